@@ -1,0 +1,57 @@
+#include "package/PackageFileStream.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace show {
+
+TPackageFileStream::TPackageFileStream(const std::string& path, TAccess access) : Access(access)
+{
+    const int flags = (access == TAccess::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC;
+    Descriptor = ::open(path.c_str(), flags);
+    if (Descriptor < 0) throw std::system_error(errno, std::generic_category(), "cannot open " + path);
+}
+
+TPackageFileStream::~TPackageFileStream()
+{
+    if (Descriptor >= 0) ::close(Descriptor);
+}
+
+std::uint64_t TPackageFileStream::Size() const
+{
+    struct stat info {};
+    if (::fstat(Descriptor, &info) != 0) throw std::system_error(errno, std::generic_category(), "fstat");
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+bool TPackageFileStream::ReadAt(std::uint64_t offset, void* out, std::size_t count) const
+{
+    auto* target = static_cast<char*>(out);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(Descriptor, target + done, count - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+void TPackageFileStream::Write(const std::string& bytes)
+{
+    if (!Writable()) throw std::system_error(EBADF, std::generic_category(), "the package file is open for reading only");
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::pwrite(Descriptor, bytes.data() + done, bytes.size() - done,
+                                     static_cast<off_t>(Position + done));
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) throw std::system_error(errno, std::generic_category(), "cannot write the package");
+        done += static_cast<std::size_t>(put);
+    }
+    Position += done;
+}
+
+}  // namespace show

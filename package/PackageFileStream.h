@@ -1,0 +1,35 @@
+// The open file behind a package object: a descriptor, whether it may be
+// written, and the stream position that Load and Save start from.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace show {
+
+class TPackageFileStream {
+public:
+    enum class TAccess { ReadOnly, ReadWrite };
+
+    // Opens `path`; throws std::system_error when the file cannot be opened.
+    TPackageFileStream(const std::string& path, TAccess access);
+    ~TPackageFileStream();
+    TPackageFileStream(const TPackageFileStream&) = delete;
+    TPackageFileStream& operator=(const TPackageFileStream&) = delete;
+
+    int Fd() const { return Descriptor; }
+    bool Writable() const { return Access == TAccess::ReadWrite; }
+    std::uint64_t Size() const;  // throws std::system_error
+    // Reads exactly `count` bytes at `offset`; false when the file is shorter.
+    bool ReadAt(std::uint64_t offset, void* out, std::size_t count) const;
+    // Writes all of `bytes` at Position and moves Position past them; throws on error.
+    void Write(const std::string& bytes);
+
+    std::uint64_t Position = 0;
+
+private:
+    int Descriptor = -1;
+    TAccess Access;
+};
+
+}  // namespace show

@@ -1,0 +1,35 @@
+// Replacing a file safely: the new content is written to a temporary file in the
+// same folder, flushed, given the old file's mode, and renamed over the old one.
+// Until Commit the old file is untouched; an object destroyed without Commit
+// removes its temporary file, so a failure leaves nothing behind.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+namespace show {
+
+class TAtomicFile {
+public:
+    // `newFileMode` is used when `target` does not exist yet (the umask applies);
+    // an existing file keeps its own mode. Throws std::system_error.
+    explicit TAtomicFile(const std::string& target, mode_t newFileMode = 0666);
+    ~TAtomicFile();
+    TAtomicFile(const TAtomicFile&) = delete;
+    TAtomicFile& operator=(const TAtomicFile&) = delete;
+
+    int Fd() const { return Descriptor; }
+    const std::string& TemporaryPath() const { return TempPath; }
+    void Write(const std::string& bytes);  // throws std::system_error
+    // Flushes, sets the mode and renames over the target; throws std::system_error.
+    void Commit();
+
+private:
+    std::string Target;
+    std::string TempPath;
+    int Descriptor = -1;
+    mode_t Mode = 0;
+    bool Committed = false;
+};
+
+}  // namespace show

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs to build, test and benchmark.
+# Idempotent: when everything is present it only checks and returns; the package
+# lists are refreshed only when something is missing. Works as root or through sudo.
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  build-essential cmake ninja-build pkg-config git
+  # window toolkit and its picture plugins
+  qt6-base-dev qt6-image-formats-plugins libgl-dev fonts-dejavu-core fontconfig
+  # media engine, JPEG, pictures Qt lacks, Flash decompression, screen-saver flag
+  libmpv-dev libturbojpeg0-dev libmagick++-6.q16-dev zlib1g-dev liblzma-dev libxss-dev libx11-dev
+  # manifest and info JSON
+  nlohmann-json3-dev
+  # tests and fuzzing
+  libgtest-dev libgmock-dev clang libclang-rt-14-dev
+  xvfb xauth x11-utils xdotool imagemagick ffmpeg
+  # benchmarks and their peers
+  libbenchmark-dev libvips-tools feh
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+as_root=(env DEBIAN_FRONTEND=noninteractive)
+if [ "$(id -u)" -ne 0 ]; then
+  as_root=(sudo env DEBIAN_FRONTEND=noninteractive)
+fi
+
+echo "install-deps: installing ${missing[*]}"
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -21,6 +21,8 @@ public:
     int Fd() const { return Descriptor; }
     const std::string& TemporaryPath() const { return TempPath; }
     void Write(const std::string& bytes);  // throws std::system_error
+    // Adds execute permission wherever the mode grants read permission.
+    void MakeExecutable() { Mode |= (Mode & 0444) >> 2; }
     // Flushes, sets the mode and renames over the target; throws std::system_error.
     void Commit();
 

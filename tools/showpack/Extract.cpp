@@ -1,0 +1,86 @@
+#include "tools/showpack/Extract.h"
+
+#include <filesystem>
+#include <iostream>
+#include <set>
+#include <system_error>
+
+#include "package/PackageText.h"
+#include "platform/FileSystem.h"
+#include "tools/showpack/ToolError.h"
+
+namespace show {
+
+namespace {
+namespace fs = std::filesystem;
+
+struct TEmbeddedRange {
+    std::string Label;  // where the range is named, for messages
+    std::string Name;   // the stored file name
+    std::int32_t Position;
+    std::int32_t Size;
+};
+
+std::vector<TEmbeddedRange> EmbeddedRanges(const TScreenSaverFile& package)
+{
+    std::vector<TEmbeddedRange> ranges;
+    for (const auto& [listName, list] : {std::pair{"MediaList", &package.MediaList}, std::pair{"MusicList", &package.MusicList}}) {
+        for (int i = 0; i < list->Count(); ++i) {
+            TItemRecord item;
+            list->Get(i, item);
+            if (item.IsEmbedded())
+                ranges.push_back({std::string(listName) + "[" + std::to_string(i) + "]", item.FileName, item.Position, item.Size});
+        }
+    }
+    if (!package.BackgroundImage.empty() && package.BackgroundImagePosition >= 0)
+        ranges.push_back({"BackgroundImage", package.BackgroundImage, package.BackgroundImagePosition, package.BackgroundImageSize});
+    if (!package.LogoImage.empty() && package.LogoImagePosition >= 0)
+        ranges.push_back({"LogoImage", package.LogoImage, package.LogoImagePosition, package.LogoImageSize});
+    return ranges;
+}
+
+// "name.ext", then "name-2.ext", "name-3.ext", ... until unused in this run.
+std::string UniqueName(const std::string& plainName, std::set<std::string>& used)
+{
+    const fs::path name(plainName);
+    std::string candidate = plainName;
+    for (int n = 2; used.count(candidate) > 0; ++n)
+        candidate = name.stem().string() + "-" + std::to_string(n) + name.extension().string();
+    used.insert(candidate);
+    return candidate;
+}
+}  // namespace
+
+void ExtractShow(const TScreenSaverFile& package, const std::string& container, const std::string& folder)
+{
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) throw TToolError("cannot create " + folder + ": " + error.message());
+
+    std::set<std::string> usedNames;
+    std::set<std::pair<std::int32_t, std::int32_t>> extracted;
+    int failures = 0;
+    for (const TEmbeddedRange& range : EmbeddedRanges(package)) {
+        if (!extracted.insert({range.Position, range.Size}).second) continue;  // the same bytes, already out
+        const std::string target = folder + "/" + UniqueName(PlainFileName(range.Name), usedNames);
+        std::string problem;
+        try {
+            if (TScreenSaverFile::ExtractToFile(container, target, range.Position, range.Size).empty())
+                problem = std::to_string(range.Size) + " bytes at offset " + std::to_string(range.Position) +
+                          " are not inside " + container;
+        } catch (const std::system_error& e) {
+            problem = e.what();
+        }
+        if (!problem.empty()) {
+            ++failures;
+            std::cerr << "showpack: " << range.Label << ": " << problem << "\n";
+            std::error_code ignored;
+            fs::remove(target, ignored);
+            continue;
+        }
+        std::cout << range.Label << " " << DecodePackageText(range.Name) << " -> " << target << "\n";
+    }
+    if (failures > 0) throw TToolError(std::to_string(failures) + " item(s) could not be extracted");
+}
+
+}  // namespace show

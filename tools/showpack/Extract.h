@@ -1,0 +1,14 @@
+// Copying a show's embedded media (items and the two decorative pictures) into a folder.
+#pragma once
+
+#include <string>
+
+#include "package/ScreenSaverFile.h"
+
+namespace show {
+
+// Extracts into `folder` (made when missing) under plain, unique names; prints
+// one line per file. Throws TToolError when any item could not be extracted.
+void ExtractShow(const TScreenSaverFile& package, const std::string& container, const std::string& folder);
+
+}  // namespace show

@@ -1,0 +1,201 @@
+#include "tools/showpack/Manifest.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sys/stat.h>
+
+#include "tools/showpack/PackageJson.h"
+#include "tools/showpack/ToolError.h"
+
+namespace show {
+
+namespace {
+namespace fs = std::filesystem;
+
+// How an item's file is reached by the player.
+struct TStoreMode {
+    const char* Name;
+    std::int32_t Position;     // 0 stands for "embedded at an offset the builder picks"
+    bool FileMustExist;
+    bool NameIsAbsolutePath;   // FileName is File made absolute; otherwise as written (or the plain name)
+};
+constexpr TStoreMode StoreModes[] = {
+    {"embedded", 0, true, false},
+    {"path", LocationFullPath, true, true},
+    {"relative", LocationExeRelative, false, false},
+    {"path-kept", LocationPathKept, false, true},
+};
+
+constexpr const char* ItemKeys[] = {"Kind", "Caption", "File", "Store", "Width", "Height", "Reserved"};
+// Keys that `info --json` prints about the package object itself; a manifest may carry them.
+constexpr const char* IgnoredKeys[] = {"IsOpen", "FileName"};
+
+template <std::size_t N> bool Contains(const char* const (&keys)[N], const std::string& key)
+{
+    for (const char* k : keys)
+        if (key == k) return true;
+    return false;
+}
+
+class TManifestReader {
+public:
+    explicit TManifestReader(std::string path) : ManifestPath(std::move(path))
+    {
+        Folder = fs::absolute(fs::path(ManifestPath)).parent_path();
+    }
+
+    TShowPlan Read()
+    {
+        const TJson manifest = Parse();
+        if (!manifest.is_object()) throw Error("the manifest must be one JSON object");
+        for (const auto& [key, value] : manifest.items()) {
+            if (key == "MediaList" || key == "MusicList") ReadItems(key, value);
+            else if (key == "BackgroundImageFile") Plan.BackgroundSource = AddSource(FileValue(value, key), key);
+            else if (key == "LogoImageFile") Plan.LogoSource = AddSource(FileValue(value, key), key);
+            else if (Contains(IgnoredKeys, key)) continue;
+            else if (IsSettingKey(key)) ApplySetting(*Plan.Package, key, value, Where(key));
+            else throw Error("unknown key \"" + key + "\" at the top level");
+        }
+        CheckTransitions(manifest);
+        CheckPictureField(manifest, "BackgroundImage", "BackgroundImagePosition", "BackgroundImageFile");
+        CheckPictureField(manifest, "LogoImage", "LogoImagePosition", "LogoImageFile");
+        return std::move(Plan);
+    }
+
+private:
+    TToolError Error(const std::string& message) const { return TToolError(ManifestPath + ": " + message); }
+    std::string Where(const std::string& place) const { return ManifestPath + ": " + place; }
+
+    TJson Parse() const
+    {
+        std::ifstream in(ManifestPath);
+        if (!in) throw TToolError("cannot open " + ManifestPath + ": " + std::strerror(errno));
+        try {
+            return TJson::parse(in);
+        } catch (const TJson::parse_error& e) {
+            std::string message = e.what();
+            const auto bracket = message.find("] ");
+            if (bracket != std::string::npos) message = message.substr(bracket + 2);
+            throw Error(message);
+        }
+    }
+
+    std::string FileValue(const TJson& value, const std::string& place) const
+    {
+        if (!value.is_string() || value.get_ref<const std::string&>().empty())
+            throw Error(place + ": must be the name of a file");
+        return value.get<std::string>();
+    }
+
+    fs::path Resolve(const std::string& file) const { return (Folder / fs::path(file)).lexically_normal(); }
+
+    // Registers a file to embed, once per file however many items name it.
+    int AddSource(const std::string& file, const std::string& place)
+    {
+        const fs::path path = Resolve(file);
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0)
+            throw Error(place + ": cannot read " + path.string() + ": " + std::strerror(errno));
+        if (!S_ISREG(info.st_mode)) throw Error(place + ": " + path.string() + " is not a regular file");
+        for (std::size_t i = 0; i < Plan.Sources.size(); ++i)
+            if (Plan.Sources[i].Device == info.st_dev && Plan.Sources[i].Inode == info.st_ino) return static_cast<int>(i);
+        Plan.Sources.push_back({path.string(), static_cast<std::uint64_t>(info.st_size), info.st_dev, info.st_ino});
+        return static_cast<int>(Plan.Sources.size() - 1);
+    }
+
+    void ReadItems(const std::string& listName, const TJson& items)
+    {
+        if (!items.is_array()) throw Error(listName + ": must be an array of items");
+        auto& planned = listName == "MediaList" ? Plan.Media : Plan.Music;
+        for (std::size_t i = 0; i < items.size(); ++i)
+            planned.push_back(ReadItem(items[i], listName + "[" + std::to_string(i) + "]", listName == "MediaList"));
+    }
+
+    TPlannedItem ReadItem(const TJson& item, const std::string& place, bool isVisual)
+    {
+        if (!item.is_object()) throw Error(place + ": must be an object");
+        for (const auto& [key, value] : item.items())
+            if (!Contains(ItemKeys, key)) throw Error("unknown key \"" + key + "\" in " + place);
+        if (!item.contains("File")) throw Error(place + ": \"File\" is missing");
+        if (isVisual && !item.contains("Kind")) throw Error(place + ": \"Kind\" is missing (1 picture, 2 Flash, 3 video, 4 RealMedia)");
+
+        TPlannedItem planned;
+        TItemRecord& record = planned.Record;
+        const auto number = [&](const char* key, std::int64_t min, std::int64_t max) -> std::int64_t {
+            return item.contains(key) ? JsonInteger(item[key], min, max, Where(place + "." + key)) : 0;
+        };
+        constexpr std::int64_t Int32Min = std::numeric_limits<std::int32_t>::min();
+        constexpr std::int64_t Int32Max = std::numeric_limits<std::int32_t>::max();
+        record.Kind = static_cast<std::uint8_t>(isVisual ? number("Kind", MediaPicture, MediaRealMedia) : number("Kind", 0, 255));
+        record.Width = static_cast<std::int32_t>(number("Width", Int32Min, Int32Max));
+        record.Height = static_cast<std::int32_t>(number("Height", Int32Min, Int32Max));
+        record.Reserved = static_cast<std::int32_t>(number("Reserved", Int32Min, Int32Max));
+        if (item.contains("Caption")) record.Caption = JsonPackageString(item["Caption"], Where(place + ".Caption"));
+
+        const std::string file = FileValue(item["File"], place + ".File");
+        const TStoreMode& store = StoreMode(item, place);
+        if (store.FileMustExist && store.Position == 0) {
+            planned.Source = AddSource(file, place + ".File");
+            record.FileName = fs::path(file).filename().string();
+        } else if (store.NameIsAbsolutePath) {
+            const fs::path path = Resolve(file);
+            struct stat info {};
+            if (store.FileMustExist && ::stat(path.c_str(), &info) != 0)
+                throw Error(place + ".File: cannot read " + path.string() + ": " + std::strerror(errno));
+            record.FileName = path.string();
+        } else {
+            if (fs::path(file).is_absolute()) throw Error(place + ".File: a \"relative\" item needs a relative name");
+            record.FileName = file;
+        }
+        record.FileName = JsonPackageString(TJson(record.FileName), Where(place + ".File"));
+        record.Extension = DeriveExtension(record.FileName);
+        record.Position = store.Position;
+        return planned;
+    }
+
+    const TStoreMode& StoreMode(const TJson& item, const std::string& place) const
+    {
+        if (!item.contains("Store")) return StoreModes[0];
+        const TJson& value = item["Store"];
+        for (const TStoreMode& mode : StoreModes)
+            if (value.is_string() && value.get_ref<const std::string&>() == mode.Name) return mode;
+        throw Error(place + ".Store: must be \"embedded\", \"path\", \"relative\" or \"path-kept\"");
+    }
+
+    // TransitionStyles sets TransitionCount; a TransitionCount given beside it must agree.
+    void CheckTransitions(const TJson& manifest)
+    {
+        TScreenSaverFile& package = *Plan.Package;
+        if (!manifest.contains("TransitionStyles")) {
+            if (package.TransitionCount > 0) throw Error("TransitionCount needs the styles themselves as TransitionStyles");
+            return;
+        }
+        const auto entries = static_cast<std::int32_t>(manifest["TransitionStyles"].size());
+        const bool countGiven = manifest.contains("TransitionCount");
+        if (countGiven && package.TransitionCount != entries && !(entries == 0 && package.TransitionCount <= 0))
+            throw Error("TransitionCount " + std::to_string(package.TransitionCount) + " does not match the " +
+                        std::to_string(entries) + " entries of TransitionStyles");
+        if (!countGiven || entries > 0) package.TransitionCount = entries;
+    }
+
+    // A picture named as embedded data of another show cannot be carried over.
+    void CheckPictureField(const TJson& manifest, const char* name, const char* position, const char* fileKey) const
+    {
+        if (manifest.contains(fileKey) || !manifest.contains(name) || !manifest.contains(position)) return;
+        const bool embedded = manifest[position].is_number_integer() && manifest[position].get<std::int64_t>() >= 0;
+        if (embedded && !manifest[name].get<std::string>().empty())
+            throw Error(std::string(position) + " names embedded data; give the picture itself as \"" + fileKey + "\"");
+    }
+
+    std::string ManifestPath;
+    fs::path Folder;
+    TShowPlan Plan;
+};
+}  // namespace
+
+TShowPlan ReadManifest(const std::string& manifestPath) { return TManifestReader(manifestPath).Read(); }
+
+}  // namespace show

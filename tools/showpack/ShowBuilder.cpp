@@ -1,0 +1,147 @@
+#include "tools/showpack/ShowBuilder.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+#include "package/ComplementedCodec.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileCopy.h"
+#include "tools/showpack/ProgressBar.h"
+#include "tools/showpack/ToolError.h"
+
+namespace show {
+
+namespace {
+class TInputFile {
+public:
+    explicit TInputFile(const std::string& path) : Fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+        if (Fd < 0) throw TToolError("cannot open " + path + ": " + std::strerror(errno));
+    }
+    ~TInputFile() { ::close(Fd); }
+    TInputFile(const TInputFile&) = delete;
+    TInputFile& operator=(const TInputFile&) = delete;
+    const int Fd;
+};
+
+std::uint64_t FileSize(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) throw TToolError("cannot read " + path + ": " + std::strerror(errno));
+    if (!S_ISREG(info.st_mode)) throw TToolError(path + " is not a regular file");
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+TToolError TooLarge(std::uint64_t bytes)
+{
+    return TToolError("the show would need offsets up to " + std::to_string(bytes) +
+                      " bytes; a show's offsets end at 2 GiB (" + std::to_string(MaxShowOffset) + " bytes)");
+}
+
+// Gives every source its offset after the player; every offset and length must
+// fit the format's signed 32-bit fields. Returns the offset of the package stream.
+std::vector<std::uint64_t> LayOut(const TShowPlan& plan, std::uint64_t playerSize, std::uint64_t& streamOffset)
+{
+    std::vector<std::uint64_t> offsets;
+    std::uint64_t end = playerSize;
+    for (const TMediaSource& source : plan.Sources) {
+        if (end > MaxShowOffset || source.Size > MaxShowOffset) throw TooLarge(end + source.Size);
+        offsets.push_back(end);
+        end += source.Size;
+    }
+    if (end > MaxShowOffset) throw TooLarge(end);
+    streamOffset = end;
+    return offsets;
+}
+
+void PlaceItems(std::vector<TPlannedItem>& items, const TShowPlan& plan, const std::vector<std::uint64_t>& offsets,
+                TItemList& list)
+{
+    for (TPlannedItem& planned : items) {
+        if (planned.Source >= 0) {
+            const auto source = static_cast<std::size_t>(planned.Source);
+            planned.Record.Position = static_cast<std::int32_t>(offsets[source]);
+            planned.Record.Size = static_cast<std::int32_t>(plan.Sources[source].Size);
+        }
+        list.Add() = planned.Record;
+    }
+}
+
+void PlacePicture(int sourceIndex, const TShowPlan& plan, const std::vector<std::uint64_t>& offsets,
+                  std::string& name, std::int32_t& position, std::int32_t& size)
+{
+    if (sourceIndex < 0) return;
+    const TMediaSource& source = plan.Sources[static_cast<std::size_t>(sourceIndex)];
+    const auto slash = source.Path.rfind('/');
+    name = slash == std::string::npos ? source.Path : source.Path.substr(slash + 1);
+    if (name.size() > MaxPackageStringLength) throw TToolError(source.Path + ": the file name is over 255 bytes");
+    position = static_cast<std::int32_t>(offsets[static_cast<std::size_t>(sourceIndex)]);
+    size = static_cast<std::int32_t>(source.Size);
+}
+
+void Append(TAtomicFile& out, const std::string& path, std::uint64_t length, TProgressBar* progress,
+            std::uint64_t& copiedBefore)
+{
+    const TInputFile input(path);
+    const std::uint64_t base = copiedBefore;
+    const bool copied = CopyRange(input.Fd, 0, out.Fd(), length, [&](std::uint64_t done) {
+        if (progress) progress->Update(base + done);
+    });
+    if (!copied) throw TToolError("cannot copy " + path + " (did it change or shrink while the show was built?)");
+    copiedBefore += length;
+}
+}  // namespace
+
+void BuildShow(TShowPlan& plan, const std::string& playerPath, const std::string& outPath)
+{
+    const std::uint64_t playerSize = FileSize(playerPath);
+    std::uint64_t streamOffset = 0;
+    const std::vector<std::uint64_t> offsets = LayOut(plan, playerSize, streamOffset);
+
+    TScreenSaverFile& package = *plan.Package;
+    PlaceItems(plan.Media, plan, offsets, package.MediaList);
+    PlaceItems(plan.Music, plan, offsets, package.MusicList);
+    PlacePicture(plan.BackgroundSource, plan, offsets, package.BackgroundImage, package.BackgroundImagePosition,
+                 package.BackgroundImageSize);
+    PlacePicture(plan.LogoSource, plan, offsets, package.LogoImage, package.LogoImagePosition, package.LogoImageSize);
+
+    TComplementedWriter trailer;
+    trailer.WritePlain(static_cast<std::uint32_t>(streamOffset));
+    trailer.WritePlain(TrailerSignature);
+
+    try {
+        TAtomicFile out(outPath, 0777);
+        std::uint64_t mediaBytes = 0;
+        for (const TMediaSource& source : plan.Sources) mediaBytes += source.Size;
+        std::uint64_t copied = 0;
+        Append(out, playerPath, playerSize, nullptr, copied);
+        copied = 0;
+        {
+            TProgressBar progress("showpack: copying media", mediaBytes);
+            for (const TMediaSource& source : plan.Sources) Append(out, source.Path, source.Size, &progress, copied);
+        }
+        out.Write(package.SaveToBytes());
+        out.Write(trailer.Bytes());
+        out.MakeExecutable();
+        out.Commit();
+    } catch (const std::system_error& e) {
+        throw TToolError(e.what());
+    }
+}
+
+void WritePackageFile(TScreenSaverFile& package, const std::string& outPath)
+{
+    try {
+        TAtomicFile out(outPath);
+        out.Write(package.SaveToBytes());
+        out.Commit();
+    } catch (const std::system_error& e) {
+        throw TToolError(e.what());
+    }
+}
+
+}  // namespace show

@@ -1,0 +1,162 @@
+// showpack: builds show executables from a manifest and inspects, extracts and
+// exports existing shows.
+#include <cstring>
+#include <iomanip>
+#include <iostream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "app/Globals.h"
+#include "tools/showpack/Extract.h"
+#include "tools/showpack/Manifest.h"
+#include "tools/showpack/PackageJson.h"
+#include "tools/showpack/ShowBuilder.h"
+#include "tools/showpack/ShowFile.h"
+#include "tools/showpack/ToolError.h"
+
+namespace show {
+namespace {
+
+constexpr const char* Usage = R"(usage:
+  showpack build MANIFEST.json -o OUT [--player PATH]
+      Builds the show executable OUT: the player, the embedded media, the
+      package and its trailer. The player defaults to showplayer beside showpack.
+  showpack info SHOW [--json]
+      Lists every setting and every item of a show executable or a stand-alone
+      package file. Exit code 3 when SHOW is neither.
+  showpack extract SHOW DIR
+      Copies every embedded item and the background and banner pictures into DIR.
+  showpack export-package SHOW OUT.pkg
+      Writes the stand-alone package file of SHOW (settings and lists, no media).
+)";
+
+std::string ExecutableFolder()
+{
+    char path[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return ".";
+    return ExeFolderOf(std::string(path, static_cast<std::size_t>(length)));
+}
+
+int Build(const std::vector<std::string>& args)
+{
+    std::string manifest, out, player;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw TToolError(args[i] + " needs a value", ExitUsage);
+            return args[++i];
+        };
+        if (args[i] == "-o" || args[i] == "--output") out = value();
+        else if (args[i] == "--player") player = value();
+        else if (manifest.empty() && !args[i].starts_with("-")) manifest = args[i];
+        else throw TToolError("build: unexpected argument " + args[i], ExitUsage);
+    }
+    if (manifest.empty() || out.empty()) throw TToolError("build needs MANIFEST.json and -o OUT", ExitUsage);
+    if (player.empty()) {
+        player = ExecutableFolder() + "/showplayer";
+        if (::access(player.c_str(), R_OK) != 0)
+            throw TToolError("no player at " + player + "; give one with --player PATH");
+    }
+    TShowPlan plan = ReadManifest(manifest);
+    BuildShow(plan, player, out);
+    std::cout << "built " << out << " (" << plan.Package->MediaList.Count() << " media, "
+              << plan.Package->MusicList.Count() << " music, " << plan.Sources.size() << " embedded files)\n";
+    return ExitOk;
+}
+
+void PrintText(const std::string& path, TShowFileKind kind, const TJson& json)
+{
+    std::cout << path << ": " << ShowFileKindName(kind) << "\n\nSettings\n";
+    for (const auto& [key, value] : json.items()) {
+        if (key == "MediaList" || key == "MusicList" || key == "IsOpen" || key == "FileName") continue;
+        std::cout << "  " << std::left << std::setw(24) << key << (value.is_string() ? value.get<std::string>() : value.dump())
+                  << "\n";
+    }
+    for (const char* list : {"MediaList", "MusicList"}) {
+        std::cout << "\n" << list << " (" << json[list].size() << " items)\n";
+        for (std::size_t i = 0; i < json[list].size(); ++i) std::cout << "  [" << i << "] " << json[list][i].dump() << "\n";
+    }
+}
+
+int Info(const std::vector<std::string>& args)
+{
+    std::string path;
+    bool asJson = false;
+    for (const std::string& arg : args) {
+        if (arg == "--json") asJson = true;
+        else if (path.empty() && !arg.starts_with("-")) path = arg;
+        else throw TToolError("info: unexpected argument " + arg, ExitUsage);
+    }
+    if (path.empty()) throw TToolError("info needs SHOW", ExitUsage);
+
+    TSingleFile package;
+    const TShowFileKind kind = OpenShowFile(path, package);
+    const TJson json = PackageToJson(package);
+    if (asJson) std::cout << json.dump(2) << "\n";
+    else PrintText(path, kind, json);
+
+    if (kind == TShowFileKind::Neither) {
+        std::cerr << "showpack: " << path << " is " << ShowFileKindName(kind) << "; shown is a fresh package\n";
+        return ExitNotAShow;
+    }
+    if (asJson) std::cerr << "showpack: " << path << " is a " << ShowFileKindName(kind) << "\n";
+    if (package.IsCutShort()) std::cerr << "showpack: the package is cut short; shown is what was read completely\n";
+    if (package.Signature != PackageSignature) std::cerr << "showpack: the package signature is wrong\n";
+    return ExitOk;
+}
+
+int Extract(const std::vector<std::string>& args)
+{
+    if (args.size() != 2) throw TToolError("extract needs SHOW and DIR", ExitUsage);
+    TSingleFile package;
+    if (OpenShowFileOrFail(args[0], package) == TShowFileKind::PackageFile)
+        throw TToolError(args[0] + " is a stand-alone package file; it carries no media");
+    ExtractShow(package, args[0], args[1]);
+    return ExitOk;
+}
+
+int ExportPackage(const std::vector<std::string>& args)
+{
+    if (args.size() != 2) throw TToolError("export-package needs SHOW and OUT.pkg", ExitUsage);
+    TSingleFile package;
+    OpenShowFileOrFail(args[0], package);
+    WritePackageFile(package, args[1]);
+    std::cout << "wrote " << args[1] << "\n";
+    return ExitOk;
+}
+
+int Run(int argc, char** argv)
+{
+    const std::vector<std::string> all(argv + 1, argv + argc);
+    if (all.empty() || all[0] == "--help" || all[0] == "-h" || all[0] == "help") {
+        std::cout << Usage;
+        return all.empty() ? ExitUsage : ExitOk;
+    }
+    const std::vector<std::string> args(all.begin() + 1, all.end());
+    struct TCommand {
+        const char* Name;
+        int (*Run)(const std::vector<std::string>&);
+    };
+    constexpr TCommand Commands[] = {
+        {"build", Build}, {"info", Info}, {"extract", Extract}, {"export-package", ExportPackage}};
+    for (const TCommand& command : Commands)
+        if (all[0] == command.Name) return command.Run(args);
+    throw TToolError("unknown command " + all[0] + "\n" + Usage, ExitUsage);
+}
+
+}  // namespace
+}  // namespace show
+
+int main(int argc, char** argv)
+{
+    try {
+        return show::Run(argc, argv);
+    } catch (const show::TToolError& e) {
+        std::cerr << "showpack: " << e.what() << "\n";
+        return e.ExitCode();
+    } catch (const std::exception& e) {
+        std::cerr << "showpack: " << e.what() << "\n";
+        return show::ExitFailure;
+    }
+}

@@ -29,6 +29,7 @@ constexpr TStoreMode StoreModes[] = {
     {"path-kept", LocationPathKept, false, true},
 };
 
+constexpr const char* PictureKeys[] = {"BackgroundImageFile", "LogoImageFile"};
 constexpr const char* ItemKeys[] = {"Kind", "Caption", "File", "Store", "Width", "Height", "Reserved"};
 // Keys that `info --json` prints about the package object itself; a manifest may carry them.
 constexpr const char* IgnoredKeys[] = {"IsOpen", "FileName"};
@@ -52,13 +53,18 @@ public:
         const TJson manifest = Parse();
         if (!manifest.is_object()) throw Error("the manifest must be one JSON object");
         for (const auto& [key, value] : manifest.items()) {
-            if (key == "MediaList" || key == "MusicList") ReadItems(key, value);
-            else if (key == "BackgroundImageFile") Plan.BackgroundSource = AddSource(FileValue(value, key), key);
-            else if (key == "LogoImageFile") Plan.LogoSource = AddSource(FileValue(value, key), key);
-            else if (Contains(IgnoredKeys, key)) continue;
-            else if (IsSettingKey(key)) ApplySetting(*Plan.Package, key, value, Where(key));
-            else throw Error("unknown key \"" + key + "\" at the top level");
+            if (key == "MediaList" || key == "MusicList" || Contains(PictureKeys, key) || Contains(IgnoredKeys, key)) continue;
+            if (!IsSettingKey(key)) throw Error("unknown key \"" + key + "\" at the top level");
+            ApplySetting(*Plan.Package, key, value, Where(key));
         }
+        // Media bytes are laid out in this order whatever the order of the keys:
+        // the visual list, the music list, the background, the banner.
+        for (const char* list : {"MediaList", "MusicList"})
+            if (manifest.contains(list)) ReadItems(list, manifest[list]);
+        if (manifest.contains("BackgroundImageFile"))
+            Plan.BackgroundSource = AddSource(FileValue(manifest["BackgroundImageFile"], "BackgroundImageFile"), "BackgroundImageFile");
+        if (manifest.contains("LogoImageFile"))
+            Plan.LogoSource = AddSource(FileValue(manifest["LogoImageFile"], "LogoImageFile"), "LogoImageFile");
         CheckTransitions(manifest);
         CheckPictureField(manifest, "BackgroundImage", "BackgroundImagePosition", "BackgroundImageFile");
         CheckPictureField(manifest, "LogoImage", "LogoImagePosition", "LogoImageFile");

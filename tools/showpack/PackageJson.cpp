@@ -47,7 +47,7 @@ std::int64_t JsonInteger(const TJson& value, std::int64_t min, std::int64_t max,
     };
     if (value.is_number_unsigned()) {
         const auto number = value.get<std::uint64_t>();
-        if (number > static_cast<std::uint64_t>(max)) throw outOfRange();
+        if (number > static_cast<std::uint64_t>(max) || static_cast<std::int64_t>(number) < min) throw outOfRange();
         return static_cast<std::int64_t>(number);
     }
     if (!value.is_number_integer()) throw outOfRange();

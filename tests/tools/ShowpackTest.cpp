@@ -1,0 +1,323 @@
+// showpack end to end: building shows from manifests, reading them back,
+// extracting and exporting, and refusing bad manifests without writing anything.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "package/ScreenSaverFile.h"
+#include "tests/support/StreamBuilder.h"
+
+extern char** environ;
+
+namespace show {
+namespace {
+
+namespace fs = std::filesystem;
+using TJson = nlohmann::ordered_json;
+using test::ReadBytes;
+using test::WriteBytes;
+
+struct TRun {
+    int ExitCode = -1;
+    std::string Out;
+    std::string Err;
+};
+
+TRun RunProgram(const std::string& program, const std::vector<std::string>& args, const fs::path& scratch)
+{
+    const std::string outPath = (scratch / "stdout.txt").string();
+    const std::string errPath = (scratch / "stderr.txt").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> all{program};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    TRun run;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.Out = ReadBytes(outPath);
+    run.Err = ReadBytes(errPath);
+    fs::remove(outPath);
+    fs::remove(errPath);
+    return run;
+}
+
+const char* const FieldNames[] = {
+    "Signature", "Version", "Title", "AuthorName", "CopyrightText", "WebSite", "EMail", "DisableMouse",
+    "DisableKeyPress", "CaptionLocation", "CaptionFont", "MediaPlayOrder", "ImageInterval", "ImageEnlargeFit",
+    "ImageTile", "ImageRandomPosition", "MovieDisplaySize", "MovieRandomPosition", "MovieMute", "FlashDisplaySize",
+    "FlashRandomPosition", "AutoFlip", "FlashAllowMouse", "MusicPlayOrder", "MusicInterval", "MusicRandomOne",
+    "MusicMute", "BackgroundStyle", "BackgroundSolidColor", "Reserved1", "GradientStartColor", "GradientEndColor",
+    "GradientDirection", "BackgroundImage", "BackgroundImagePosition", "BackgroundImageSize", "BackgroundImageMode",
+    "Reserved2", "TransitionOrder", "TransitionCount", "TransitionStyles", "Note", "LogoImage", "Reserved3",
+    "Reserved4", "Reserved5", "Reserved6", "Reserved7", "ShowOptionTab", "ShowLogo", "Reserved8", "Reserved9",
+    "Reserved10", "Reserved11", "Reserved12", "Reserved13", "LogoImageSize", "LogoImagePosition", "Reserved14",
+    "Reserved15", "Reserved16", "Reserved17", "Reserved18",
+};
+
+class Showpack : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Player = Folder.File("player");
+        WriteBytes(Player, "#!/bin/sh\nexit 7\n");
+        ::chmod(Player.c_str(), 0755);
+        fs::create_directory(Folder.File("media"));
+        for (const auto& [name, size] : {std::pair{"a.jpg", 3000}, {"b.swf", 500}, {"c.mpg", 7000}, {"song.mp3", 1234},
+                                         {"bg.png", 800}, {"logo.bmp", 600}}) {
+            std::string bytes;
+            for (int i = 0; i < size; ++i) bytes.push_back(static_cast<char>((i * 7 + name[0]) & 0xFF));
+            WriteBytes(Folder.File(std::string("media/") + name), bytes);
+        }
+    }
+
+    TRun Showpack_(const std::vector<std::string>& args) { return RunProgram(SHOWPACK_PATH, args, Folder.Path()); }
+
+    std::string WriteManifest(const TJson& manifest, const std::string& name = "show.json")
+    {
+        const std::string path = Folder.File(name);
+        WriteBytes(path, manifest.dump(2));
+        return path;
+    }
+
+    TJson SampleManifest() const
+    {
+        return TJson::parse(R"({
+          "Title": "Holiday ✓", "AuthorName": "Me", "ImageInterval": 3, "DisableMouse": 1, "CaptionLocation": 5,
+          "CaptionFont": {"Name": "DejaVu Sans", "Color": 255, "Size": 20, "Style": 3},
+          "BackgroundStyle": 1, "GradientStartColor": 16711680, "GradientDirection": 2,
+          "TransitionOrder": 1, "TransitionStyles": [5, 17, 127], "ShowLogo": 1, "Reserved17": 12,
+          "BackgroundImageFile": "media/bg.png", "LogoImageFile": "media/logo.bmp",
+          "MediaList": [
+            {"Kind": 1, "Caption": "First", "File": "media/a.jpg"},
+            {"Kind": 2, "File": "media/b.swf", "Width": 550, "Height": 400},
+            {"Kind": 3, "File": "media/c.mpg", "Store": "path"},
+            {"Kind": 4, "File": "clips/x.rm", "Store": "relative"},
+            {"Kind": 1, "Caption": "Again", "File": "media/a.jpg", "Reserved": -4}
+          ],
+          "MusicList": [{"File": "media/song.mp3"}, {"File": "/nowhere/x.mp3", "Store": "path-kept"}]
+        })");
+    }
+
+    TJson InfoJson(const std::string& show)
+    {
+        const TRun info = Showpack_({"info", show, "--json"});
+        EXPECT_EQ(info.ExitCode, 0) << info.Err;
+        return TJson::parse(info.Out);
+    }
+
+    test::TTempFolder Folder;
+    std::string Player;
+};
+
+TEST_F(Showpack, BuildsAShowThatInfoListsWithTheFieldNames)
+{
+    const std::string show = Folder.File("show");
+    const TRun build = Showpack_({"build", WriteManifest(SampleManifest()), "-o", show, "--player", Player});
+    ASSERT_EQ(build.ExitCode, 0) << build.Err;
+    EXPECT_TRUE(fs::status(show).permissions() == (fs::status(show).permissions() | fs::perms::owner_exec));
+    EXPECT_EQ(RunProgram(show, {}, Folder.Path()).ExitCode, 7) << "the show runs as the player it was built from";
+
+    const TJson info = InfoJson(show);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : info.items()) keys.push_back(key);
+    std::vector<std::string> expected(std::begin(FieldNames), std::end(FieldNames));
+    for (const char* extra : {"MediaList", "MusicList", "IsOpen", "FileName"}) expected.push_back(extra);
+    EXPECT_EQ(keys, expected);
+
+    EXPECT_EQ(info["Signature"], 0xFFEEFFEEu);
+    EXPECT_EQ(info["Version"], 0x10001);
+    EXPECT_EQ(info["Title"], "Holiday ✓");
+    EXPECT_EQ(info["ImageInterval"], 3);
+    EXPECT_EQ(info["CaptionFont"], TJson::parse(R"({"Name":"DejaVu Sans","Color":255,"Charset":1,"Size":20,"Style":3})"));
+    EXPECT_EQ(info["TransitionCount"], 3);
+    EXPECT_EQ(info["TransitionStyles"], TJson::parse("[5,17,127]"));
+    EXPECT_EQ(info["LogoImagePosition"].get<int>() > 0, true);
+    EXPECT_EQ(info["Reserved17"], 12);
+    EXPECT_EQ(info["IsOpen"], true);
+    EXPECT_EQ(info["FileName"], show);
+    EXPECT_EQ(info["MusicList"][0]["Kind"], 0);
+    EXPECT_EQ(info["MusicList"][1]["Position"], -5);
+
+    const TJson& media = info["MediaList"];
+    ASSERT_EQ(media.size(), 5u);
+    const std::string itemKeys[] = {"Kind", "Caption", "FileName", "Extension", "Position", "Size", "Width", "Height", "Reserved"};
+    std::size_t k = 0;
+    for (const auto& [key, value] : media[0].items()) EXPECT_EQ(key, itemKeys[k++]);
+    EXPECT_EQ(media[0]["FileName"], "a.jpg");
+    EXPECT_EQ(media[0]["Extension"], ".jpg");
+    EXPECT_EQ(media[0]["Size"], 3000);
+    EXPECT_EQ(media[1]["Width"], 550);
+    EXPECT_EQ(media[2]["Position"], -1);
+    EXPECT_EQ(media[2]["FileName"], Folder.File("media/c.mpg"));
+    EXPECT_EQ(media[3]["Position"], -2);
+    EXPECT_EQ(media[3]["FileName"], "clips/x.rm");
+    EXPECT_EQ(media[4]["Position"], media[0]["Position"]) << "one file named twice is stored once";
+    EXPECT_EQ(media[4]["Reserved"], -4);
+
+    // The embedded ranges hold the media files' bytes.
+    const std::string showBytes = ReadBytes(show);
+    EXPECT_EQ(showBytes.substr(0, ReadBytes(Player).size()), ReadBytes(Player));
+    EXPECT_EQ(showBytes.substr(media[1]["Position"].get<std::size_t>(), 500), ReadBytes(Folder.File("media/b.swf")));
+    EXPECT_EQ(showBytes.substr(info["BackgroundImagePosition"].get<std::size_t>(), info["BackgroundImageSize"].get<std::size_t>()),
+              ReadBytes(Folder.File("media/bg.png")));
+}
+
+TEST_F(Showpack, InfoJsonGivenTheMediaBuildsTheSameSettingsAgain)
+{
+    const std::string first = Folder.File("first");
+    ASSERT_EQ(Showpack_({"build", WriteManifest(SampleManifest()), "-o", first, "--player", Player}).ExitCode, 0);
+    TJson manifest = InfoJson(first);
+    const TJson original = SampleManifest();
+    manifest["MediaList"] = original["MediaList"];
+    manifest["MusicList"] = original["MusicList"];
+    manifest["BackgroundImageFile"] = original["BackgroundImageFile"];
+    manifest["LogoImageFile"] = original["LogoImageFile"];
+    const std::string second = Folder.File("second");
+    const TRun build = Showpack_({"build", WriteManifest(manifest, "again.json"), "-o", second, "--player", Player});
+    ASSERT_EQ(build.ExitCode, 0) << build.Err;
+    TJson a = InfoJson(first), b = InfoJson(second);
+    a.erase("FileName");
+    b.erase("FileName");
+    EXPECT_EQ(a.dump(), b.dump());
+}
+
+TEST_F(Showpack, ExtractGivesBackEveryEmbeddedFile)
+{
+    const std::string show = Folder.File("show");
+    ASSERT_EQ(Showpack_({"build", WriteManifest(SampleManifest()), "-o", show, "--player", Player}).ExitCode, 0);
+    const TRun extract = Showpack_({"extract", show, Folder.File("out")});
+    ASSERT_EQ(extract.ExitCode, 0) << extract.Err;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(Folder.File("out"))) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.jpg", "b.swf", "bg.png", "logo.bmp", "song.mp3"}));
+    for (const std::string& name : names)
+        EXPECT_EQ(ReadBytes(Folder.File("out/" + name)), ReadBytes(Folder.File("media/" + name))) << name;
+}
+
+TEST_F(Showpack, ExportPackageWritesWhatRewriteWrites)
+{
+    const std::string show = Folder.File("show");
+    ASSERT_EQ(Showpack_({"build", WriteManifest(SampleManifest()), "-o", show, "--player", Player}).ExitCode, 0);
+    const std::string pkg = Folder.File("show.pkg");
+    ASSERT_EQ(Showpack_({"export-package", show, pkg}).ExitCode, 0);
+
+    TSingleFile package;
+    ASSERT_TRUE(package.OpenFile(pkg, false));
+    EXPECT_EQ(ReadBytes(pkg), package.SaveToBytes());
+    const TRun info = Showpack_({"info", pkg, "--json"});
+    EXPECT_EQ(info.ExitCode, 0);
+    EXPECT_NE(info.Err.find("stand-alone package file"), std::string::npos) << info.Err;
+    TJson fromShow = InfoJson(show), fromPackage = TJson::parse(info.Out);
+    fromShow.erase("FileName");
+    fromPackage.erase("FileName");
+    EXPECT_EQ(fromShow.dump(), fromPackage.dump());
+}
+
+TEST_F(Showpack, InfoOnAFileThatIsNeitherShowsAFreshPackage)
+{
+    const std::string other = Folder.File("notes.txt");
+    WriteBytes(other, "just some text, no trailer");
+    const TRun info = Showpack_({"info", other, "--json"});
+    EXPECT_EQ(info.ExitCode, 3);
+    EXPECT_NE(info.Err.find("neither"), std::string::npos) << info.Err;
+    const TJson json = TJson::parse(info.Out);
+    EXPECT_EQ(json["IsOpen"], false);
+    EXPECT_EQ(json["ImageInterval"], 15);
+    EXPECT_EQ(json["LogoImagePosition"], -1);
+    EXPECT_EQ(json["CaptionFont"]["Name"], "MS Sans Serif");
+    EXPECT_EQ(json["TransitionStyles"], TJson::array());
+    EXPECT_EQ(Showpack_({"extract", other, Folder.File("out")}).ExitCode, 3);
+}
+
+TEST_F(Showpack, InfoDecodesWindows1252Text)
+{
+    TSingleFile package;
+    package.Title = "Caf\xE9 \x80";
+    const std::string pkg = Folder.File("old.pkg");
+    WriteBytes(pkg, package.SaveToBytes());
+    EXPECT_EQ(InfoJson(pkg)["Title"], "Café €");
+}
+
+TEST_F(Showpack, BadManifestsAreRefusedAndNothingIsWritten)
+{
+    const std::string show = Folder.File("show");
+    WriteBytes(show, "an older show that must stay");
+    // A sparse 2 GiB file costs no disk space.
+    const std::string huge = Folder.File("media/huge.mpg");
+    { std::ofstream(huge).close(); }
+    fs::resize_file(huge, 0x80000000ull);
+
+    const auto withItem = [&](const TJson& item, const char* list = "MediaList") {
+        TJson manifest = TJson::object();
+        manifest[list] = TJson::array({item});
+        return manifest;
+    };
+    struct {
+        const char* Name;
+        TJson Manifest;
+        const char* Message;
+    } cases[] = {
+        {"missing media file", withItem({{"Kind", 1}, {"File", "media/none.jpg"}}), "MediaList[0].File"},
+        {"missing path file", withItem({{"Kind", 3}, {"File", "media/none.mpg"}, {"Store", "path"}}), "none.mpg"},
+        {"string over 255 bytes", TJson{{"Title", std::string(256, 't')}}, "Title"},
+        {"caption over 255 bytes", withItem({{"Kind", 1}, {"File", "media/a.jpg"}, {"Caption", std::string(300, 'c')}}), "Caption"},
+        {"kind 0", withItem({{"Kind", 0}, {"File", "media/a.jpg"}}), "MediaList[0].Kind"},
+        {"kind 5", withItem({{"Kind", 5}, {"File", "media/a.jpg"}}), "MediaList[0].Kind"},
+        {"no kind", withItem({{"File", "media/a.jpg"}}), "Kind"},
+        {"unknown key", TJson{{"Titel", "x"}}, "\"Titel\""},
+        {"unknown item key", withItem({{"Kind", 1}, {"File", "media/a.jpg"}, {"Fiel", 1}}, "MusicList"), "MusicList[0]"},
+        {"unknown store", withItem({{"Kind", 1}, {"File", "media/a.jpg"}, {"Store", "web"}}), "Store"},
+        {"byte out of range", TJson{{"DisableMouse", 256}}, "DisableMouse"},
+        {"not an integer", TJson{{"ImageInterval", 1.5}}, "ImageInterval"},
+        {"int out of range", TJson{{"ImageInterval", 4294967296}}, "ImageInterval"},
+        {"style count mismatch", TJson{{"TransitionCount", 2}, {"TransitionStyles", {1}}}, "TransitionCount"},
+        {"too many styles", TJson{{"TransitionStyles", std::vector<int>(257, 1)}}, "TransitionStyles"},
+        {"zero in a string", TJson{{"Note", std::string("a\0b", 3)}}, "zero"},
+        {"embedded picture of another show", TJson{{"BackgroundImage", "bg.jpg"}, {"BackgroundImagePosition", 1000}}, "BackgroundImageFile"},
+        {"show over 2 GiB", withItem({{"Kind", 3}, {"File", "media/huge.mpg"}}), "2 GiB"},
+        {"absolute relative item", withItem({{"Kind", 1}, {"File", "/tmp/a.jpg"}, {"Store", "relative"}}), "relative"},
+        {"not an object", TJson::array(), "one JSON object"},
+    };
+    for (const auto& c : cases) {
+        const TRun build = Showpack_({"build", WriteManifest(c.Manifest, "bad.json"), "-o", show, "--player", Player});
+        EXPECT_NE(build.ExitCode, 0) << c.Name;
+        EXPECT_NE(build.Err.find(c.Message), std::string::npos) << c.Name << ": " << build.Err;
+        EXPECT_TRUE(ReadBytes(show) == "an older show that must stay") << c.Name;
+    }
+
+    WriteBytes(Folder.File("syntax.json"), "{\"Title\": \"x\",\n  \"Note\" \"y\"}");
+    const TRun syntax = Showpack_({"build", Folder.File("syntax.json"), "-o", show, "--player", Player});
+    EXPECT_NE(syntax.ExitCode, 0);
+    EXPECT_NE(syntax.Err.find("line 2"), std::string::npos) << syntax.Err;
+    const TRun noPlayer = Showpack_({"build", WriteManifest(TJson::object()), "-o", show, "--player", Folder.File("none")});
+    EXPECT_NE(noPlayer.ExitCode, 0);
+    EXPECT_EQ(Showpack_({"frobnicate"}).ExitCode, 2);
+    EXPECT_EQ(Showpack_({"build", "only-a-manifest.json"}).ExitCode, 2);
+
+    EXPECT_TRUE(ReadBytes(show) == "an older show that must stay");
+    std::vector<std::string> leftovers;
+    for (const auto& entry : fs::directory_iterator(Folder.Path()))
+        if (entry.path().filename().string().starts_with(".show")) leftovers.push_back(entry.path().string());
+    EXPECT_EQ(leftovers, std::vector<std::string>{}) << "no temporary file stays behind";
+}
+
+}  // namespace
+}  // namespace show

@@ -7,6 +7,7 @@
 
 #include "app/SharedFunctions.h"
 #include "package/ComplementedCodec.h"
+#include "package/Overloaded.h"
 #include "package/PackageFields.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
@@ -14,7 +15,6 @@
 namespace show {
 
 namespace {
-template <class... Ts> struct TOverloaded : Ts... { using Ts::operator()...; };
 
 bool IsVersion10001OrMore(std::uint32_t version) { return version >= PackageVersion; }
 }  // namespace

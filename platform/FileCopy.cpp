@@ -9,7 +9,7 @@
 namespace show {
 
 namespace {
-constexpr std::size_t ChunkSize = 8 * 1024 * 1024;  // progress granularity and in-kernel request size
+constexpr std::size_t ChunkSize = 64ull * 1024 * 1024;  // one in-kernel request; also the progress step
 constexpr std::size_t BufferSize = 1024 * 1024;      // the bounded buffer of the last fallback
 
 enum class TCopyStep { Done, Unsupported, Failed };

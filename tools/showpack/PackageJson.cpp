@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "package/ComplementedCodec.h"
+#include "package/Overloaded.h"
 #include "package/PackageFields.h"
 #include "package/PackageText.h"
 #include "tools/showpack/ToolError.h"
@@ -10,7 +11,6 @@
 namespace show {
 
 namespace {
-template <class... Ts> struct TOverloaded : Ts... { using Ts::operator()...; };
 
 constexpr std::int64_t Int32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t Int32Max = std::numeric_limits<std::int32_t>::max();

@@ -21,7 +21,7 @@ generate() {
 generate mandelbrot.jpg "mandelbrot=size=1600x1200:maxiter=256" -frames:v 1 -q:v 3
 generate testsrc.jpg "testsrc2=size=1280x720" -frames:v 1 -q:v 3
 generate gradients.jpg "gradients=size=1920x1080:speed=0.01:seed=7" -frames:v 1 -q:v 3
-generate life.png "life=size=640x480:mold=10:ratio=0.3:seed=5:death_color=#203060:life_color=#e0e060" -frames:v 1
+generate carpet.jpg "sierpinski=size=1280x720:seed=3:type=carpet" -frames:v 1 -q:v 3
 generate banner.jpg "gradients=size=447x73:seed=3" -frames:v 1 -q:v 3
 generate clip.mpg "testsrc2=size=640x360:rate=25:duration=5" -c:v mpeg1video -q:v 4
 generate tone.mp3 "sine=frequency=440:duration=10" -c:a libmp3lame -q:a 6
@@ -30,7 +30,7 @@ player="$build/showplayer"
 if [ ! -x "$player" ]; then
   # Until the player is built, the show carries a placeholder program so that
   # its package can be built and inspected.
-  player=$(command -v true)
+  player=$(type -P true)
 fi
 "$build/showpack" build "$out/show.json" -o "$out/demo-show" --player "$player"
 "$build/showpack" info "$out/demo-show"

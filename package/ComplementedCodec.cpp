@@ -107,15 +107,10 @@ bool TComplementedReader::ReadString(std::string& text)
     if (!ReadPlain(length)) return false;
     if (length > Source.Remaining()) return Fail();
     const std::size_t kept = std::min<std::size_t>(length, MaxPackageStringLength);
-    std::uint8_t stored[MaxPackageStringLength];
-    if (!Source.Read(stored, kept) || !Source.Skip(length - kept)) return Fail();
-    std::string decoded;
-    decoded.reserve(kept);
-    for (std::size_t i = 0; i < kept; ++i) {
-        const char c = static_cast<char>(~stored[i]);
-        if (c == '\0') break;
-        decoded.push_back(c);
-    }
+    std::string decoded(kept, '\0');
+    if (!Source.Read(decoded.data(), kept) || !Source.Skip(length - kept)) return Fail();
+    for (char& c : decoded) c = static_cast<char>(~static_cast<unsigned char>(c));
+    decoded.resize(std::min(decoded.size(), decoded.find('\0')));
     text = std::move(decoded);
     return true;
 }

@@ -23,6 +23,7 @@
 namespace show {
 
 class TByteSource;
+class TComplementedReader;
 
 inline constexpr std::uint32_t PackageSignature = 0xFFEEFFEE;
 inline constexpr std::uint32_t TrailerSignature = 0xFFEEFFEE;
@@ -188,7 +189,7 @@ public:
 
 private:
     template <typename T> void SetField(T& field, T value);
-    bool ReadItems(class TComplementedReader& reader, TItemList& list);
+    bool ReadItems(TComplementedReader& reader, TItemList& list);
 
     bool CutShort = false;
 };

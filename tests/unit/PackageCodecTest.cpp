@@ -8,6 +8,7 @@
 namespace show {
 namespace {
 
+using test::AsBytes;
 using test::FullPackage;
 using test::TFullPackageOptions;
 using test::TStreamBuilder;
@@ -24,11 +25,6 @@ std::string Hex(const std::string& bytes)
         out += digits[b & 15];
     }
     return out;
-}
-
-std::span<const std::uint8_t> AsBytes(const std::string& s)
-{
-    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
 TEST(PackageCodec, WritesComplementedIntegersAndStrings)

@@ -11,15 +11,11 @@
 namespace show {
 namespace {
 
+using test::AsBytes;
 using test::FullPackage;
 using test::TFullPackageOptions;
 using test::TStreamBuilder;
 using test::TTestItem;
-
-std::span<const std::uint8_t> AsBytes(const std::string& s)
-{
-    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
-}
 
 TEST(PackageLoad, CutShortAnywhereKeepsWhatWasReadCompletely)
 {

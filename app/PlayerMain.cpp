@@ -1,0 +1,58 @@
+// showplayer: plays the show appended to its own executable. It reads no
+// arguments: the show carries everything it needs.
+#include <QApplication>
+#include <clocale>
+#include <climits>
+#include <unistd.h>
+
+#include "app/Globals.h"
+#include "app/SharedFunctions.h"
+#include "media/MediaProbe.h"
+#include "platform/FileSystem.h"
+#include "player/FormMain.h"
+
+namespace {
+std::string ExecutablePath()
+{
+    char path[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string("/proc/self/exe");
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace show;
+    ShowPackage.reset();
+    int qtArgc = argc > 0 ? 1 : 0;  // the toolkit gets the program name only: no argument changes a show
+    QApplication application(qtArgc, argv);
+    std::setlocale(LC_NUMERIC, "C");  // the media engine needs C number formatting
+
+    FlashAvailable = SwfEngineBuiltIn();
+    RealPlayerAvailable = CanCreateMediaEngine();
+
+    const std::string executable = ExecutablePath();
+    ShowPackage = std::make_unique<TSingleFile>();
+    ShowPackage->OpenContainer(executable);
+    std::unique_ptr<TPrivateFolder> privateFolder;
+    try {
+        privateFolder = std::make_unique<TPrivateFolder>(GetTempFolder());
+        TempFolder = privateFolder->Path();
+    } catch (const std::exception&) {
+        TempFolder.clear();  // embedded media cannot be copied out; everything else still plays
+    }
+    ContainerPath = executable;
+    ExeFolder = ExeFolderOf(executable);
+    StartMode = StartModePlayer;
+
+    int exitCode = 0;
+    {
+        TFormMain form(*ShowPackage);
+        form.showFullScreen();
+        form.activateWindow();
+        exitCode = application.exec();
+    }
+    ShowPackage->Close();
+    ShowPackage.reset();
+    return exitCode;
+}

@@ -1,0 +1,21 @@
+// Loading a picture file by its extension: the decoder is chosen among the
+// registered formats (Qt's readers and plugins for what they cover, ImageMagick
+// for the formats Qt lacks, such as Photoshop files), as the show format
+// expects; the file's content is never used to pick one.
+#pragma once
+
+#include <QImage>
+#include <string>
+#include <vector>
+
+namespace show {
+
+// The lower-case extensions (without the dot) that have a decoder.
+std::vector<std::string> SupportedPictureExtensions();
+bool IsSupportedPictureExtension(const std::string& path);
+
+// Decodes the picture; a null image when the extension has no decoder or the
+// data cannot be read.
+QImage LoadPicture(const std::string& path);
+
+}  // namespace show

@@ -1,0 +1,170 @@
+#include "player/Background.h"
+
+#include <QPainter>
+#include <cstdio>
+
+#include "app/SharedFunctions.h"
+#include "imaging/PictureLoader.h"
+#include "package/ItemList.h"
+#include "package/ScreenSaverFile.h"
+#include "platform/FileSystem.h"
+#include "player/Geometry.h"
+#include "player/PackageColor.h"
+
+namespace show {
+
+namespace {
+constexpr std::int32_t MaxGradientBands = 255;
+}
+
+TBackground::TBackground(QImage* canvas, std::int32_t width, std::int32_t height)
+    : Canvas(canvas), Width(width), Height(height)
+{
+}
+
+template <typename T> void TBackground::SetAndRefresh(T& field, const T& value)
+{
+    if (field == value) return;
+    field = value;
+    Refresh();
+}
+
+void TBackground::SetStyle(std::uint8_t value) { SetAndRefresh(Style, value); }
+void TBackground::SetStartColor(std::int32_t value) { SetAndRefresh(StartColor, value); }
+void TBackground::SetEndColor(std::int32_t value) { SetAndRefresh(EndColor, value); }
+void TBackground::SetColor(std::int32_t value) { SetAndRefresh(Color, value); }
+void TBackground::SetDirection(std::uint8_t value) { SetAndRefresh(Direction, value); }
+void TBackground::SetImageFile(const std::string& value) { SetAndRefresh(ImageFile, value); }
+void TBackground::SetImageMode(std::uint8_t value) { SetAndRefresh(ImageMode, value); }
+
+void TBackground::FillRect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                           const QColor& color)
+{
+    if (right <= left || bottom <= top) return;
+    QPainter painter(Canvas);
+    painter.fillRect(QRect(left, top, right - left, bottom - top), color);
+}
+
+// An empty band (from == to) fills the one-pixel band just before `from`, or its mirror.
+void TBackground::FillBandDown(std::int32_t from, std::int32_t to)
+{
+    if (from == to) --from;
+    FillRect(0, from, Width, to, BrushColor);
+}
+
+void TBackground::FillBandRight(std::int32_t from, std::int32_t to)
+{
+    if (from == to) --from;
+    FillRect(from, 0, to, Height, BrushColor);
+}
+
+void TBackground::FillBandUp(std::int32_t from, std::int32_t to)
+{
+    if (from == to) --from;
+    FillRect(0, Height - to, Width, Height - from, BrushColor);
+}
+
+void TBackground::FillBandLeft(std::int32_t from, std::int32_t to)
+{
+    if (from == to) --from;
+    FillRect(Width - to, 0, Width - from, Height, BrushColor);
+}
+
+void TBackground::DrawGradient(std::int32_t size, TBandFiller filler)
+{
+    if (size <= 0) return;
+    const std::int32_t bands = size < MaxGradientBands ? size : MaxGradientBands;
+    const std::int32_t r1 = StartColor & 0xFF, g1 = (StartColor >> 8) & 0xFF, b1 = (StartColor >> 16) & 0xFF;
+    const std::int32_t r2 = EndColor & 0xFF, g2 = (EndColor >> 8) & 0xFF, b2 = (EndColor >> 16) & 0xFF;
+    std::int32_t previous = 0;
+    for (std::int32_t k = 0; k <= bands; ++k) {
+        BrushColor = QColor(r1 + (r2 - r1) * k / bands, g1 + (g2 - g1) * k / bands, b1 + (b2 - b1) * k / bands);
+        const auto position = static_cast<std::int32_t>(std::int64_t{size} * k / bands);
+        (this->*filler)(previous, position);
+        previous = position;
+    }
+}
+
+void TBackground::Paint()
+{
+    switch (Style) {
+    case BackgroundSolid: FillRect(0, 0, Width, Height, PackageColor(Color)); break;
+    case BackgroundGradient:
+        switch (Direction) {
+        case GradientLeftToRight: DrawGradient(Width, &TBackground::FillBandRight); break;
+        case GradientRightToLeft: DrawGradient(Width, &TBackground::FillBandLeft); break;
+        case GradientTopToBottom: DrawGradient(Height, &TBackground::FillBandDown); break;
+        case GradientBottomToTop: DrawGradient(Height, &TBackground::FillBandUp); break;
+        default: break;
+        }
+        break;
+    case BackgroundPicture: PaintPicture(); break;
+    default: break;
+    }
+}
+
+void TBackground::PaintPicture()
+{
+    const QImage picture = FileFound(ImageFile) ? LoadPicture(ImageFile) : QImage();
+    if (picture.isNull()) {
+        // A missing or unreadable picture leaves a black screen rather than ending the show.
+        FillRect(0, 0, Width, Height, Qt::black);
+        return;
+    }
+    QPainter painter(Canvas);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    switch (ImageMode) {
+    case ImageStretched: painter.drawImage(QRect(0, 0, Width, Height), picture); break;
+    case ImageFitted: {
+        painter.fillRect(QRect(0, 0, Width, Height), Qt::black);
+        const TRect fit = FitRect(picture.width(), picture.height(), Width, Height);
+        painter.drawImage(QRect(fit.Left, fit.Top, fit.Width(), fit.Height()), picture);
+        break;
+    }
+    case ImageTiled: painter.fillRect(QRect(0, 0, Width, Height), QBrush(picture)); break;
+    default: break;
+    }
+}
+
+QImage PaintBackground(const TScreenSaverFile& package, std::int32_t width, std::int32_t height,
+                       const TBackgroundSources& sources)
+{
+    QImage bitmap(width, height, QImage::Format_RGB32);
+    bitmap.fill(Qt::white);
+    TBackground background(&bitmap, width, height);
+    background.SetStyle(package.BackgroundStyle);
+    background.SetStartColor(package.GradientStartColor);
+    background.SetEndColor(package.GradientEndColor);
+    background.SetColor(package.BackgroundSolidColor);
+    background.SetDirection(package.GradientDirection);
+
+    std::string copy;  // the temporary copy of an embedded picture, removed after painting
+    if (!package.BackgroundImage.empty()) {
+        switch (package.BackgroundImagePosition) {
+        case LocationFullPath:
+        case LocationPathKept: background.SetImageFile(NativePath(package.BackgroundImage)); break;
+        case LocationExeRelative:
+            background.SetImageFile(sources.ExeFolder + "/" + NativePath(package.BackgroundImage));
+            break;
+        default: {
+            if (sources.TempFolder.empty()) break;  // no private folder to copy into
+            copy = sources.TempFolder + "/" + PlainFileName(package.BackgroundImage);
+            std::string extracted;
+            try {
+                extracted = TScreenSaverFile::ExtractToFile(sources.ContainerPath, copy, package.BackgroundImagePosition,
+                                                            package.BackgroundImageSize);
+            } catch (const std::exception&) {
+                extracted.clear();
+            }
+            background.SetImageFile(extracted);
+            break;
+        }
+        }
+        background.SetImageMode(package.BackgroundImageMode);
+    }
+    background.Paint();
+    if (!copy.empty()) std::remove(copy.c_str());
+    return bitmap;
+}
+
+}  // namespace show

@@ -1,0 +1,253 @@
+// The player end to end on a real X server (an Xvfb the tests start for
+// themselves, 1024x768): shows built with showpack are started, driven with
+// xdotool and looked at through screenshots. Every show is ended by its own
+// exit rules; one that does not end in time is killed by its process id.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <chrono>
+#include <filesystem>
+#include <csignal>
+#include <fcntl.h>
+#include <nlohmann/json.hpp>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "tests/e2e/X11Probe.h"
+#include "tests/support/StreamBuilder.h"
+
+extern char** environ;
+
+namespace show {
+namespace {
+
+using namespace std::chrono_literals;
+using TJson = nlohmann::ordered_json;
+
+pid_t Spawn(const std::vector<std::string>& command, int stdoutFd = -1)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> args = command;
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// Waits for the process to end; kills it (by its id) when it does not in time.
+bool WaitForExit(pid_t pid, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return false;
+}
+
+bool StillRunning(pid_t pid)
+{
+    int status = 0;
+    return ::waitpid(pid, &status, WNOHANG) == 0;
+}
+
+std::string Output(const std::vector<std::string>& command)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return {};
+    const pid_t pid = Spawn(command, pipeFds[1]);
+    ::close(pipeFds[1]);
+    std::string out;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(got));
+    ::close(pipeFds[0]);
+    if (pid > 0) WaitForExit(pid, 10s);
+    return out;
+}
+
+void RunCommand(const std::vector<std::string>& command) { Output(command); }
+
+QPoint MouseLocation()
+{
+    const std::string out = Output({"xdotool", "getmouselocation", "--shell"});
+    int x = -1, y = -1;
+    std::sscanf(out.c_str(), "X=%d\nY=%d", &x, &y);
+    return {x, y};
+}
+
+class PlayerEndToEnd : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // An X server of our own, whatever display the caller has.
+        int displayPipe[2];
+        ASSERT_EQ(::pipe(displayPipe), 0);
+        XServer = Spawn({"Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-screen", "0", "1024x768x24",
+                         "-nolisten", "tcp", "-noreset"});
+        ::close(displayPipe[1]);
+        ASSERT_GT(XServer, 0);
+        char number[16] = {};
+        const ssize_t got = ::read(displayPipe[0], number, sizeof number - 1);
+        ::close(displayPipe[0]);
+        ASSERT_GT(got, 0) << "Xvfb did not start";
+        Display = ":" + std::to_string(std::atoi(number));
+        ::setenv("DISPLAY", Display.c_str(), 1);
+        // The shows' temporary folders go into a folder of the suite, where the
+        // tests can see that each run cleans up after itself.
+        SuiteFolder = std::make_unique<test::TTempFolder>();
+        ::setenv("XDG_RUNTIME_DIR", SuiteFolder->Path().c_str(), 1);
+        ::setenv("TMPDIR", SuiteFolder->Path().c_str(), 1);
+        ::unsetenv("QT_QPA_PLATFORM");
+        ::unsetenv("WAYLAND_DISPLAY");
+    }
+
+    static void TearDownTestSuite()
+    {
+        ::unsetenv("TMPDIR");
+        SuiteFolder.reset();
+        if (XServer > 0) {
+            ::kill(XServer, SIGTERM);
+            WaitForExit(XServer, 5s);
+        }
+    }
+
+    void SetUp() override
+    {
+        const std::string picture = Folder.File("blue.jpg");
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        ASSERT_TRUE(image.save(QString::fromStdString(picture)));
+    }
+
+    // Builds a show from the settings (and the media items, if any) and starts it
+    // with the cursor at `start`; returns once its window is on screen.
+    pid_t StartShow(TJson manifest, QPoint start = {300, 200})
+    {
+        const std::string manifestPath = Folder.File("show.json");
+        test::WriteBytes(manifestPath, manifest.dump());
+        const std::string show = Folder.File("show");
+        RunCommand({SHOWPACK_PATH, "build", manifestPath, "-o", show, "--player", SHOWPLAYER_PATH});
+        return StartProgram(show, start);
+    }
+
+    pid_t StartProgram(const std::string& program, QPoint start)
+    {
+        RunCommand({"xdotool", "mousemove", std::to_string(start.x()), std::to_string(start.y())});
+        const pid_t pid = Spawn({program});
+        EXPECT_GT(pid, 0);
+        for (int i = 0; i < 250; ++i) {
+            if (!Output({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)}).empty()) break;
+            std::this_thread::sleep_for(20ms);
+        }
+        std::this_thread::sleep_for(400ms);  // the first paint and the first mouse report
+        return pid;
+    }
+
+    QImage Screenshot()
+    {
+        const std::string file = Folder.File("shot.png");
+        RunCommand({"import", "-display", Display, "-window", "root", file});
+        return QImage(QString::fromStdString(file));
+    }
+
+    static void Input(const std::vector<std::string>& xdotoolArgs)
+    {
+        std::vector<std::string> command{"xdotool"};
+        command.insert(command.end(), xdotoolArgs.begin(), xdotoolArgs.end());
+        RunCommand(command);
+        std::this_thread::sleep_for(250ms);
+    }
+
+    inline static pid_t XServer = -1;
+    inline static std::string Display;
+    inline static std::unique_ptr<test::TTempFolder> SuiteFolder;
+    test::TTempFolder Folder{};
+};
+
+TEST_F(PlayerEndToEnd, CoversTheScreenParksTheCursorAndEndsOnASixPixelMove)
+{
+    EXPECT_TRUE(test::ScreenSaverStartsWhenIdle(Display)) << "the server's saver works before the show";
+    const pid_t show = StartShow({{"BackgroundStyle", 1}, {"CaptionLocation", 5},
+                                  {"CaptionFont", {{"Name", "DejaVu Sans"}, {"Color", 0x0000FF}, {"Size", 24}}},
+                                  {"MediaList", {{{"Kind", 1}, {"Caption", "Bottom caption"}, {"File", "blue.jpg"}}}}});
+    EXPECT_EQ(MouseLocation(), QPoint(1023, 767)) << "the cursor is parked";
+    EXPECT_FALSE(test::ScreenSaverStartsWhenIdle(Display)) << "the screen saver is suspended while the show runs";
+
+    const QImage shot = Screenshot();
+    ASSERT_EQ(shot.size(), QSize(1024, 768));
+    EXPECT_EQ(shot.pixel(0, 300) & 0xFFFFFF, qRgb(254, 254, 254) & 0xFFFFFF) << "the gradient's first band";
+    EXPECT_EQ(shot.pixel(3, 300) & 0xFFFFFF, qRgb(254, 254, 254) & 0xFFFFFF);
+    EXPECT_EQ(shot.pixel(1019, 300) & 0xFFFFFF, 0u) << "the gradient's last band";
+    EXPECT_EQ(shot.pixel(1023, 10) & 0xFFFFFF, 0u);
+    int redInBottomCentre = 0, redElsewhere = 0;
+    for (int y = 0; y < 768; ++y)
+        for (int x = 0; x < 1024; ++x) {
+            const QRgb p = shot.pixel(x, y);
+            if (qRed(p) > 200 && qGreen(p) < 80 && qBlue(p) < 80) ++(y > 700 && x > 312 && x < 712 ? redInBottomCentre : redElsewhere);
+        }
+    EXPECT_GT(redInBottomCentre, 100) << "the caption is centred at the bottom";
+    EXPECT_EQ(redElsewhere, 0);
+
+    Input({"mousemove_relative", "--", "-5", "0"});
+    EXPECT_TRUE(StillRunning(show)) << "five pixels do not end the show";
+    Input({"mousemove_relative", "--", "0", "-5"});
+    EXPECT_TRUE(StillRunning(show));
+    Input({"mousemove_relative", "--", "0", "-1"});
+    EXPECT_TRUE(WaitForExit(show, 5s)) << "six pixels end it";
+    EXPECT_EQ(MouseLocation(), QPoint(300, 200)) << "the cursor is back where it was";
+    EXPECT_TRUE(test::ScreenSaverStartsWhenIdle(Display)) << "the screen saver works again";
+    for (const auto& entry : std::filesystem::directory_iterator(SuiteFolder->Path()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("showplayer-")) << "the run's private folder is gone";
+}
+
+TEST_F(PlayerEndToEnd, KeysEndTheShowUnlessDisabledAndEscAlways)
+{
+    const pid_t show = StartShow({{"DisableKeyPress", 1}, {"DisableMouse", 1}});
+    Input({"key", "a"});
+    Input({"mousemove_relative", "--", "-100", "-100"});
+    Input({"click", "1"});
+    EXPECT_TRUE(StillRunning(show)) << "keys and the mouse are disabled";
+    Input({"key", "Escape"});
+    EXPECT_TRUE(WaitForExit(show, 5s)) << "Esc always ends the show";
+
+    const pid_t second = StartShow({{"DisableMouse", 1}});
+    Input({"key", "alt+a"});
+    Input({"key", "F10"});
+    EXPECT_TRUE(StillRunning(second)) << "system keys never end the show";
+    Input({"key", "a"});
+    EXPECT_TRUE(WaitForExit(second, 5s));
+}
+
+TEST_F(PlayerEndToEnd, AClickEndsTheShowUnlessTheMouseIsDisabled)
+{
+    const pid_t show = StartShow({{"DisableKeyPress", 1}, {"BackgroundSolidColor", 0x00FF00}});
+    EXPECT_EQ(Screenshot().pixel(512, 384) & 0xFFFFFF, qRgb(0, 255, 0) & 0xFFFFFF);
+    Input({"click", "3"});
+    EXPECT_TRUE(WaitForExit(show, 5s));
+}
+
+TEST_F(PlayerEndToEnd, APlayerWithoutAShowPaintsBlackAndEndsOnInput)
+{
+    const pid_t bare = StartProgram(SHOWPLAYER_PATH, {500, 500});
+    const QImage shot = Screenshot();
+    EXPECT_EQ(shot.pixel(10, 10) & 0xFFFFFF, 0u);
+    EXPECT_EQ(shot.pixel(1000, 700) & 0xFFFFFF, 0u);
+    EXPECT_TRUE(StillRunning(bare));
+    Input({"key", "space"});
+    EXPECT_TRUE(WaitForExit(bare, 5s));
+    EXPECT_EQ(MouseLocation(), QPoint(500, 500));
+}
+
+}  // namespace
+}  // namespace show

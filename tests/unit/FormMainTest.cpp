@@ -1,0 +1,136 @@
+// The player window offscreen: the playlist step, the caption's placement,
+// the timers FormShow arms, and what closing puts back.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QLabel>
+#include <QTest>
+
+#include "package/ScreenSaverFile.h"
+#include "player/FormMain.h"
+
+namespace show {
+namespace {
+
+void AddItem(TScreenSaverFile& package, std::uint8_t kind, const std::string& caption)
+{
+    TItemRecord& item = package.MediaList.Add();
+    item.Kind = kind;
+    item.Caption = caption;
+    item.Position = 0;
+}
+
+TEST(FormMain, PlaylistStepSetsTheCaptionAndSkipsItemsWithoutAPresenter)
+{
+    TSingleFile package;
+    AddItem(package, 1, "first");
+    AddItem(package, 0, "second");
+    AddItem(package, 5, "caf\xE9");
+    TFormMain form(package);
+    form.show();
+    EXPECT_EQ(form.MediaIndex, -1);
+    EXPECT_TRUE(form.TimerPlayer.isActive()) << "the first step is armed";
+    EXPECT_EQ(form.TimerPlayer.interval(), 1);
+    form.TimerPlayer.stop();
+
+    const struct {
+        std::int32_t Index;
+        const char* Caption;
+        std::uint8_t Kind;
+    } steps[] = {{0, "first", 1}, {1, "second", 0}, {2, "café", 5}, {0, "first", 1}};
+    for (const auto& step : steps) {
+        form.TimerPlayerTimer();
+        EXPECT_EQ(form.MediaIndex, step.Index);
+        EXPECT_EQ(form.LabelCaption->text().toStdString(), step.Caption);
+        EXPECT_EQ(form.ShownKind, step.Kind);
+        EXPECT_TRUE(form.TimerPlayer.isActive()) << "a skipped item re-arms the step";
+        EXPECT_EQ(form.TimerPlayer.interval(), 1);
+        form.TimerPlayer.stop();
+    }
+    form.close();
+}
+
+TEST(FormMain, CaptionPlacements)
+{
+    const struct {
+        std::uint8_t Location;
+        bool Visible;
+        bool Bottom;
+        Qt::Alignment Horizontal;
+    } cases[] = {
+        {0, false, false, Qt::AlignLeft},   {1, true, false, Qt::AlignLeft},  {2, true, false, Qt::AlignHCenter},
+        {3, true, false, Qt::AlignRight},   {4, true, true, Qt::AlignLeft},   {5, true, true, Qt::AlignHCenter},
+        {6, true, true, Qt::AlignRight},
+    };
+    for (const auto& c : cases) {
+        TSingleFile package;
+        package.CaptionLocation = c.Location;
+        package.CaptionFont.Size = 24;
+        TFormMain form(package);
+        form.show();
+        SCOPED_TRACE(int(c.Location));
+        EXPECT_EQ(form.LabelCaption->isVisible(), c.Visible);
+        if (c.Visible) {
+            const QRect geometry = form.LabelCaption->geometry();
+            EXPECT_EQ(geometry.left(), 0);
+            EXPECT_EQ(geometry.width(), 1024);
+            EXPECT_EQ(geometry.height(), form.LabelCaption->fontMetrics().height());
+            EXPECT_EQ(c.Bottom ? geometry.bottom() : geometry.top(), c.Bottom ? 767 : 0);
+            EXPECT_EQ(form.LabelCaption->alignment() & Qt::AlignHorizontal_Mask, c.Horizontal);
+        }
+        form.close();
+    }
+
+    TSingleFile undocked;
+    undocked.CaptionLocation = 9;
+    undocked.MediaList.Add().Caption = "a longer caption";
+    TFormMain form(undocked);
+    form.show();
+    form.TimerPlayer.stop();
+    form.TimerPlayerTimer();
+    EXPECT_TRUE(form.LabelCaption->isVisible());
+    EXPECT_EQ(form.LabelCaption->pos(), QPoint(232, 8));
+    EXPECT_GE(form.LabelCaption->width(), form.LabelCaption->fontMetrics().horizontalAdvance("a longer caption"))
+        << "an undocked label sizes itself to its text";
+    form.close();
+}
+
+TEST(FormMain, ShowArmsOnlyTheTimersOfListsWithItemsAndCloseRestores)
+{
+    QCursor::setPos(123, 45);
+    TSingleFile package;
+    package.MusicList.Add();
+    {
+        TFormMain form(package);
+        EXPECT_EQ(QCursor::pos(), QPoint(1023, 767)) << "the cursor is parked";
+        EXPECT_EQ(form.SavedCursorPos, (TPoint{123, 45}));
+        form.show();
+        EXPECT_EQ(form.geometry(), QRect(0, 0, 1024, 768));
+        EXPECT_FALSE(form.TimerPlayer.isActive()) << "an empty media list never steps";
+        EXPECT_TRUE(form.TimerMusic.isActive());
+        ASSERT_NE(form.BackgroundBitmap, nullptr);
+        EXPECT_EQ(form.BackgroundBitmap->size(), QSize(1024, 768));
+        form.close();
+        EXPECT_EQ(form.State, TFormState::Closed);
+        EXPECT_EQ(form.BackgroundBitmap, nullptr);
+        EXPECT_FALSE(form.TimerMusic.isActive());
+    }
+    EXPECT_EQ(QCursor::pos(), QPoint(123, 45));
+}
+
+TEST(FormMain, KeysCloseTheWindowThroughTheApplicationFilter)
+{
+    TSingleFile package;
+    package.DisableKeyPress = 1;
+    TFormMain form(package);
+    form.show();
+    QApplication::processEvents();
+    QTest::keyClick(form.windowHandle(), Qt::Key_A);
+    EXPECT_EQ(form.State, TFormState::Shown);
+    QTest::keyClick(form.windowHandle(), Qt::Key_Escape);
+    EXPECT_EQ(form.State, TFormState::Closed);
+}
+
+}  // namespace
+}  // namespace show

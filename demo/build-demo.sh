@@ -35,5 +35,10 @@ fi
 "$build/showpack" build "$out/show.json" -o "$out/demo-show" --player "$player"
 "$build/showpack" info "$out/demo-show"
 if [ "$player" = "$build/showplayer" ]; then
-  "$out/demo-show"
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "No display here: the demo show is $out/demo-show; run it on a desktop."
+  else
+    echo "Playing the demo show full screen: a key, a click or a mouse movement ends it."
+    "$out/demo-show"
+  fi
 fi

@@ -2,6 +2,7 @@
 // package (embedded, fitted, copy removed afterwards).
 #include <gtest/gtest.h>
 
+#include <Magick++.h>
 #include <QColor>
 #include <QImage>
 #include <filesystem>
@@ -135,6 +136,19 @@ TEST_F(BackgroundPictures, PicturesByPathStretchedAndTiled)
     package.BackgroundImagePosition = LocationFullPath;
     package.BackgroundImageMode = ImageTiled;
     EXPECT_EQ(Pixel(PaintBackground(package, 100, 100, Sources), 99, 99), qRgb(0, 200, 0) & 0xFFFFFF);
+}
+
+TEST_F(BackgroundPictures, PhotoshopPicturesAreReadThroughTheirExtension)
+{
+    Magick::InitializeMagick(nullptr);
+    Magick::Image photoshop(Magick::Geometry(30, 20), Magick::Color("red"));
+    photoshop.write(Folder.File("red.psd"));
+    TSingleFile package;
+    package.BackgroundStyle = BackgroundPicture;
+    package.BackgroundImage = Folder.File("red.psd");
+    package.BackgroundImagePosition = LocationFullPath;
+    package.BackgroundImageMode = ImageStretched;
+    EXPECT_EQ(Pixel(PaintBackground(package, 60, 40, Sources), 30, 20), qRgb(255, 0, 0) & 0xFFFFFF);
 }
 
 TEST_F(BackgroundPictures, MissingOrUnreadablePicturesPaintBlack)

@@ -105,6 +105,22 @@ inline std::uint32_t Blend(std::uint32_t p, std::uint32_t q, std::uint32_t a)
     return 0xFF000000u | (rb & 0x00FF00FFu) | (g & 0x0000FF00u);
 }
 
+// Writes row y of out from `to` where mask[x] is set and from `from` elsewhere.
+void SelectRow(const TFrame& f, int y, const std::vector<std::uint8_t>& mask)
+{
+    const std::uint32_t* from = RowOf(f.From, y);
+    const std::uint32_t* to = RowOf(f.To, y);
+    std::uint32_t* out = RowOf(f.Out, y);
+    for (int x = 0; x < f.W; ++x) {  // branch-free: a scattered mask would defeat the branch predictor
+        const std::uint32_t select = 0u - mask[static_cast<std::size_t>(x)];
+        out[x] = from[x] ^ ((from[x] ^ to[x]) & select);
+    }
+}
+
+// A hash value scaled to 0..99, so that "below the progress" picks a share of
+// the pixels in a scattered but fixed order.
+inline std::uint32_t Percentile(std::uint32_t hash) { return static_cast<std::uint32_t>((std::uint64_t{hash} * 100) >> 32); }
+
 inline std::uint32_t Hash(std::uint32_t x, std::uint32_t y)
 {
     std::uint32_t h = x * 0x9E3779B1u ^ (y + 0x7F4A7C15u) * 0x85EBCA77u;
@@ -210,11 +226,15 @@ void Comb(const TFrame& f, int a, int b)
         }
     } else {
         const int h = Part(f.H, f.P);
-        for (int y = 0; y < f.H; ++y)
-            for (int x = 0; x < f.W; x += b) {
-                const bool fromTop = (x / b) % 2 == 0;
-                if (fromTop ? y < h : y >= f.H - h) CopySpan(f.To, f.Out, y, x, x + b);
-            }
+        for (int y = 0; y < f.H; ++y) {
+            const bool even = y < h, odd = y >= f.H - h;  // stripes from the top, stripes from the bottom
+            if (even && odd) CopySpan(f.To, f.Out, y, 0, f.W);
+            if (even == odd) continue;
+            const std::uint32_t* to = RowOf(f.To, y);
+            std::uint32_t* out = RowOf(f.Out, y);
+            for (int x = even ? 0 : b; x < f.W; x += 2 * b)
+                for (int i = x; i < std::min(x + b, f.W); ++i) out[i] = to[i];
+        }
     }
 }
 
@@ -291,38 +311,45 @@ void Blocks(const TFrame& f, int a, int)
     }
 }
 
+// A fixed 256 x 256 tile of thresholds 0..99 in scattered order, repeated over
+// the frame: looking one up costs far less than hashing every pixel.
+const std::array<std::uint8_t, 256 * 256>& DissolveThresholds()
+{
+    static const std::array<std::uint8_t, 256 * 256> tile = [] {
+        std::array<std::uint8_t, 256 * 256> values{};
+        for (std::uint32_t i = 0; i < values.size(); ++i) values[i] = static_cast<std::uint8_t>(Percentile(Hash(i & 255, i >> 8)));
+        return values;
+    }();
+    return tile;
+}
+
 // Blocks of a pixels appearing in a scattered order.
 void Dissolve(const TFrame& f, int a, int)
 {
-    CopyAll(f.From, f.Out);
-    const auto p = static_cast<std::uint32_t>(f.P);
+    const auto& thresholds = DissolveThresholds();
+    const auto p = static_cast<std::uint8_t>(f.P);
+    std::vector<std::uint8_t> mask(static_cast<std::size_t>(f.W));
     for (int y = 0; y < f.H; ++y) {
-        std::uint32_t* out = RowOf(f.Out, y);
-        const std::uint32_t* to = RowOf(f.To, y);
-        const auto by = static_cast<std::uint32_t>(y / a);
-        if (a == 1) {
-            for (int x = 0; x < f.W; ++x)
-                if (Hash(static_cast<std::uint32_t>(x), by) % 100 < p) out[x] = to[x];
-        } else {
-            for (int x = 0; x < f.W; x += a)
-                if (Hash(static_cast<std::uint32_t>(x / a), by) % 100 < p) CopySpan(f.To, f.Out, y, x, x + a);
+        if (a == 1 || y % a == 0) {  // one mask per row of blocks
+            const std::uint8_t* tileRow = thresholds.data() + ((y / a) & 255) * 256;
+            for (int x = 0; x < f.W; ++x) mask[static_cast<std::size_t>(x)] = tileRow[(x / a) & 255] < p;
         }
+        SelectRow(f, y, mask);
     }
 }
 
 // Bars of two pixels appearing in a scattered order. a: 0 horizontal, 1 vertical.
 void RandomBars(const TFrame& f, int a, int)
 {
-    CopyAll(f.From, f.Out);
     const auto p = static_cast<std::uint32_t>(f.P);
-    for (int y = 0; y < f.H; ++y) {
-        if (a == 0) {
-            if (Hash(static_cast<std::uint32_t>(y / 2), 7) % 100 < p) CopySpan(f.To, f.Out, y, 0, f.W);
-        } else {
-            for (int x = 0; x < f.W; x += 2)
-                if (Hash(static_cast<std::uint32_t>(x / 2), 11) % 100 < p) CopySpan(f.To, f.Out, y, x, x + 2);
-        }
+    if (a == 0) {
+        for (int y = 0; y < f.H; ++y)
+            CopySpan(Percentile(Hash(static_cast<std::uint32_t>(y / 2), 7)) < p ? f.To : f.From, f.Out, y, 0, f.W);
+        return;
     }
+    std::vector<std::uint8_t> mask(static_cast<std::size_t>(f.W));
+    for (int x = 0; x < f.W; ++x) mask[static_cast<std::size_t>(x)] = Percentile(Hash(static_cast<std::uint32_t>(x / 2), 11)) < p;
+    for (int y = 0; y < f.H; ++y) SelectRow(f, y, mask);
 }
 
 // --- shapes from the centre --------------------------------------------------------
@@ -400,24 +427,55 @@ inline double DiamondAngle(double dx, double dy)
     return u < 0 ? 2 - v / (-u - v) : 3 + u / (u - v);
 }
 
-// a: start 0 up, 1 right, 2 down, 3 left; b: 0 clockwise, 1 anticlockwise (2: a fan opening both ways).
+// Copies, on row y, the pixels of [x0, x1) whose angle lies in [lo, hi). The
+// angle is monotonic along the piece, so the pixels form one run found by
+// binary search instead of testing every pixel.
+template <typename TAngle>
+void CopyAngleRun(const TFrame& f, int y, int x0, int x1, TAngle angleAt, double lo, double hi)
+{
+    if (x1 <= x0 || hi <= lo) return;
+    const bool increasing = angleAt(x1 - 1) >= angleAt(x0);
+    const auto firstWhere = [&](auto predicate) {  // the first x of the piece where predicate holds (it holds from there on)
+        int low = x0, high = x1;
+        while (low < high) {
+            const int middle = low + (high - low) / 2;
+            if (predicate(angleAt(middle))) high = middle;
+            else low = middle + 1;
+        }
+        return low;
+    };
+    const int first = increasing ? firstWhere([&](double v) { return v >= lo; }) : firstWhere([&](double v) { return v < hi; });
+    const int last = increasing ? firstWhere([&](double v) { return v >= hi; }) : firstWhere([&](double v) { return v < lo; });
+    CopySpan(f.To, f.Out, y, first, last);
+}
+
+// a: start 0 up, 1 right, 2 down, 3 left; b: 0 clockwise, 1 anticlockwise, 2 a fan opening both ways.
 void Sweep(const TFrame& f, int a, int b)
 {
     CopyAll(f.From, f.Out);
     if (f.P == 0) return;
-    const double full = b == 2 ? 2.0 : 4.0;
-    const double limit = f.P == 100 ? full + 1 : full * f.P / 100.0;
+    // The arc of angles shown, as up to two intervals of [0, 4).
+    const double reach = (b == 2 ? 2.0 : 4.0) * f.P / 100.0;
+    std::vector<std::pair<double, double>> arc;
+    if (f.P == 100 || (b == 2 && reach >= 2)) {
+        arc.emplace_back(0.0, 5.0);
+    } else {
+        double lo = b == 2 ? a - reach : a, hi = a + reach;
+        if (lo < 0) arc.emplace_back(lo + 4, 4.0), lo = 0;
+        if (hi > 4) arc.emplace_back(0.0, hi - 4), hi = 4;
+        arc.emplace_back(lo, hi);
+    }
     const double cx = f.W / 2.0, cy = f.H / 2.0;
+    const int middle = std::clamp(static_cast<int>(std::ceil(cx - 0.5)), 0, f.W);  // the first pixel right of the centre
     for (int y = 0; y < f.H; ++y) {
-        std::uint32_t* out = RowOf(f.Out, y);
-        const std::uint32_t* to = RowOf(f.To, y);
         const double dy = y + 0.5 - cy;
-        for (int x = 0; x < f.W; ++x) {
+        const auto angleAt = [&](int x) {
             const double dx = x + 0.5 - cx;
-            double angle = DiamondAngle(b == 1 ? -dx : dx, dy) - a;
-            if (angle < 0) angle += 4;
-            if (b == 2) angle = std::min(angle, 4 - angle);
-            if (angle < limit) out[x] = to[x];
+            return DiamondAngle(b == 1 ? -dx : dx, dy);
+        };
+        for (const auto& [lo, hi] : arc) {
+            CopyAngleRun(f, y, 0, middle, angleAt, lo, hi);
+            CopyAngleRun(f, y, middle, f.W, angleAt, lo, hi);
         }
     }
 }
@@ -453,11 +511,24 @@ void SoftWipe(const TFrame& f, int a, int)
         const std::uint32_t* from = RowOf(f.From, y);
         const std::uint32_t* to = RowOf(f.To, y);
         std::uint32_t* out = RowOf(f.Out, y);
-        if (across) {
-            for (int x = 0; x < f.W; ++x) out[x] = Blend(from[x], to[x], weight[static_cast<std::size_t>(x)]);
-        } else {
+        if (!across) {
             const std::uint32_t w = weight[static_cast<std::size_t>(y)];
-            for (int x = 0; x < f.W; ++x) out[x] = Blend(from[x], to[x], w);
+            if (w == 0 || w == 256) CopySpan(w == 0 ? f.From : f.To, f.Out, y, 0, f.W);
+            else
+                for (int x = 0; x < f.W; ++x) out[x] = Blend(from[x], to[x], w);
+            continue;
+        }
+        for (int x = 0; x < f.W;) {  // runs of equal weight: copies where the weight is 0 or 256
+            const std::uint32_t w = weight[static_cast<std::size_t>(x)];
+            if (w == 0 || w == 256) {
+                int end = x + 1;
+                while (end < f.W && weight[static_cast<std::size_t>(end)] == w) ++end;
+                CopySpan(w == 0 ? f.From : f.To, f.Out, y, x, end);
+                x = end;
+            } else {
+                out[x] = Blend(from[x], to[x], w);
+                ++x;
+            }
         }
     }
 }
@@ -504,10 +575,16 @@ void Mosaic(const TFrame& f, int, int)
         CopyAll(source, f.Out);
         return;
     }
+    std::vector<int> columns(static_cast<std::size_t>(f.W));
+    for (int x = 0; x < f.W; ++x) columns[static_cast<std::size_t>(x)] = x / block * block;
     for (int y = 0; y < f.H; ++y) {
-        const std::uint32_t* in = RowOf(source, y / block * block);
         std::uint32_t* out = RowOf(f.Out, y);
-        for (int x = 0; x < f.W; ++x) out[x] = in[x / block * block];
+        if (y % block != 0) {  // a row inside a block repeats the block's first row
+            std::memcpy(out, RowOf(f.Out, y - 1), static_cast<std::size_t>(f.W) * 4);
+            continue;
+        }
+        const std::uint32_t* in = RowOf(source, y);
+        for (int x = 0; x < f.W; ++x) out[x] = in[columns[static_cast<std::size_t>(x)]];
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QScreen>
 
 #include "app/Globals.h"
+#include "picshow/PicShow.h"
 #include "package/ScreenSaverFile.h"
 #include "platform/Random.h"
 #include "platform/ScreenSaver.h"
@@ -55,6 +56,11 @@ TFormMain::TFormMain(TScreenSaverFile& package) : QWidget(nullptr, Qt::Frameless
     setAutoFillBackground(false);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
+    PicShow = new TPicShow(this);  // created first: the caption lies over it
+    PicShow->hide();
+    PicShow->setCursor(Qt::BlankCursor);
+    PicShow->OnComplete = [this] { PicShowComplete(); };
+
     LabelCaption = new QLabel(this);
     LabelCaption->setText(QString());
     LabelCaption->move(232, 8);
@@ -72,6 +78,7 @@ TFormMain::TFormMain(TScreenSaverFile& package) : QWidget(nullptr, Qt::Frameless
 
     setCursor(Qt::BlankCursor);
     setGeometry(0, 0, screen.Width, screen.Height);
+    PicShow->setGeometry(0, 0, screen.Width, screen.Height);
     qApp->installEventFilter(this);
 }
 
@@ -133,6 +140,8 @@ void TFormMain::FormClose()
         TimerCheck.stop();
         TimerMusic.stop();
         CheckMusic.stop();
+        PicShow->OnComplete = nullptr;  // detached first, so that stopping starts no further step
+        if (PicShow->Busy()) PicShow->Stop();
         BackgroundBitmap.reset();
     } catch (...) {
         // Restoring the cursor and the screen saver below must happen whatever failed.

@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "imaging/JpegDecoder.h"
 #include "package/ItemList.h"
+#include "platform/Clock.h"
 #include "player/ExitRules.h"
 #include "player/Geometry.h"
 
@@ -20,6 +22,7 @@ class QLabel;
 namespace show {
 
 class TScreenSaverFile;
+class TPicShow;
 
 // Where the window is in its life.
 enum class TFormState { Created, Shown, Closed };
@@ -36,7 +39,10 @@ public:
     TFirstMouse FirstMouse;        // FirstMouseX and FirstMouseY
     TPoint SavedCursorPos;
     std::unique_ptr<QImage> BackgroundBitmap;
+    TPicShow* PicShow = nullptr;
     QLabel* LabelCaption = nullptr;
+    std::int32_t TransitionIndex = 0;  // the next style of the list in list order; never reset
+    TTickClock TickCount = MonotonicMilliseconds;
     QTimer TimerPlayer;
     QTimer TimerCheck;
     QTimer TimerMusic;
@@ -49,6 +55,12 @@ public:
     void TimerPlayerTimer();
     // The end of a picture's transition: the next step follows after the interval.
     void PicShowComplete();
+    // Pictures: the transition style of the next one, and the picture itself.
+    void NextTransitionStyle();
+    void PlayPicture(const TItemRecord& item);
+    // Builds the frame of the picture into PicShow->Picture; the display
+    // interval in ms, or -1 when the picture could not be prepared.
+    std::int32_t PreparePicture(const TItemRecord& item);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -63,6 +75,9 @@ private:
     void SetupCaption();
     void SetCaptionText(const std::string& caption);
     void SkipItem();
+    void RetireShownKind();
+    void BringUpKind(std::uint8_t kind);
+    QImage LoadItemPicture(const TItemRecord& item, const TTargetSize& targetFor) const;
     TScreenSize ScreenSize() const;
 
     TScreenSaverFile& Package;

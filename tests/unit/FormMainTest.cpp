@@ -21,7 +21,7 @@ void AddItem(TScreenSaverFile& package, std::uint8_t kind, const std::string& ca
     item.Position = 0;
 }
 
-TEST(FormMain, PlaylistStepSetsTheCaptionAndSkipsItemsWithoutAPresenter)
+TEST(FormMain, PlaylistStepSetsTheCaptionAndSkipsUnknownKinds)
 {
     TSingleFile package;
     AddItem(package, 1, "first");
@@ -34,18 +34,21 @@ TEST(FormMain, PlaylistStepSetsTheCaptionAndSkipsItemsWithoutAPresenter)
     EXPECT_EQ(form.TimerPlayer.interval(), 1);
     form.TimerPlayer.stop();
 
+    // The picture has no data (no container): it fails and the next step follows 100 ms
+    // after; unknown kinds follow at once.
     const struct {
         std::int32_t Index;
         const char* Caption;
         std::uint8_t Kind;
-    } steps[] = {{0, "first", 1}, {1, "second", 0}, {2, "café", 5}, {0, "first", 1}};
+        int Interval;
+    } steps[] = {{0, "first", 1, 100}, {1, "second", 0, 1}, {2, "café", 5, 1}, {0, "first", 1, 100}};
     for (const auto& step : steps) {
         form.TimerPlayerTimer();
         EXPECT_EQ(form.MediaIndex, step.Index);
         EXPECT_EQ(form.LabelCaption->text().toStdString(), step.Caption);
         EXPECT_EQ(form.ShownKind, step.Kind);
         EXPECT_TRUE(form.TimerPlayer.isActive()) << "a skipped item re-arms the step";
-        EXPECT_EQ(form.TimerPlayer.interval(), 1);
+        EXPECT_EQ(form.TimerPlayer.interval(), step.Interval);
         form.TimerPlayer.stop();
     }
     form.close();

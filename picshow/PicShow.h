@@ -1,0 +1,62 @@
+// The picture view: holds the image on screen and runs an animated transition
+// from it to `Picture`, one frame every `Delay` milliseconds in steps of `Step`
+// percent (25 frames in about a second). A pacing thread, TAnimateThread,
+// sleeps between frames and asks the GUI thread to draw each one; frames are
+// rendered and painted only on the GUI thread. Stopping waits for the pacing
+// thread; after a stop, or once the view is gone, no frame is drawn and no
+// completion is raised.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace show {
+
+class TAnimateThread;
+
+enum class TPicShowState { Idle, Running };
+
+class TPicShow : public QWidget {
+public:
+    explicit TPicShow(QWidget* parent = nullptr);
+    ~TPicShow() override;
+
+    int Style = 0;      // 0 immediate; 1..127 the catalogue; higher numbers wrap onto it
+    QImage Picture;     // what the next transition leads to
+    int Step = 4;       // percent per frame
+    int Delay = 40;     // milliseconds per frame at least
+    std::function<void()> OnComplete;  // raised on the GUI thread when a transition reaches its end
+
+    // Begins a transition from the image on screen (black if none) to Picture;
+    // does nothing while one runs or when Picture is empty.
+    void Start();
+    // Ends a running transition at once, waits for its pacing thread, raises nothing.
+    void Stop();
+    // When no transition runs, discards the image on screen: the view shows black.
+    void Clear();
+    bool Busy() const { return State == TPicShowState::Running; }
+    // The image the view shows when idle (null when cleared or never shown).
+    const QImage& Shown() const { return ShownImage; }
+
+    // Called through the GUI thread's event queue by the pacing thread.
+    void DrawFrame(unsigned run, int progress);
+    void Finish(unsigned run);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void JoinThread();
+
+    TPicShowState State = TPicShowState::Idle;
+    unsigned Run = 0;  // which transition queued calls belong to; a stop or a new start outdates them
+    QImage ShownImage;
+    QImage From;
+    QImage Target;
+    QImage Frame;
+    std::unique_ptr<TAnimateThread> Thread;
+};
+
+}  // namespace show

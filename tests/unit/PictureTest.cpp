@@ -1,0 +1,329 @@
+// Pictures: the display interval on a fake clock, the composition of the frame
+// on a 1024x768 screen, the transition rotation, the transition view's life,
+// and JPEG decoding (orientation, DCT scaling, CMYK).
+#include <gtest/gtest.h>
+
+#include <Magick++.h>
+#include <QBuffer>
+#include <QTest>
+#include <set>
+
+#include "imaging/JpegDecoder.h"
+#include "imaging/Resample.h"
+#include "package/ScreenSaverFile.h"
+#include "picshow/PicShow.h"
+#include "platform/Random.h"
+#include "player/FormMain.h"
+#include "tests/support/StreamBuilder.h"
+
+namespace show {
+namespace {
+
+QImage Solid(int w, int h, QColor color)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+// A picture whose every pixel tells where it is.
+QImage Positions(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) image.setPixel(x, y, qRgb(x & 255, y & 255, (x >> 8) * 16 + (y >> 8)));
+    return image;
+}
+
+class Pictures : public ::testing::Test {
+protected:
+    std::string Save(const QImage& image, const std::string& name)
+    {
+        const std::string path = Folder.File(name);
+        EXPECT_TRUE(image.save(QString::fromStdString(path)));
+        return path;
+    }
+
+    void AddPicture(const std::string& path)
+    {
+        TItemRecord& item = Package.MediaList.Add();
+        item.Kind = MediaPicture;
+        item.FileName = path;
+        item.Position = LocationFullPath;
+    }
+
+    // Prepares the first item on a fresh, shown form.
+    QImage Frame()
+    {
+        TFormMain form(Package);
+        form.show();
+        form.TimerPlayer.stop();
+        TItemRecord item;
+        Package.MediaList.Get(0, item);
+        EXPECT_NE(form.PreparePicture(item), -1);
+        const QImage frame = form.PicShow->Picture;
+        form.close();
+        return frame;
+    }
+
+    test::TTempFolder Folder;
+    TSingleFile Package;
+};
+
+TEST_F(Pictures, DisplayIntervalIsTheSettingLessThePreparationTime)
+{
+    const std::string path = Save(Solid(64, 48, Qt::blue), "blue.jpg");
+    struct {
+        std::int32_t ImageInterval;
+        std::uint32_t Start, Elapsed;
+        std::int32_t Interval;
+    } cases[] = {
+        {15, 1000, 300, 14700}, {15, 1000, 20000, 100}, {0, 1000, 0, 100}, {15, 0xFFFFFF00u, 300, 14700}, {-4, 0, 0, 100},
+    };
+    for (const auto& c : cases) {
+        TSingleFile package;
+        package.ImageInterval = c.ImageInterval;
+        TFormMain form(package);
+        std::vector<std::uint32_t> ticks{c.Start, c.Start + c.Elapsed};
+        form.TickCount = [&ticks] {
+            const std::uint32_t now = ticks.front();
+            if (ticks.size() > 1) ticks.erase(ticks.begin());
+            return now;
+        };
+        TItemRecord item{"", path, ".jpg", MediaPicture, LocationFullPath};
+        EXPECT_EQ(form.PreparePicture(item), c.Interval) << c.ImageInterval << "s, " << c.Elapsed << " ms";
+        form.close();
+    }
+}
+
+TEST_F(Pictures, FittedPicturesFillTheScreenOrItsWidth)
+{
+    Package.BackgroundSolidColor = 0x0000FF;  // red
+    Package.ImageEnlargeFit = 1;
+    AddPicture(Save(Solid(640, 480, Qt::green), "small.png"));
+    QImage frame = Frame();
+    ASSERT_EQ(frame.size(), QSize(1024, 768));
+    EXPECT_EQ(frame.pixel(0, 0), qRgb(0, 255, 0));
+    EXPECT_EQ(frame.pixel(1023, 767), qRgb(0, 255, 0));
+
+    Package.MediaList.Clear();
+    AddPicture(Save(Solid(1600, 900, Qt::green), "wide.png"));
+    frame = Frame();
+    EXPECT_EQ(frame.pixel(512, 95), qRgb(255, 0, 0));
+    EXPECT_EQ(frame.pixel(512, 96), qRgb(0, 255, 0));
+    EXPECT_EQ(frame.pixel(0, 671), qRgb(0, 255, 0));
+    EXPECT_EQ(frame.pixel(512, 672), qRgb(255, 0, 0));
+}
+
+TEST_F(Pictures, UnfittedLargePictureIsCroppedEvenlyAndSmallOnesCentred)
+{
+    const QImage large = Positions(1600, 1200);
+    AddPicture(Save(large, "large.png"));
+    QImage frame = Frame();
+    EXPECT_EQ(frame.pixel(0, 0), large.pixel(288, 216)) << "drawn at (-288, -216)";
+    EXPECT_EQ(frame.pixel(1023, 767), large.pixel(1311, 983));
+
+    Package.MediaList.Clear();
+    Package.BackgroundSolidColor = 0x0000FF;
+    AddPicture(Save(Solid(100, 50, Qt::green), "tiny.png"));
+    frame = Frame();
+    EXPECT_EQ(frame.pixel(462, 359), qRgb(0, 255, 0));
+    EXPECT_EQ(frame.pixel(461, 359), qRgb(255, 0, 0));
+    EXPECT_EQ(frame.pixel(561, 408), qRgb(0, 255, 0));
+    EXPECT_EQ(frame.pixel(562, 408), qRgb(255, 0, 0));
+}
+
+TEST_F(Pictures, TilesStartAtTheTopLeftCornerAndCoverTheBackground)
+{
+    const QImage tile = Positions(300, 200);
+    Package.ImageTile = 1;
+    Package.ImageRandomPosition = 1;  // not looked at when tiling
+    AddPicture(Save(tile, "tile.png"));
+    const QImage frame = Frame();
+    for (const QPoint p : {QPoint(0, 0), QPoint(300, 0), QPoint(0, 200), QPoint(1023, 767), QPoint(899, 599)})
+        EXPECT_EQ(frame.pixel(p), tile.pixel(p.x() % 300, p.y() % 200)) << p.x() << "," << p.y();
+}
+
+TEST_F(Pictures, RandomPlacementKeepsThePictureOnTheScreen)
+{
+    Package.BackgroundSolidColor = 0x0000FF;
+    Package.ImageRandomPosition = 1;
+    AddPicture(Save(Solid(1024, 100, Qt::green), "band.png"));
+    for (int run = 0; run < 5; ++run) {
+        const QImage frame = Frame();
+        int first = -1, rows = 0;
+        for (int y = 0; y < 768; ++y)
+            if (frame.pixel(0, y) == qRgb(0, 255, 0)) {
+                if (first < 0) first = y;
+                ++rows;
+            }
+        EXPECT_EQ(rows, 100) << "x is 0: the band starts at the left edge";
+        EXPECT_GE(first, 0);
+        EXPECT_LE(first, 667);
+    }
+}
+
+TEST_F(Pictures, TransitionStylesRotateAcrossTheRun)
+{
+    // pictures (failing ones too) take the next style; other kinds leave the rotation alone
+    Package.TransitionCount = 3;
+    Package.TransitionStyles[0] = 12;
+    Package.TransitionStyles[1] = 40;
+    Package.TransitionStyles[2] = 300;
+    for (const int kind : {1, 3, 1, 0, 1, 1}) Package.MediaList.Add().Kind = static_cast<std::uint8_t>(kind);
+    TFormMain form(Package);
+    form.show();
+    std::vector<int> styles;
+    for (int step = 0; step < 6; ++step) {
+        form.TimerPlayer.stop();
+        form.TimerPlayerTimer();
+        if (form.ShownKind == MediaPicture) styles.push_back(form.PicShow->Style);
+    }
+    EXPECT_EQ(styles, (std::vector<int>{12, 40, 44, 12})) << "300 plays as its low 8 bits";
+
+    Package.TransitionOrder = 1;
+    RandomizeWith(5);
+    std::set<int> seen;
+    for (int i = 0; i < 60; ++i) {
+        form.NextTransitionStyle();
+        seen.insert(form.PicShow->Style);
+    }
+    EXPECT_EQ(seen, (std::set<int>{12, 40, 44}));
+
+    for (const int order : {0, 1, 2}) {
+        Package.TransitionOrder = static_cast<std::uint8_t>(order);
+        Package.TransitionCount = order == 2 ? 3 : 0;
+        form.NextTransitionStyle();
+        EXPECT_EQ(form.PicShow->Style, 0) << "an empty list or an unknown order replaces at once";
+    }
+    form.close();
+}
+
+TEST(PicShow, TransitionsCompleteOnceAndNeverAfterAStop)
+{
+    int completed = 0;
+    auto view = std::make_unique<TPicShow>();
+    view->resize(64, 48);
+    view->Delay = 1;
+    view->Step = 10;
+    view->OnComplete = [&] { ++completed; };
+    view->Start();
+    EXPECT_FALSE(view->Busy()) << "nothing to show: no transition";
+
+    view->Style = 27;
+    view->Picture = Solid(64, 48, Qt::green);
+    view->Start();
+    EXPECT_TRUE(view->Busy());
+    view->Start();  // ignored while running
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completed > 0; }, 5000));
+    QTest::qWait(30);
+    EXPECT_EQ(completed, 1);
+    EXPECT_FALSE(view->Busy());
+    EXPECT_TRUE(view->Shown() == view->Picture);
+
+    view->Delay = 50;
+    view->Picture = Solid(64, 48, Qt::red);
+    view->Start();
+    QTest::qWait(60);
+    view->Stop();
+    EXPECT_FALSE(view->Busy());
+    QTest::qWait(200);
+    EXPECT_EQ(completed, 1) << "a stopped transition raises nothing";
+
+    view->Style = 0;
+    view->Start();
+    EXPECT_TRUE(view->Shown() == view->Picture) << "style 0 replaces at once";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completed == 2; }, 1000));
+
+    view->Style = 5;
+    view->Picture = Solid(64, 48, Qt::blue);
+    view->Start();
+    view.reset();  // gone while running: nothing more arrives
+    QTest::qWait(100);
+    EXPECT_EQ(completed, 2);
+
+    TPicShow cleared;
+    cleared.Picture = Solid(8, 8, Qt::white);
+    cleared.Clear();
+    EXPECT_TRUE(cleared.Shown().isNull());
+}
+
+// A JPEG with an Exif orientation tag inserted after its start marker.
+QByteArray JpegWithOrientation(const QImage& image, std::uint16_t orientation)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 95);
+    const char tiff[] = {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0,
+                         static_cast<char>(orientation), 0, 0, 0, 0, 0, 0, 0};
+    QByteArray segment("Exif\0\0", 6);
+    segment.append(tiff, sizeof tiff);
+    QByteArray app1("\xFF\xE1", 2);
+    const int length = static_cast<int>(segment.size()) + 2;
+    app1.append(static_cast<char>(length >> 8)).append(static_cast<char>(length & 0xFF)).append(segment);
+    jpeg.insert(2, app1);
+    return jpeg;
+}
+
+std::span<const std::uint8_t> Bytes(const QByteArray& data)
+{
+    return {reinterpret_cast<const std::uint8_t*>(data.constData()), static_cast<std::size_t>(data.size())};
+}
+
+TEST(Jpeg, OrientationScalingAndCmyk)
+{
+    QImage portrait(120, 80, QImage::Format_RGB32);
+    portrait.fill(Qt::white);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 20; ++x) portrait.setPixel(x, y, qRgb(0, 0, 0));  // a black band on the left
+    const auto whole = [](QSize natural) { return natural; };
+    const QByteArray upright = JpegWithOrientation(portrait, 6);
+    EXPECT_EQ(JpegOrientation(Bytes(upright)), 6);
+    const QImage turned = DecodeJpeg(Bytes(upright), whole);
+    ASSERT_EQ(turned.size(), QSize(80, 120)) << "a camera's portrait photo stands upright";
+    EXPECT_LT(qRed(turned.pixel(40, 5)), 60) << "the left band is now on top";
+    EXPECT_GT(qRed(turned.pixel(40, 110)), 200);
+
+    const QImage big = Positions(4000, 3000);
+    QByteArray bigJpeg;
+    QBuffer buffer(&bigJpeg);
+    buffer.open(QIODevice::WriteOnly);
+    big.save(&buffer, "JPEG", 90);
+    const QImage eighth = DecodeJpeg(Bytes(bigJpeg), [](QSize) { return QSize(480, 360); });
+    EXPECT_EQ(eighth.size(), QSize(500, 375)) << "the smallest scale that covers the target";
+    const QImage half = DecodeJpeg(Bytes(bigJpeg), [](QSize) { return QSize(1920, 1080); });
+    EXPECT_EQ(half.size(), QSize(2000, 1500));
+
+    Magick::InitializeMagick(nullptr);
+    Magick::Image cmyk(Magick::Geometry(40, 30), Magick::Color("red"));
+    cmyk.colorSpace(Magick::CMYKColorspace);
+    cmyk.magick("JPEG");
+    Magick::Blob blob;
+    cmyk.write(&blob);
+    const QImage decoded = DecodeJpeg({static_cast<const std::uint8_t*>(blob.data()), blob.length()}, whole);
+    ASSERT_EQ(decoded.size(), QSize(40, 30));
+    EXPECT_GT(qRed(decoded.pixel(20, 15)), 200);
+    EXPECT_LT(qGreen(decoded.pixel(20, 15)), 60);
+
+    EXPECT_TRUE(DecodeJpeg(Bytes(QByteArray("not a jpeg")), whole).isNull());
+}
+
+TEST(Resample, ExactSizesAndFlatColoursStayFlat)
+{
+    const QImage grey = Solid(4000, 3000, QColor(90, 120, 200));
+    for (const QSize size : {QSize(1440, 1080), QSize(1, 1), QSize(4000, 3000), QSize(5000, 100)}) {
+        const QImage out = ResamplePicture(grey, size);
+        ASSERT_EQ(out.size(), size);
+        EXPECT_EQ(out.pixel(size.width() - 1, size.height() - 1), qRgb(90, 120, 200));
+    }
+    const QImage ramp = Positions(256, 1);
+    const QImage doubled = ResamplePicture(ramp, QSize(512, 1));
+    EXPECT_EQ(qRed(doubled.pixel(0, 0)), 0);
+    EXPECT_EQ(qRed(doubled.pixel(511, 0)), 255);
+    EXPECT_NEAR(qRed(doubled.pixel(256, 0)), 128, 1);
+    EXPECT_TRUE(ResamplePicture(ramp, QSize(0, 5)).isNull());
+}
+
+}  // namespace
+}  // namespace show

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <csignal>
@@ -247,6 +248,47 @@ TEST_F(PlayerEndToEnd, APlayerWithoutAShowPaintsBlackAndEndsOnInput)
     Input({"key", "space"});
     EXPECT_TRUE(WaitForExit(bare, 5s));
     EXPECT_EQ(MouseLocation(), QPoint(500, 500));
+}
+
+TEST_F(PlayerEndToEnd, PicturesPlayInTurnAndAMissingOneIsSkippedQuickly)
+{
+    const auto save = [&](const char* name, QColor color) {
+        QImage image(160, 120, QImage::Format_RGB32);
+        image.fill(color);
+        EXPECT_TRUE(image.save(QString::fromStdString(Folder.File(name)), "JPEG", 95));
+        return Folder.File(name);
+    };
+    save("red.jpg", QColor(255, 0, 0));
+    const std::string green = save("green.jpg", QColor(0, 255, 0));
+    const pid_t show = StartShow({{"ImageInterval", 1}, {"ImageEnlargeFit", 1}, {"CaptionLocation", 1},
+                                  {"MediaList",
+                                   {{{"Kind", 1}, {"Caption", "embedded"}, {"File", "red.jpg"}},
+                                    {{"Kind", 1}, {"Caption", "by path"}, {"File", green}, {"Store", "path"}},
+                                    {{"Kind", 1}, {"Caption", "missing"}, {"File", "gone.jpg"}, {"Store", "path-kept"}}}}},
+                                 {300, 200});
+    const auto samples = test::SamplePixel(Display, 512, 500, 4500, 10);
+    const auto isRed = [](unsigned rgb) { return (rgb >> 16) > 200 && ((rgb >> 8) & 255) < 60; };
+    const auto isGreen = [](unsigned rgb) { return ((rgb >> 8) & 255) > 200 && (rgb >> 16) < 60; };
+    // Find a green stretch followed by red: the missing picture between them takes
+    // about 100 ms, not a whole interval.
+    int greenStart = -1, greenEnd = -1, redAfter = -1;
+    for (const auto& sample : samples) {
+        if (isGreen(sample.Rgb)) {
+            if (greenStart < 0) greenStart = sample.AtMs;
+            greenEnd = sample.AtMs;
+        } else if (greenStart >= 0 && isRed(sample.Rgb)) {
+            redAfter = sample.AtMs;
+            break;
+        }
+    }
+    EXPECT_TRUE(std::any_of(samples.begin(), samples.end(), [&](const auto& s) { return isRed(s.Rgb); }))
+        << "the embedded picture is shown";
+    ASSERT_GE(greenStart, 0) << "the picture by path is shown";
+    ASSERT_GE(redAfter, 0) << "the show goes round again";
+    EXPECT_GE(greenEnd - greenStart, 700) << "a picture stays for its interval";
+    EXPECT_LT(redAfter - greenStart, 1900) << "the missing picture is skipped after about 100 ms";
+    Input({"key", "Escape"});
+    EXPECT_TRUE(WaitForExit(show, 5s));
 }
 
 }  // namespace

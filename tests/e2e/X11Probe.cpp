@@ -2,6 +2,7 @@
 #include "tests/e2e/X11Probe.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/scrnsaver.h>
 #include <chrono>
 #include <thread>
@@ -25,6 +26,27 @@ bool ScreenSaverStartsWhenIdle(const std::string& display)
     XSync(connection, False);
     XCloseDisplay(connection);
     return started;
+}
+
+std::vector<TPixelSample> SamplePixel(const std::string& display, int x, int y, int forMs, int everyMs)
+{
+    std::vector<TPixelSample> samples;
+    Display* connection = XOpenDisplay(display.c_str());
+    if (connection == nullptr) return samples;
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        const int at = static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+        if (at > forMs) break;
+        XImage* image = XGetImage(connection, DefaultRootWindow(connection), x, y, 1, 1, AllPlanes, ZPixmap);
+        if (image != nullptr) {
+            samples.push_back({at, static_cast<unsigned>(XGetPixel(image, 0, 0) & 0xFFFFFF)});
+            XDestroyImage(image);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(everyMs));
+    }
+    XCloseDisplay(connection);
+    return samples;
 }
 
 }  // namespace show::test

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace show::test {
 
@@ -10,5 +11,14 @@ namespace show::test {
 // the saver's state read (then the saver is switched off again). A suspended
 // screen saver never starts.
 bool ScreenSaverStartsWhenIdle(const std::string& display);
+
+// Samples the screen's pixel (x, y) as 0xRRGGBB every `everyMs` for `forMs`,
+// with the time of each sample in ms from the start: cheap enough to follow a
+// show's pictures as they change.
+struct TPixelSample {
+    int AtMs;
+    unsigned Rgb;
+};
+std::vector<TPixelSample> SamplePixel(const std::string& display, int x, int y, int forMs, int everyMs);
 
 }  // namespace show::test

@@ -28,6 +28,7 @@ test: build
 bench: build
 	$(BUILD_DIR)/bench/package_bench
 	$(BUILD_DIR)/bench/transition_bench
+	$(BUILD_DIR)/bench/picture_bench
 	$(BUILD_DIR)/bench/startup_bench
 
 fuzz: deps

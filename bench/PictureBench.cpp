@@ -1,0 +1,98 @@
+// Picture preparation (decode, resample, compose into a 1920x1080 frame) by
+// the player's own code path, against vipsthumbnail fitting the same picture
+// to 1920x1080 as a whole process, measured in the same run: a 6000x4000
+// photographic JPEG, a 1920x1080 JPEG, a 640x480 JPEG enlarged to fit and a
+// 4000x3000 PNG. Best of five each.
+#include <QApplication>
+#include <QTemporaryFile>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <vector>
+
+#include "package/ScreenSaverFile.h"
+#include "player/FormMain.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Run(const std::vector<std::string>& command)
+{
+    std::vector<std::string> args = command;
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int status = 1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) ::waitpid(pid, &status, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    return status == 0;
+}
+
+template <typename F> double BestMs(F work)
+{
+    double best = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryFile screens;
+    if (!screens.open()) return 1;
+    screens.write(R"({"screens":[{"name":"A","x":0,"y":0,"width":1920,"height":1080,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})");
+    screens.flush();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
+    QApplication application(argc, argv);
+
+    std::string pattern = (fs::temp_directory_path() / "showpictures-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) return 1;
+    const fs::path folder = pattern;
+    struct TInput {
+        const char* Name;
+        std::string File;
+        std::vector<std::string> Make;
+    };
+    std::vector<TInput> inputs = {
+        {"6000x4000 JPEG", (folder / "photo.jpg").string(), {"convert", "-size", "6000x4000", "plasma:fractal", "-blur", "0x1", "-quality", "90"}},
+        {"1920x1080 JPEG", (folder / "hd.jpg").string(), {"convert", "-size", "1920x1080", "plasma:fractal", "-quality", "90"}},
+        {"640x480 JPEG, enlarged", (folder / "small.jpg").string(), {"convert", "-size", "640x480", "plasma:fractal", "-quality", "90"}},
+        {"4000x3000 PNG", (folder / "big.png").string(), {"convert", "-size", "4000x3000", "plasma:fractal"}},
+    };
+    std::printf("picture preparation into a 1920x1080 frame, best of 5:\n");
+    for (TInput& input : inputs) {
+        input.Make.push_back(input.File);
+        if (!Run(input.Make)) {
+            std::fprintf(stderr, "cannot make %s\n", input.File.c_str());
+            return 1;
+        }
+        show::TSingleFile package;
+        package.ImageEnlargeFit = 1;
+        show::TFormMain form(package);
+        const show::TItemRecord item{"", input.File, "", show::MediaPicture, show::LocationFullPath};
+        const double ours = BestMs([&] { form.PreparePicture(item); });
+        const std::string out = (folder / "vips-out.jpg").string();
+        const double vips = BestMs([&] { Run({"vipsthumbnail", input.File, "--size", "1920x1080", "-o", out}); });
+        std::printf("  %-24s player %7.1f ms   vipsthumbnail %7.1f ms   ratio %.2f\n", input.Name, ours, vips, ours / vips);
+        form.close();
+    }
+    fs::remove_all(folder);
+    return 0;
+}

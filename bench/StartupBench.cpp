@@ -1,15 +1,18 @@
-// Start-up of the player: the time from exec to the first painted frame (the
-// show's background on screen), for an empty show and for a show carrying
-// 200 MB of embedded media, measured in the same run on an Xvfb of its own.
-// The player must not read embedded media to start, so the two should match.
-// The screen is sampled with XGetImage on one pixel, which costs well under a
-// millisecond; the player is ended with SIGTERM after each run.
+// The player measured from outside on an Xvfb of its own (1920x1080), by
+// sampling one screen pixel with XGetImage (well under a millisecond each):
+// - start-up: exec to the first painted frame (the show's background), for an
+//   empty show and for one carrying 200 MB of embedded media, which must not be
+//   read to start;
+// - a whole cross-fade of 25 frames against the ideal 25 x 40 ms;
+// - a soak run: 100 pictures shown twice over, the player's resident memory
+//   after the first and after the second pass.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -103,15 +106,93 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-std::string BuildShow(const fs::path& folder, const std::string& name, const std::string& mediaFile)
+std::string BuildShowFrom(const fs::path& folder, const std::string& name, const std::string& manifestText)
 {
     const fs::path manifest = folder / (name + ".json");
-    std::ofstream(manifest) << R"({"BackgroundSolidColor": )" << 0xCC6633
-                            << (mediaFile.empty() ? std::string("}")
-                                                  : R"(, "MediaList": [{"Kind": 3, "File": ")" + mediaFile + R"("}]})");
+    std::ofstream(manifest) << manifestText;
     const std::string show = (folder / name).string();
     RunToEnd({SHOWPACK_PATH, "build", manifest.string(), "-o", show, "--player", SHOWPLAYER_PATH});
     return show;
+}
+
+std::string BuildShow(const fs::path& folder, const std::string& name, const std::string& mediaFile)
+{
+    return BuildShowFrom(folder, name,
+                         R"({"BackgroundSolidColor": )" + std::to_string(0xCC6633) +
+                             (mediaFile.empty() ? std::string("}")
+                                                : R"(, "MediaList": [{"Kind": 3, "File": ")" + mediaFile + R"("}]})"));
+}
+
+void MakePicture(const fs::path& file, const std::string& color)
+{
+    RunToEnd({"convert", "-size", "640x480", "xc:" + color, "-quality", "90", file.string()});
+}
+
+// From the first frame that leaves the red picture to the first frame that
+// shows the green one as it stays.
+double TransitionMilliseconds(Display* display, const fs::path& folder)
+{
+    MakePicture(folder / "red.jpg", "#ff0000");
+    MakePicture(folder / "green.jpg", "#00ff00");
+    const std::string show = BuildShowFrom(folder, "fade-show", R"({"ImageInterval": 2, "ImageEnlargeFit": 1,
+        "TransitionStyles": [0, 82], "MediaList": [{"Kind": 1, "File": "red.jpg"}, {"Kind": 1, "File": "green.jpg"}]})");
+    const pid_t player = Spawn({show});
+    const auto isRed = [](unsigned long p) { return (p >> 16) > 200 && ((p >> 8) & 255) < 40; };
+    std::vector<std::pair<Clock::time_point, unsigned long>> samples;
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < deadline) {
+        const unsigned long pixel = CentrePixel(display);
+        if (!samples.empty() || isRed(pixel)) samples.emplace_back(Clock::now(), pixel);
+        if (samples.size() > 1 && samples.back().first - samples.front().first > std::chrono::milliseconds(4500)) break;
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    ::kill(player, SIGTERM);
+    ::waitpid(player, nullptr, 0);
+    if (samples.empty()) return -1;
+    const unsigned long red = samples.front().second;
+    std::size_t left = 0;
+    while (left < samples.size() && samples[left].second == red) ++left;
+    if (left == samples.size()) return -1;
+    const unsigned long green = samples.back().second;
+    std::size_t arrived = left;
+    while (arrived < samples.size() && samples[arrived].second != green) ++arrived;
+    if (arrived == samples.size()) return -1;
+    return std::chrono::duration<double, std::milli>(samples[arrived].first - samples[left].first).count();
+}
+
+long ResidentKilobytes(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+void Soak(const fs::path& folder)
+{
+    constexpr int Pictures = 100;
+    std::string items;
+    for (int i = 0; i < Pictures; ++i) {
+        char color[16];
+        std::snprintf(color, sizeof color, "#%02x%02x%02x", (i * 37) & 255, (i * 91) & 255, (i * 53) & 255);
+        const std::string name = "soak" + std::to_string(i) + ".jpg";
+        RunToEnd({"convert", "-size", "1600x1200", "plasma:" + std::string(color) + "-black", "-quality", "85",
+                  (folder / name).string()});
+        items += std::string(i ? "," : "") + R"({"Kind": 1, "File": ")" + name + R"("})";
+    }
+    const std::string show = BuildShowFrom(folder, "soak-show", R"({"ImageInterval": 1, "ImageEnlargeFit": 1,
+        "TransitionStyles": [1, 27, 57, 83, 110], "MediaList": [)" + items + "]}");
+    const pid_t player = Spawn({show});
+    const auto pass = std::chrono::milliseconds(Pictures * 2050);  // 1 s shown + about 1 s of transition each
+    std::this_thread::sleep_for(pass);
+    const long first = ResidentKilobytes(player);
+    std::this_thread::sleep_for(pass);
+    const long second = ResidentKilobytes(player);
+    ::kill(player, SIGTERM);
+    ::waitpid(player, nullptr, 0);
+    std::printf("soak, %d pictures of 1600x1200 shown twice: resident memory %ld KiB after the first pass, %ld KiB "
+                "after the second (%+ld KiB)\n", Pictures, first, second, second - first);
 }
 
 }  // namespace
@@ -147,6 +228,13 @@ int main()
     std::printf("  empty show            %7.1f ms\n", Median(empty));
     std::printf("  show with 200 MB media %6.1f ms (%.2f x the empty show; %lld bytes)\n", Median(big),
                 Median(big) / Median(empty), static_cast<long long>(fs::file_size(bigShow)));
+
+    std::vector<double> transitions;
+    for (int run = 0; run < 3; ++run) transitions.push_back(TransitionMilliseconds(display, folder));
+    std::printf("cross-fade at 1920x1080, 24 frame steps of 40 ms: %.0f ms (median of 3; ideal 960 ms, ratio %.2f)\n",
+                Median(transitions), Median(transitions) / 960.0);
+    if (std::getenv("SHOW_BENCH_SOAK") != nullptr) Soak(folder);
+    else std::printf("soak run skipped (about 7 minutes): set SHOW_BENCH_SOAK=1 to run it\n");
 
     XCloseDisplay(display);
     ::kill(server, SIGTERM);

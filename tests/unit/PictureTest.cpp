@@ -5,6 +5,7 @@
 
 #include <Magick++.h>
 #include <QBuffer>
+#include <QImageWriter>
 #include <QTest>
 #include <set>
 
@@ -271,7 +272,7 @@ std::span<const std::uint8_t> Bytes(const QByteArray& data)
     return {reinterpret_cast<const std::uint8_t*>(data.constData()), static_cast<std::size_t>(data.size())};
 }
 
-TEST(Jpeg, OrientationScalingAndCmyk)
+TEST(Jpeg, OrientationScalingProgressiveAndCmyk)
 {
     QImage portrait(120, 80, QImage::Format_RGB32);
     portrait.fill(Qt::white);
@@ -305,6 +306,17 @@ TEST(Jpeg, OrientationScalingAndCmyk)
     ASSERT_EQ(decoded.size(), QSize(40, 30));
     EXPECT_GT(qRed(decoded.pixel(20, 15)), 200);
     EXPECT_LT(qGreen(decoded.pixel(20, 15)), 60);
+
+    QByteArray progressive;
+    QBuffer progressiveBuffer(&progressive);
+    progressiveBuffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&progressiveBuffer, "JPEG");
+    writer.setProgressiveScanWrite(true);
+    ASSERT_TRUE(writer.write(portrait));
+    ASSERT_TRUE(progressive.contains(QByteArray("\xFF\xC2", 2))) << "a progressive frame header";
+    const QImage fromProgressive = DecodeJpeg(Bytes(progressive), whole);
+    ASSERT_EQ(fromProgressive.size(), QSize(120, 80));
+    EXPECT_LT(qRed(fromProgressive.pixel(5, 40)), 60);
 
     EXPECT_TRUE(DecodeJpeg(Bytes(QByteArray("not a jpeg")), whole).isNull());
 }

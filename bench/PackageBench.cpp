@@ -8,15 +8,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "package/ScreenSaverFile.h"
-
-extern char** environ;
+#include "tests/support/Process.h"
 
 namespace {
 
@@ -72,15 +69,7 @@ double Seconds(const std::function<void()>& work)
 
 void Run(const std::vector<std::string>& command)
 {
-    std::vector<char*> argv;
-    std::vector<std::string> args = command;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int status = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0 || ::waitpid(pid, &status, 0) < 0 ||
-        status != 0)
-        std::abort();
+    if (show::test::RunToEnd(command).ExitCode != 0) std::abort();
 }
 
 // 1 GiB of media after a 4 KiB "player" in a container, and the same bytes as a plain file for cp.

@@ -8,37 +8,18 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <vector>
 
 #include "package/ScreenSaverFile.h"
 #include "player/FormMain.h"
-
-extern char** environ;
+#include "tests/support/Process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-bool Run(const std::vector<std::string>& command)
-{
-    std::vector<std::string> args = command;
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int status = 1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) ::waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
-    return status == 0;
-}
+bool Run(const std::vector<std::string>& command) { return show::test::RunToEnd(command).ExitCode == 0; }
 
 template <typename F> double BestMs(F work)
 {

@@ -16,14 +16,13 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/Process.h"
 
 namespace {
 
@@ -33,28 +32,13 @@ using Clock = std::chrono::steady_clock;
 constexpr unsigned long BackgroundPixel = 0x3366CC;  // the shows' solid background, as the screen shows it
 constexpr int Runs = 7;
 
-pid_t Spawn(const std::vector<std::string>& command, int stdoutFd = -1)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> args = command;
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
+using show::test::Spawn;
 
 void RunToEnd(const std::vector<std::string>& command)
 {
-    const pid_t pid = Spawn(command);
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) < 0 || status != 0) {
-        std::fprintf(stderr, "failed: %s\n", command[0].c_str());
+    const auto result = show::test::RunToEnd(command);
+    if (result.ExitCode != 0) {
+        std::fprintf(stderr, "failed: %s\n%s", command[0].c_str(), result.Err.c_str());
         std::exit(1);
     }
 }

@@ -11,15 +11,13 @@
 #include <csignal>
 #include <fcntl.h>
 #include <nlohmann/json.hpp>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 #include "tests/e2e/X11Probe.h"
+#include "tests/support/Process.h"
 #include "tests/support/StreamBuilder.h"
-
-extern char** environ;
 
 namespace show {
 namespace {
@@ -27,35 +25,8 @@ namespace {
 using namespace std::chrono_literals;
 using TJson = nlohmann::ordered_json;
 
-pid_t Spawn(const std::vector<std::string>& command, int stdoutFd = -1)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> args = command;
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-// Waits for the process to end; kills it (by its id) when it does not in time.
-bool WaitForExit(pid_t pid, std::chrono::milliseconds timeout)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid) return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    return false;
-}
+using test::Spawn;
+using test::WaitForExit;
 
 bool StillRunning(pid_t pid)
 {
@@ -63,21 +34,9 @@ bool StillRunning(pid_t pid)
     return ::waitpid(pid, &status, WNOHANG) == 0;
 }
 
-std::string Output(const std::vector<std::string>& command)
-{
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return {};
-    const pid_t pid = Spawn(command, pipeFds[1]);
-    ::close(pipeFds[1]);
-    std::string out;
-    char buffer[256];
-    for (ssize_t got; (got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(got));
-    ::close(pipeFds[0]);
-    if (pid > 0) WaitForExit(pid, 10s);
-    return out;
-}
+std::string Output(const std::vector<std::string>& command) { return test::RunToEnd(command).Out; }
 
-void RunCommand(const std::vector<std::string>& command) { Output(command); }
+void RunCommand(const std::vector<std::string>& command) { test::RunToEnd(command); }
 
 QPoint MouseLocation()
 {

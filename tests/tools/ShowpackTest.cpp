@@ -2,19 +2,14 @@
 // extracting and exporting, and refusing bad manifests without writing anything.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "package/ScreenSaverFile.h"
+#include "tests/support/Process.h"
 #include "tests/support/StreamBuilder.h"
-
-extern char** environ;
 
 namespace show {
 namespace {
@@ -24,38 +19,13 @@ using TJson = nlohmann::ordered_json;
 using test::ReadBytes;
 using test::WriteBytes;
 
-struct TRun {
-    int ExitCode = -1;
-    std::string Out;
-    std::string Err;
-};
+using TRun = test::TRunResult;
 
-TRun RunProgram(const std::string& program, const std::vector<std::string>& args, const fs::path& scratch)
+TRun RunProgram(const std::string& program, const std::vector<std::string>& args)
 {
-    const std::string outPath = (scratch / "stdout.txt").string();
-    const std::string errPath = (scratch / "stderr.txt").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> all{program};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    TRun run;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.Out = ReadBytes(outPath);
-    run.Err = ReadBytes(errPath);
-    fs::remove(outPath);
-    fs::remove(errPath);
-    return run;
+    std::vector<std::string> command{program};
+    command.insert(command.end(), args.begin(), args.end());
+    return test::RunToEnd(command);
 }
 
 const char* const FieldNames[] = {
@@ -87,7 +57,7 @@ protected:
         }
     }
 
-    TRun Showpack_(const std::vector<std::string>& args) { return RunProgram(SHOWPACK_PATH, args, Folder.Path()); }
+    TRun Showpack_(const std::vector<std::string>& args) { return RunProgram(SHOWPACK_PATH, args); }
 
     std::string WriteManifest(const TJson& manifest, const std::string& name = "show.json")
     {
@@ -132,7 +102,7 @@ TEST_F(Showpack, BuildsAShowThatInfoListsWithTheFieldNames)
     const TRun build = Showpack_({"build", WriteManifest(SampleManifest()), "-o", show, "--player", Player});
     ASSERT_EQ(build.ExitCode, 0) << build.Err;
     EXPECT_TRUE(fs::status(show).permissions() == (fs::status(show).permissions() | fs::perms::owner_exec));
-    EXPECT_EQ(RunProgram(show, {}, Folder.Path()).ExitCode, 7) << "the show runs as the player it was built from";
+    EXPECT_EQ(RunProgram(show, {}).ExitCode, 7) << "the show runs as the player it was built from";
 
     const TJson info = InfoJson(show);
     std::vector<std::string> keys;

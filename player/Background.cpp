@@ -9,7 +9,7 @@
 #include "package/ScreenSaverFile.h"
 #include "platform/FileSystem.h"
 #include "player/Geometry.h"
-#include "player/PackageColor.h"
+#include "platform/PackageColor.h"
 
 namespace show {
 

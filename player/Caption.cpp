@@ -6,7 +6,7 @@
 #include "package/PackageText.h"
 #include "package/ScreenSaverFile.h"
 #include "player/FormMain.h"
-#include "player/PackageColor.h"
+#include "platform/PackageColor.h"
 
 namespace show {
 

@@ -1,4 +1,4 @@
-#include "player/PackageColor.h"
+#include "platform/PackageColor.h"
 
 #include <QGuiApplication>
 #include <QPalette>

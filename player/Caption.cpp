@@ -7,6 +7,7 @@
 #include "package/ScreenSaverFile.h"
 #include "player/FormMain.h"
 #include "platform/PackageColor.h"
+#include "platform/PackageFont.h"
 
 namespace show {
 
@@ -22,18 +23,6 @@ const TCaptionPlacement Placements[] = {
 };
 }  // namespace
 
-QFont CaptionQFont(const TCaptionFont& font)
-{
-    QFont result(QString::fromStdString(DecodePackageText(font.Name)));
-    if (font.Size > 0) result.setPointSize(font.Size);
-    else if (font.Size < 0) result.setPixelSize(-font.Size);  // a negative size is a height in pixels
-    result.setBold((font.Style & FontBold) != 0);
-    result.setItalic((font.Style & FontItalic) != 0);
-    result.setUnderline((font.Style & FontUnderline) != 0);
-    result.setStrikeOut((font.Style & FontStrikeOut) != 0);
-    return result;
-}
-
 TCaptionPlacement CaptionPlacement(std::uint8_t captionLocation)
 {
     if (captionLocation < std::size(Placements)) return Placements[captionLocation];
@@ -42,7 +31,7 @@ TCaptionPlacement CaptionPlacement(std::uint8_t captionLocation)
 
 void TFormMain::SetupCaption()
 {
-    LabelCaption->setFont(CaptionQFont(Package.CaptionFont));
+    LabelCaption->setFont(ToolkitFont(Package.CaptionFont));
     QPalette palette = LabelCaption->palette();
     palette.setColor(QPalette::WindowText, PackageColor(Package.CaptionFont.Color));
     LabelCaption->setPalette(palette);

@@ -1,17 +1,10 @@
-// The caption's font and placement as the show's settings give them.
+// The caption's placement as the show's settings give it.
 #pragma once
 
-#include <QFont>
 #include <Qt>
 #include <cstdint>
 
-#include "package/CaptionFont.h"
-
 namespace show {
-
-// The toolkit font of a package font; a family the machine lacks falls back
-// through fontconfig to the closest one it has.
-QFont CaptionQFont(const TCaptionFont& font);
 
 enum class TCaptionDock { Hidden, Top, Bottom, Undocked };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Globals.h"
+#include "package/ShowRepackage.h"
 #include "tools/showpack/Extract.h"
 #include "tools/showpack/Manifest.h"
 #include "tools/showpack/PackageJson.h"
@@ -29,6 +30,9 @@ constexpr const char* Usage = R"(usage:
       Copies every embedded item and the background and banner pictures into DIR.
   showpack export-package SHOW OUT.pkg
       Writes the stand-alone package file of SHOW (settings and lists, no media).
+  showpack set-package SHOW PKG
+      Puts the settings and lists of the stand-alone package file PKG into the
+      show executable SHOW, keeping its player and every embedded byte.
 )";
 
 std::string ExecutableFolder()
@@ -126,6 +130,22 @@ int ExportPackage(const std::vector<std::string>& args)
     return ExitOk;
 }
 
+int SetPackage(const std::vector<std::string>& args)
+{
+    if (args.size() != 2) throw TToolError("set-package needs SHOW and PKG", ExitUsage);
+    if (DetectShowFile(args[0]) != TShowFileKind::ShowExecutable) throw TToolError(args[0] + " is not a show executable");
+    if (DetectShowFile(args[1]) != TShowFileKind::PackageFile) throw TToolError(args[1] + " is not a stand-alone package file");
+    TSingleFile package;
+    OpenShowFileOrFail(args[1], package);
+    try {
+        ReplacePackageInShow(args[0], package);
+    } catch (const std::exception& e) {
+        throw TToolError(e.what());
+    }
+    std::cout << "wrote the package of " << args[1] << " into " << args[0] << "\n";
+    return ExitOk;
+}
+
 int Run(int argc, char** argv)
 {
     const std::vector<std::string> all(argv + 1, argv + argc);
@@ -139,7 +159,8 @@ int Run(int argc, char** argv)
         int (*Run)(const std::vector<std::string>&);
     };
     constexpr TCommand Commands[] = {
-        {"build", Build}, {"info", Info}, {"extract", Extract}, {"export-package", ExportPackage}};
+        {"build", Build}, {"info", Info}, {"extract", Extract}, {"export-package", ExportPackage},
+        {"set-package", SetPackage}};
     for (const TCommand& command : Commands)
         if (all[0] == command.Name) return command.Run(args);
     throw TToolError("unknown command " + all[0] + "\n" + Usage, ExitUsage);

@@ -201,6 +201,36 @@ TEST_F(Showpack, ExportPackageWritesWhatRewriteWrites)
     EXPECT_EQ(fromShow.dump(), fromPackage.dump());
 }
 
+TEST_F(Showpack, SetPackagePutsNewSettingsIntoAShowAndKeepsItsMedia)
+{
+    const std::string show = Folder.File("show");
+    ASSERT_EQ(Showpack_({"build", WriteManifest(SampleManifest()), "-o", show, "--player", Player}).ExitCode, 0);
+    const std::string pkg = Folder.File("show.pkg");
+    ASSERT_EQ(Showpack_({"export-package", show, pkg}).ExitCode, 0);
+    {
+        TSingleFile package;
+        ASSERT_TRUE(package.OpenFile(pkg, true));
+        package.SetImageInterval(99);
+        package.Title = "Renamed";
+        ASSERT_TRUE(package.Rewrite());
+    }
+    const std::uintmax_t sizeBefore = fs::file_size(show);
+    const TRun set = Showpack_({"set-package", show, pkg});
+    ASSERT_EQ(set.ExitCode, 0) << set.Err;
+    EXPECT_EQ(RunProgram(show, {}).ExitCode, 7) << "still the player it was built from";
+    const TJson info = InfoJson(show);
+    EXPECT_EQ(info["ImageInterval"], 99);
+    EXPECT_EQ(info["Title"], "Renamed");
+    EXPECT_LT(fs::file_size(show), sizeBefore + 100) << "the new stream took the old one's place";
+    ASSERT_EQ(Showpack_({"extract", show, Folder.File("out")}).ExitCode, 0);
+    for (const char* name : {"a.jpg", "b.swf", "bg.png", "logo.bmp", "song.mp3"})
+        EXPECT_EQ(ReadBytes(Folder.File(std::string("out/") + name)), ReadBytes(Folder.File(std::string("media/") + name)))
+            << name;
+
+    EXPECT_NE(Showpack_({"set-package", pkg, pkg}).ExitCode, 0) << "only a show executable takes a package";
+    EXPECT_NE(Showpack_({"set-package", show, show}).ExitCode, 0) << "only a package file is put in";
+}
+
 TEST_F(Showpack, InfoOnAFileThatIsNeitherShowsAFreshPackage)
 {
     const std::string other = Folder.File("notes.txt");

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "package/ScreenSaverFile.h"
+#include "package/ShowRepackage.h"
 #include "tests/support/StreamBuilder.h"
 
 namespace show {
@@ -182,6 +183,36 @@ TEST_F(PackageFile, RewriteThroughASymbolicLinkReplacesTheFileItPointsAt)
     TSingleFile reopened;
     ASSERT_TRUE(reopened.OpenFile(real, false));
     EXPECT_EQ(reopened.ImageInterval, 7);
+}
+
+TEST_F(PackageFile, ANewPackageGoesAfterMediaThatFollowTheOldOne)
+{
+    // player, old stream, then media that the package points at, then the trailer
+    const std::string media = "MEDIA-AFTER-THE-STREAM";
+    test::TFullPackageOptions options;
+    options.Media = {{1, "", "m.jpg", ".jpg", 0, static_cast<std::int32_t>(media.size()), 0, 0, 0}};
+    options.Media[0].Position = static_cast<std::int32_t>(10 + FullPackage(options).size());  // the size does not depend on it
+    const std::string path = Folder.File("show");
+    WriteBytes(path, std::string(10, 'p') + FullPackage(options) + media + Trailer(10));
+    ::chmod(path.c_str(), 0755);
+
+    TSingleFile package;
+    ASSERT_TRUE(package.OpenContainer(path));
+    package.SetImageInterval(77);
+    ReplacePackageInShow(path, package);
+
+    TSingleFile reopened;
+    ASSERT_TRUE(reopened.OpenContainer(path));
+    EXPECT_EQ(reopened.ImageInterval, 77);
+    TItemRecord item;
+    reopened.MediaList.Get(0, item);
+    TMemoryStream memory;
+    ASSERT_TRUE(TScreenSaverFile::LoadToMemory(path, memory, item.Position, item.Size));
+    EXPECT_EQ(memory.Data, media) << "the media after the old stream are kept";
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms(0755));
+    EXPECT_THROW(ReplacePackageInShow(Folder.File("none"), package), std::system_error);
+    WriteBytes(Folder.File("plain"), "no trailer here");
+    EXPECT_THROW(ReplacePackageInShow(Folder.File("plain"), package), std::runtime_error);
 }
 
 TEST_F(PackageFile, OpenFileOnAMissingFileOrFolder)

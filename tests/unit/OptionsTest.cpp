@@ -1,0 +1,197 @@
+// The options dialog offscreen: which page selectors it offers and where, the
+// banner and tab rules, loading and storing the settings, and what OK and
+// Cancel do to the package's file.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "controls/BrinButtons.h"
+#include "controls/UnitQuorButton.h"
+#include "options/UnitOption.h"
+#include "package/ScreenSaverFile.h"
+#include "tests/support/StreamBuilder.h"
+
+namespace show {
+namespace {
+
+TFormOption::TPackageWriter Rewriter()
+{
+    return [](TScreenSaverFile& p) { p.Rewrite(); };
+}
+
+void AddKinds(TScreenSaverFile& package, std::initializer_list<int> kinds)
+{
+    for (const int kind : kinds) package.MediaList.Add().Kind = static_cast<std::uint8_t>(kind);
+}
+
+TEST(Options, PageSelectorsFollowTheShowsContent)
+{
+    const struct {
+        std::initializer_list<int> Kinds;
+        bool Music;
+        std::array<int, 5> Tops;  // -1: below the visible area
+    } cases[] = {
+        {{2}, false, {16, -1, -1, 56, -1}},
+        {{4, 4}, false, {16, -1, 56, -1, -1}},
+        {{1, 2, 3}, true, {16, 56, 96, 136, 176}},
+        {{}, true, {16, -1, -1, -1, 56}},
+    };
+    for (const auto& c : cases) {
+        TSingleFile package;
+        package.ShowOptionTab = 1;
+        package.ShowLogo = 1;
+        AddKinds(package, c.Kinds);
+        if (c.Music) package.MusicList.Add();
+        TFormOption dialog(package, Rewriter(), "", "");
+        for (int tag = 0; tag < 5; ++tag)
+            EXPECT_EQ(dialog.QuorRadioButtons[tag]->y(), c.Tops[static_cast<std::size_t>(tag)] < 0 ? dialog.height()
+                                                                                                   : c.Tops[static_cast<std::size_t>(tag)])
+                << "selector " << tag;
+    }
+}
+
+TEST(Options, BannerAndTabRules)
+{
+    TSingleFile package;
+    package.Title = "Holiday";
+    package.ShowOptionTab = 1;
+    package.ShowLogo = 0;
+    TFormOption noBanner(package, Rewriter(), "", "");
+    EXPECT_EQ(noBanner.size(), QSize(561, 340 - 73));
+    EXPECT_EQ(noBanner.PageControl1->pos(), QPoint(0, 0));
+    EXPECT_EQ(noBanner.BrinButton1->geometry(), QRect(472, 8, 81, 25));
+    EXPECT_EQ(noBanner.windowTitle(), "Holiday Properties");
+    EXPECT_TRUE(noBanner.PageControl1->isTabVisible(0));
+
+    package.ShowLogo = 1;
+    package.ShowOptionTab = 0;
+    package.WebSite = "";
+    TFormOption aboutOnly(package, Rewriter(), "", "");
+    EXPECT_EQ(aboutOnly.size(), QSize(561, 340));
+    EXPECT_EQ(aboutOnly.PageControl1->pos(), QPoint(0, 70));
+    EXPECT_FALSE(aboutOnly.PageControl1->isTabVisible(0));
+    EXPECT_TRUE(aboutOnly.PageControl1->isTabVisible(1));
+    EXPECT_EQ(aboutOnly.Image1->toolTip(), "Visit ");
+}
+
+TEST(Options, LoadingAndStoringTheSettings)
+{
+    TSingleFile package;
+    package.CaptionLocation = 9;
+    package.ImageInterval = 300;
+    package.MusicRandomOne = 1;
+    package.MovieDisplaySize = 5;
+    package.DisableKeyPress = 1;
+    TFormOption dialog(package, Rewriter(), "", "");
+    EXPECT_EQ(dialog.cbCaptionLocation->currentIndex(), -1) << "9 names no entry";
+    EXPECT_EQ(dialog.spinImageInterval->value(), 255);
+    EXPECT_EQ(dialog.cbMovieDisplaySize->currentIndex(), 5);
+    EXPECT_TRUE(dialog.chDisableKeyPress->isChecked());
+    EXPECT_FALSE(dialog.cbMusicPlayOrder->isEnabled());
+    dialog.chMusicRandomOne->setChecked(false);
+    EXPECT_FALSE(dialog.cbMusicPlayOrder->isEnabled()) << "decided once, at loading";
+
+    int changes = 0;
+    package.OnChange = [&](TScreenSaverFile&) { ++changes; };
+    dialog.StoreToPackage(package);
+    EXPECT_EQ(package.CaptionLocation, 255) << "no selection stores 255";
+    EXPECT_EQ(package.ImageInterval, 255);
+    EXPECT_EQ(package.MusicRandomOne, 0);
+    EXPECT_EQ(package.MovieDisplaySize, 5);
+    EXPECT_EQ(changes, 4) << "the font always, then only the three fields that changed";
+}
+
+class OptionsOnFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Path = Folder.File("show.pkg");
+        TSingleFile original;
+        original.Title = "File";
+        original.ImageInterval = 20;
+        test::WriteBytes(Path, original.SaveToBytes());
+        Original = test::ReadBytes(Path);
+    }
+
+    ino_t Inode() const
+    {
+        struct stat info {};
+        ::stat(Path.c_str(), &info);
+        return info.st_ino;
+    }
+
+    test::TTempFolder Folder;
+    std::string Path;
+    std::string Original;
+};
+
+TEST_F(OptionsOnFile, CancelLeavesTheFileAndOkRewritesIt)
+{
+    {
+        TSingleFile package;
+        ASSERT_TRUE(package.OpenFile(Path, true));
+        TFormOption dialog(package, Rewriter(), "", "");
+        dialog.show();
+        dialog.spinImageInterval->setValue(42);
+        dialog.Button2Click();
+        EXPECT_FALSE(dialog.isVisible());
+    }
+    EXPECT_EQ(test::ReadBytes(Path), Original);
+
+    const ino_t before = Inode();
+    {
+        TSingleFile package;
+        ASSERT_TRUE(package.OpenFile(Path, true));
+        TFormOption dialog(package, Rewriter(), "", "");
+        dialog.show();
+        dialog.Button1Click();
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_FALSE(package.IsOpen) << "OK closes the package";
+    }
+    EXPECT_NE(Inode(), before) << "OK without a change still rewrites the file";
+
+    {
+        TSingleFile package;
+        ASSERT_TRUE(package.OpenFile(Path, true));
+        TFormOption dialog(package, Rewriter(), "", "");
+        dialog.spinImageInterval->setValue(42);
+        dialog.Button1Click();
+    }
+    TSingleFile reread;
+    ASSERT_TRUE(reread.OpenFile(Path, false));
+    EXPECT_EQ(reread.ImageInterval, 42);
+    EXPECT_EQ(reread.Title, "File");
+}
+
+TEST_F(OptionsOnFile, OkThatCannotWriteKeepsTheDialogOpenAndTheFileIntact)
+{
+    TSingleFile package;
+    ASSERT_TRUE(package.OpenFile(Path, false));  // open for reading only: the rewrite fails
+    TFormOption dialog(package, Rewriter(), "", "");
+    dialog.show();
+    dialog.spinImageInterval->setValue(99);
+    bool boxShown = false;
+    QTimer::singleShot(50, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            boxShown = true;
+            box->close();
+        }
+    });
+    dialog.Button1Click();
+    EXPECT_TRUE(boxShown) << "the error is shown";
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(package.IsOpen);
+    EXPECT_EQ(package.ImageInterval, 99) << "the new values stay in memory";
+    EXPECT_EQ(test::ReadBytes(Path), Original);
+}
+
+}  // namespace
+}  // namespace show

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -27,6 +28,12 @@ using TJson = nlohmann::ordered_json;
 
 using test::Spawn;
 using test::WaitForExit;
+
+ino_t FileInode(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
 
 bool StillRunning(pid_t pid)
 {
@@ -248,6 +255,39 @@ TEST_F(PlayerEndToEnd, PicturesPlayInTurnAndAMissingOneIsSkippedQuickly)
     EXPECT_LT(redAfter - greenStart, 1900) << "the missing picture is skipped after about 100 ms";
     Input({"key", "Escape"});
     EXPECT_TRUE(WaitForExit(show, 5s));
+}
+
+TEST_F(PlayerEndToEnd, OptionsDialogOkRewritesAShowThatStillPlays)
+{
+    const std::string manifest = Folder.File("options.json");
+    test::WriteBytes(manifest, TJson{{"Title", "Dialog"}, {"ShowOptionTab", 1}, {"ShowLogo", 1},
+                                     {"MediaList", {{{"Kind", 1}, {"File", "blue.jpg"}}}}}.dump());
+    const std::string show = Folder.File("options-show");
+    RunCommand({SHOWPACK_PATH, "build", manifest, "-o", show, "--player", SHOWPLAYER_PATH});
+    const std::string before = test::ReadBytes(show);
+    const ino_t inodeBefore = FileInode(show);
+
+    const pid_t dialog = Spawn({SHOWOPTIONS_PATH, show});
+    std::string window;
+    for (int i = 0; i < 250 && window.empty(); ++i) {
+        window = Output({"xdotool", "search", "--onlyvisible", "--name", "Dialog Properties"});
+        std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_FALSE(window.empty()) << "the dialog opens with the show's title";
+    window = window.substr(0, window.find('\n'));
+    std::this_thread::sleep_for(300ms);
+    // OK sits at (472, 8), 81 x 25, in the dialog.
+    RunCommand({"xdotool", "mousemove", "--window", window, "510", "20", "click", "1"});
+    EXPECT_TRUE(WaitForExit(dialog, 10s)) << "OK closes the dialog";
+
+    EXPECT_NE(FileInode(show), inodeBefore) << "OK wrote the show anew (through a renamed temporary file)";
+    const std::string after = test::ReadBytes(show);
+    EXPECT_EQ(after.size(), before.size()) << "the package took its old place";
+    EXPECT_EQ(after.substr(0, 4096), before.substr(0, 4096)) << "the player is untouched";
+    const pid_t player = StartProgram(show, {300, 200});
+    EXPECT_TRUE(StillRunning(player)) << "the show still plays";
+    Input({"key", "Escape"});
+    EXPECT_TRUE(WaitForExit(player, 5s));
 }
 
 }  // namespace

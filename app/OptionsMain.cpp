@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cstdio>
 #include <fcntl.h>
+#include <stdexcept>
 #include <unistd.h>
 
 #include "app/Globals.h"
@@ -56,8 +57,15 @@ int main(int argc, char** argv)
         package.OpenContainer(path);
         writer = [path](TScreenSaverFile& p) { ReplacePackageInShow(path, p); };
     } else {
-        package.OpenFile(path, true);
-        writer = [](TScreenSaverFile& p) { p.Rewrite(); };
+        // A file we may not write is still shown; OK then reports that it cannot be written.
+        if (!package.OpenFile(path, true)) package.OpenFile(path, false);
+        writer = [](TScreenSaverFile& p) {
+            if (!p.Rewrite()) throw std::runtime_error("the package file is not open");
+        };
+    }
+    if (!package.IsOpen) {
+        QMessageBox::critical(nullptr, "showoptions", QString::fromStdString("Cannot read the settings of " + path + "."));
+        return 1;
     }
     std::unique_ptr<TPrivateFolder> privateFolder;
     try {

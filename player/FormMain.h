@@ -1,8 +1,8 @@
 // The player window: covers the primary screen, black, frameless, on top, with
 // the cursor hidden and parked; paints the show's background; owns the timers
-// that drive the show and the caption; watches every input event of the
-// application and closes on the inputs the show's settings allow; on close
-// stops everything and puts the cursor and the screen saver back as they were.
+// that drive the show, the picture view and the caption; watches every input
+// event of the application and closes on the inputs the show's settings allow;
+// on close stops everything and puts the cursor and the screen saver back.
 #pragma once
 
 #include <QImage>

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -140,6 +141,7 @@ void TFormMain::FormClose()
         TimerCheck.stop();
         TimerMusic.stop();
         CheckMusic.stop();
+        PictureWatcher.reset();         // a picture still being prepared is dropped
         PicShow->OnComplete = nullptr;  // detached first, so that stopping starts no further step
         if (PicShow->Busy()) PicShow->Stop();
         BackgroundBitmap.reset();

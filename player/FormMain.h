@@ -10,19 +10,32 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <string>
 
-#include "imaging/JpegDecoder.h"
 #include "package/ItemList.h"
 #include "platform/Clock.h"
 #include "player/ExitRules.h"
 #include "player/Geometry.h"
 
 class QLabel;
+template <typename T> class QFutureWatcher;
 
 namespace show {
 
 class TScreenSaverFile;
 class TPicShow;
+
+// What a worker needs to load a picture item and size it for the screen.
+struct TPictureSources {
+    std::string ContainerPath;
+    std::string ExeFolder;
+    TScreenSize Screen;
+    bool EnlargeFit = false;
+};
+
+// The item's picture at the size it is shown (fitted to the screen when asked);
+// a null image when it cannot be loaded. Safe to run on any thread.
+QImage PictureAtDisplaySize(const TItemRecord& item, const TPictureSources& sources);
 
 // Where the window is in its life.
 enum class TFormState { Created, Shown, Closed };
@@ -58,8 +71,9 @@ public:
     // Pictures: the transition style of the next one, and the picture itself.
     void NextTransitionStyle();
     void PlayPicture(const TItemRecord& item);
-    // Builds the frame of the picture into PicShow->Picture; the display
-    // interval in ms, or -1 when the picture could not be prepared.
+    // Builds the frame of the picture into PicShow->Picture on this thread; the
+    // display interval in ms, or -1 when the picture could not be prepared.
+    // PlayPicture does the loading on a worker and the rest here.
     std::int32_t PreparePicture(const TItemRecord& item);
 
 protected:
@@ -77,11 +91,15 @@ private:
     void SkipItem();
     void RetireShownKind();
     void BringUpKind(std::uint8_t kind);
-    QImage LoadItemPicture(const TItemRecord& item, const TTargetSize& targetFor) const;
+    TPictureSources PictureSources() const;
+    std::int32_t FinishPicture(const QImage& target, std::uint32_t started);
+    void ShowPreparedPicture(std::int32_t interval);
     TScreenSize ScreenSize() const;
 
     TScreenSaverFile& Package;
     bool CaptionDocked = false;
+    unsigned PictureJob = 0;  // the picture being prepared; a later one outdates it
+    std::unique_ptr<QFutureWatcher<QImage>> PictureWatcher;
 };
 
 }  // namespace show

@@ -1,8 +1,11 @@
 // Pictures: each is loaded (from its file by extension, or from its embedded
-// JPEG bytes), sized, composed on a copy of the background into a whole-screen
-// frame and handed to the transition view; the next step follows the end of
-// the transition after the display interval less the preparation time.
+// JPEG bytes) and sized on a worker thread, so input is handled while a large
+// photo decodes; then composed on a copy of the background into a whole-screen
+// frame and handed to the transition view. The next step follows the end of the
+// transition after the display interval less the preparation time.
 #include <QFile>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QPainter>
 
 #include "app/Globals.h"
@@ -34,82 +37,104 @@ std::span<const std::uint8_t> BytesOf(const QByteArray& bytes)
 }
 
 // The path of an item stored by path; empty for codes that name no file.
-std::string ItemPath(const TItemRecord& item)
+std::string ItemPath(const TItemRecord& item, const std::string& exeFolder)
 {
     switch (item.Position) {
     case LocationFullPath:
     case LocationPathKept: return NativePath(item.FileName);
-    case LocationExeRelative: return ExeRelativePath(item.FileName);
+    case LocationExeRelative: return (exeFolder == "/" ? std::string() : exeFolder) + "/" + NativePath(item.FileName);
     default: return {};
     }
 }
 }  // namespace
 
-QImage TFormMain::LoadItemPicture(const TItemRecord& item, const TTargetSize& targetFor) const
+QImage PictureAtDisplaySize(const TItemRecord& item, const TPictureSources& sources)
 {
-    if (item.IsEmbedded()) {
-        TMemoryStream memory;
-        TScreenSaverFile::LoadToMemory(ContainerPath, memory, item.Position, item.Size);
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(memory.Data.data());
-        const QImage jpeg = DecodeJpeg({bytes, memory.Data.size()}, targetFor);
-        if (!jpeg.isNull()) return jpeg;
-        // Embedded pictures are JPEG; one of another format is still shown when Qt knows it.
-        return QImage::fromData(bytes, static_cast<int>(memory.Data.size()));
+    const auto targetFor = [&](QSize natural) {
+        if (!sources.EnlargeFit) return natural;
+        const TRect fit = FitRect(natural.width(), natural.height(), sources.Screen.Width, sources.Screen.Height);
+        return QSize(fit.Width(), fit.Height());
+    };
+    QImage loaded;
+    try {
+        if (item.IsEmbedded()) {
+            TMemoryStream memory;
+            TScreenSaverFile::LoadToMemory(sources.ContainerPath, memory, item.Position, item.Size);
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(memory.Data.data());
+            loaded = DecodeJpeg({bytes, memory.Data.size()}, targetFor);
+            // Embedded pictures are JPEG; one of another format is still shown when Qt knows it.
+            if (loaded.isNull()) loaded = QImage::fromData(bytes, static_cast<int>(memory.Data.size()));
+        } else {
+            const std::string path = ItemPath(item, sources.ExeFolder);
+            if (path.empty()) return {};
+            if (HasJpegExtension(path)) {
+                QFile file(QString::fromStdString(path));
+                if (!file.open(QIODevice::ReadOnly)) return {};
+                loaded = DecodeJpeg(BytesOf(file.readAll()), targetFor);
+            } else {
+                loaded = LoadPicture(path);
+            }
+        }
+    } catch (const std::exception&) {
+        return {};  // the container could not be read
     }
-    const std::string path = ItemPath(item);
-    if (path.empty()) return {};
-    if (HasJpegExtension(path)) {
-        QFile file(QString::fromStdString(path));
-        if (!file.open(QIODevice::ReadOnly)) return {};
-        return DecodeJpeg(BytesOf(file.readAll()), targetFor);
-    }
-    return LoadPicture(path);
+    if (loaded.isNull()) return {};
+    return ResamplePicture(loaded, targetFor(loaded.size()));
+}
+
+TPictureSources TFormMain::PictureSources() const
+{
+    return {ContainerPath, ExeFolder, ScreenSize(), Package.ImageEnlargeFit != 0};
 }
 
 std::int32_t TFormMain::PreparePicture(const TItemRecord& item)
 {
     const std::uint32_t started = TickCount();
-    const TScreenSize screen = ScreenSize();
-    const bool enlarge = Package.ImageEnlargeFit != 0;
-    const auto targetFor = [&](QSize natural) {
-        if (!enlarge) return natural;
-        const TRect fit = FitRect(natural.width(), natural.height(), screen.Width, screen.Height);
-        return QSize(fit.Width(), fit.Height());
-    };
-    try {
-        const QImage loaded = LoadItemPicture(item, targetFor);
-        if (loaded.isNull()) throw std::runtime_error("picture not readable");
-        const QImage target = ResamplePicture(loaded, targetFor(loaded.size()));
-        if (target.isNull()) throw std::runtime_error("picture has no size");
+    return FinishPicture(PictureAtDisplaySize(item, PictureSources()), started);
+}
 
-        QImage frame = BackgroundBitmap ? BackgroundBitmap->copy() : QImage(screen.Width, screen.Height, QImage::Format_RGB32);
-        if (!BackgroundBitmap) frame.fill(Qt::black);
-        QPainter painter(&frame);
-        if (Package.ImageTile != 0) {
-            painter.fillRect(frame.rect(), QBrush(target));  // the pattern's origin is the top-left corner
-        } else {
-            TPoint corner;
-            if (Package.ImageRandomPosition != 0) corner = RandomPosition(target.width(), target.height(), screen);
-            else corner = {(screen.Width - target.width()) >> 1, (screen.Height - target.height()) >> 1};  // rounds down
-            painter.drawImage(corner.X, corner.Y, target);
-        }
-        painter.end();
-        PicShow->Picture = frame;
-
-        const std::uint32_t elapsed = TickCount() - started;
-        const std::int64_t full = std::int64_t{std::max(Package.ImageInterval, 0)} * 1000;
-        return elapsed < full ? static_cast<std::int32_t>(std::min<std::int64_t>(full - elapsed, INT32_MAX))
-                              : FailedPictureDelayMs;
-    } catch (const std::exception&) {
+std::int32_t TFormMain::FinishPicture(const QImage& target, std::uint32_t started)
+{
+    if (target.isNull()) {
         PicShow->Stop();
         PicShow->Clear();
         return -1;
     }
+    const TScreenSize screen = ScreenSize();
+    QImage frame = BackgroundBitmap ? BackgroundBitmap->copy() : QImage(screen.Width, screen.Height, QImage::Format_RGB32);
+    if (!BackgroundBitmap) frame.fill(Qt::black);
+    QPainter painter(&frame);
+    if (Package.ImageTile != 0) {
+        painter.fillRect(frame.rect(), QBrush(target));  // the pattern's origin is the top-left corner
+    } else {
+        TPoint corner;
+        if (Package.ImageRandomPosition != 0) corner = RandomPosition(target.width(), target.height(), screen);
+        else corner = {(screen.Width - target.width()) >> 1, (screen.Height - target.height()) >> 1};  // rounds down
+        painter.drawImage(corner.X, corner.Y, target);
+    }
+    painter.end();
+    PicShow->Picture = frame;
+
+    const std::uint32_t elapsed = TickCount() - started;
+    const std::int64_t full = std::int64_t{std::max(Package.ImageInterval, 0)} * 1000;
+    return elapsed < full ? static_cast<std::int32_t>(std::min<std::int64_t>(full - elapsed, INT32_MAX)) : FailedPictureDelayMs;
 }
 
 void TFormMain::PlayPicture(const TItemRecord& item)
 {
-    const std::int32_t interval = PreparePicture(item);
+    const std::uint32_t started = TickCount();
+    const unsigned job = ++PictureJob;
+    auto watcher = std::make_unique<QFutureWatcher<QImage>>();
+    connect(watcher.get(), &QFutureWatcherBase::finished, this, [this, job, started] {
+        if (job != PictureJob || State == TFormState::Closed) return;  // a later step or the close outdated it
+        ShowPreparedPicture(FinishPicture(PictureWatcher->result(), started));
+    });
+    watcher->setFuture(QtConcurrent::run(PictureAtDisplaySize, item, PictureSources()));
+    PictureWatcher = std::move(watcher);
+}
+
+void TFormMain::ShowPreparedPicture(std::int32_t interval)
+{
     PicShow->Start();
     TimerPlayer.setInterval(interval == -1 ? FailedPictureDelayMs : interval);
     if (PicShow->Picture.isNull()) TimerPlayer.start();  // nothing to transition to: no completion will come

@@ -41,6 +41,7 @@ void TFormMain::TimerPlayerTimer()
 void TFormMain::RetireShownKind()
 {
     if (ShownKind == MediaPicture) {
+        ++PictureJob;  // a picture still being prepared is not shown
         if (PicShow->Busy()) PicShow->Stop();
         PicShow->hide();
     }

@@ -47,7 +47,8 @@ TEST(FormMain, PlaylistStepSetsTheCaptionAndSkipsUnknownKinds)
         EXPECT_EQ(form.MediaIndex, step.Index);
         EXPECT_EQ(form.LabelCaption->text().toStdString(), step.Caption);
         EXPECT_EQ(form.ShownKind, step.Kind);
-        EXPECT_TRUE(form.TimerPlayer.isActive()) << "a skipped item re-arms the step";
+        // a picture is prepared on a worker; its failure re-arms the step when that is done
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form.TimerPlayer.isActive(); }, 5000)) << "the step is re-armed";
         EXPECT_EQ(form.TimerPlayer.interval(), step.Interval);
         form.TimerPlayer.stop();
     }

@@ -200,6 +200,29 @@ TEST_F(Pictures, TransitionStylesRotateAcrossTheRun)
     form.close();
 }
 
+TEST_F(Pictures, PicturesArePreparedOnAWorkerAndDroppedWhenTheShowEnds)
+{
+    AddPicture(Save(Positions(800, 600), "worker.png"));
+    AddPicture(Save(Positions(800, 600), "second.png"));
+    {
+        TFormMain form(Package);
+        form.show();
+        form.TimerPlayer.stop();
+        form.TimerPlayerTimer();  // the picture loads on a worker; the window keeps handling events
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.PicShow->Busy() || !form.PicShow->Picture.isNull(); }, 5000));
+        EXPECT_EQ(form.PicShow->Picture.size(), QSize(1024, 768));
+        form.close();
+    }
+    TFormMain form(Package);
+    form.show();
+    form.TimerPlayer.stop();
+    form.TimerPlayerTimer();
+    form.close();  // before the worker's result arrives
+    QTest::qWait(500);
+    EXPECT_TRUE(form.PicShow->Picture.isNull()) << "a result for a closed show is dropped";
+    EXPECT_FALSE(form.TimerPlayer.isActive());
+}
+
 TEST(PicShow, TransitionsCompleteOnceAndNeverAfterAStop)
 {
     int completed = 0;

@@ -20,9 +20,13 @@ std::string ExecutablePath()
 }
 }  // namespace
 
+// The player logs nothing: the toolkit's own diagnostics are dropped too.
+void DropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
+
 int main(int argc, char** argv)
 {
     using namespace show;
+    qInstallMessageHandler(DropMessage);
     ShowPackage.reset();
     int qtArgc = argc > 0 ? 1 : 0;  // the toolkit gets the program name only: no argument changes a show
     QApplication application(qtArgc, argv);

@@ -105,16 +105,19 @@ inline std::uint32_t Blend(std::uint32_t p, std::uint32_t q, std::uint32_t a)
     return 0xFF000000u | (rb & 0x00FF00FFu) | (g & 0x0000FF00u);
 }
 
-// Writes row y of out from `to` where mask[x] is set and from `from` elsewhere.
-void SelectRow(const TFrame& f, int y, const std::vector<std::uint8_t>& mask)
+// A row mask: all ones where the new picture shows, zero where the old one does.
+using TRowMask = std::vector<std::uint32_t>;
+constexpr std::uint32_t ShowNew = 0xFFFFFFFFu;
+
+// Writes row y of out from `to` where the mask is set and from `from` elsewhere;
+// branch-free, as a scattered mask would defeat the branch predictor.
+void SelectRow(const TFrame& f, int y, const TRowMask& mask)
 {
     const std::uint32_t* from = RowOf(f.From, y);
     const std::uint32_t* to = RowOf(f.To, y);
     std::uint32_t* out = RowOf(f.Out, y);
-    for (int x = 0; x < f.W; ++x) {  // branch-free: a scattered mask would defeat the branch predictor
-        const std::uint32_t select = 0u - mask[static_cast<std::size_t>(x)];
-        out[x] = from[x] ^ ((from[x] ^ to[x]) & select);
-    }
+    const std::uint32_t* select = mask.data();
+    for (int x = 0; x < f.W; ++x) out[x] = from[x] ^ ((from[x] ^ to[x]) & select[x]);
 }
 
 // A hash value scaled to 0..99, so that "below the progress" picks a share of
@@ -226,14 +229,17 @@ void Comb(const TFrame& f, int a, int b)
         }
     } else {
         const int h = Part(f.H, f.P);
+        TRowMask evenStripes(static_cast<std::size_t>(f.W)), oddStripes(evenStripes.size());
+        for (int x = 0; x < f.W; ++x) {
+            const bool even = (x / b) % 2 == 0;
+            evenStripes[static_cast<std::size_t>(x)] = even ? ShowNew : 0;
+            oddStripes[static_cast<std::size_t>(x)] = even ? 0 : ShowNew;
+        }
         for (int y = 0; y < f.H; ++y) {
             const bool even = y < h, odd = y >= f.H - h;  // stripes from the top, stripes from the bottom
             if (even && odd) CopySpan(f.To, f.Out, y, 0, f.W);
-            if (even == odd) continue;
-            const std::uint32_t* to = RowOf(f.To, y);
-            std::uint32_t* out = RowOf(f.Out, y);
-            for (int x = even ? 0 : b; x < f.W; x += 2 * b)
-                for (int i = x; i < std::min(x + b, f.W); ++i) out[i] = to[i];
+            else if (even) SelectRow(f, y, evenStripes);
+            else if (odd) SelectRow(f, y, oddStripes);
         }
     }
 }
@@ -328,11 +334,14 @@ void Dissolve(const TFrame& f, int a, int)
 {
     const auto& thresholds = DissolveThresholds();
     const auto p = static_cast<std::uint8_t>(f.P);
-    std::vector<std::uint8_t> mask(static_cast<std::size_t>(f.W));
+    TRowMask mask(static_cast<std::size_t>(f.W));
     for (int y = 0; y < f.H; ++y) {
         if (a == 1 || y % a == 0) {  // one mask per row of blocks
             const std::uint8_t* tileRow = thresholds.data() + ((y / a) & 255) * 256;
-            for (int x = 0; x < f.W; ++x) mask[static_cast<std::size_t>(x)] = tileRow[(x / a) & 255] < p;
+            if (a == 1)
+                for (int x = 0; x < f.W; ++x) mask[static_cast<std::size_t>(x)] = tileRow[x & 255] < p ? ShowNew : 0;
+            else
+                for (int x = 0; x < f.W; ++x) mask[static_cast<std::size_t>(x)] = tileRow[(x / a) & 255] < p ? ShowNew : 0;
         }
         SelectRow(f, y, mask);
     }
@@ -347,8 +356,9 @@ void RandomBars(const TFrame& f, int a, int)
             CopySpan(Percentile(Hash(static_cast<std::uint32_t>(y / 2), 7)) < p ? f.To : f.From, f.Out, y, 0, f.W);
         return;
     }
-    std::vector<std::uint8_t> mask(static_cast<std::size_t>(f.W));
-    for (int x = 0; x < f.W; ++x) mask[static_cast<std::size_t>(x)] = Percentile(Hash(static_cast<std::uint32_t>(x / 2), 11)) < p;
+    TRowMask mask(static_cast<std::size_t>(f.W));
+    for (int x = 0; x < f.W; ++x)
+        mask[static_cast<std::size_t>(x)] = Percentile(Hash(static_cast<std::uint32_t>(x / 2), 11)) < p ? ShowNew : 0;
     for (int y = 0; y < f.H; ++y) SelectRow(f, y, mask);
 }
 
@@ -535,23 +545,28 @@ void SoftWipe(const TFrame& f, int a, int)
 
 // --- fades ----------------------------------------------------------------------------
 
+// Byte-wise blends with 16-bit arithmetic (the largest sum, 255 x 256, fits),
+// which the compiler turns into vector code; alpha blends to 255 as well.
+void BlendBytes(const std::uint8_t* a, const std::uint8_t* b, std::uint8_t* out, std::size_t count, std::uint32_t weight)
+{
+    const auto w = static_cast<std::uint16_t>(weight), v = static_cast<std::uint16_t>(256 - weight);
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(a[i] * v + b[i] * w) >> 8);
+}
+
 void BlendWhole(const QImage& p, const QImage& q, std::uint32_t weight, QImage& out)
 {
-    for (int y = 0; y < out.height(); ++y) {
-        const std::uint32_t* a = RowOf(p, y);
-        const std::uint32_t* b = RowOf(q, y);
-        std::uint32_t* o = RowOf(out, y);
-        for (int x = 0; x < out.width(); ++x) o[x] = Blend(a[x], b[x], weight);
-    }
+    const auto bytes = static_cast<std::size_t>(out.width()) * 4;
+    for (int y = 0; y < out.height(); ++y)
+        BlendBytes(p.constScanLine(y), q.constScanLine(y), out.scanLine(y), bytes, weight);
 }
 
 void BlendWithColor(const QImage& p, std::uint32_t color, std::uint32_t weight, QImage& out)
 {
-    for (int y = 0; y < out.height(); ++y) {
-        const std::uint32_t* a = RowOf(p, y);
-        std::uint32_t* o = RowOf(out, y);
-        for (int x = 0; x < out.width(); ++x) o[x] = Blend(a[x], color, weight);
-    }
+    const std::vector<std::uint32_t> solid(static_cast<std::size_t>(out.width()), color);
+    const auto* solidBytes = reinterpret_cast<const std::uint8_t*>(solid.data());
+    const auto bytes = static_cast<std::size_t>(out.width()) * 4;
+    for (int y = 0; y < out.height(); ++y) BlendBytes(p.constScanLine(y), solidBytes, out.scanLine(y), bytes, weight);
 }
 
 // a: 0 cross-fade, 1 through black, 2 through white.

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/PackageColor.h"
+#include "platform/StoreIfChanged.h"
 
 namespace show {
 
@@ -57,16 +58,12 @@ void TBrinButton::StateChanged()
 
 void TBrinButton::SetColor(std::int32_t color)
 {
-    if (color == ButtonColor) return;
-    ButtonColor = color;
-    update();
+    if (StoreIfChanged(ButtonColor, color)) update();
 }
 
 void TBrinButton::SetButtonStyle(TButtonStyle style)
 {
-    if (style == Style) return;
-    Style = style;
-    StateChanged();
+    if (StoreIfChanged(Style, style)) StateChanged();
 }
 
 void TBrinButton::SetGraphic(const QImage& graphic)
@@ -77,16 +74,12 @@ void TBrinButton::SetGraphic(const QImage& graphic)
 
 void TBrinButton::SetCaption(const QString& caption)
 {
-    if (caption == CaptionText) return;
-    CaptionText = caption;
-    StateChanged();
+    if (StoreIfChanged(CaptionText, caption)) StateChanged();
 }
 
 void TBrinButton::SetTransparent(bool transparent)
 {
-    if (transparent == Transparent) return;
-    Transparent = transparent;
-    StateChanged();
+    if (StoreIfChanged(Transparent, transparent)) StateChanged();
 }
 
 void TBrinButton::SetChecked(bool checked)

@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "platform/StoreIfChanged.h"
+
 namespace show {
 
 TQuorButton::TQuorButton(QWidget* parent) : QWidget(parent) {}
@@ -46,30 +48,22 @@ TQuorRadioButton::TQuorRadioButton(QWidget* parent) : TQuorButton(parent) {}
 
 void TQuorRadioButton::SetLedSize(std::int32_t size)
 {
-    if (size == LedSize) return;
-    LedSize = size;
-    update();
+    if (StoreIfChanged(LedSize, size)) update();
 }
 
 void TQuorRadioButton::SetActiveColor(const QColor& color)
 {
-    if (color == ActiveColor) return;
-    ActiveColor = color;
-    update();
+    if (StoreIfChanged(ActiveColor, color)) update();
 }
 
 void TQuorRadioButton::SetNormalColor(const QColor& color)
 {
-    if (color == NormalColor) return;
-    NormalColor = color;
-    update();
+    if (StoreIfChanged(NormalColor, color)) update();
 }
 
 void TQuorRadioButton::SetCaption(const QString& caption)
 {
-    if (caption == Caption) return;
-    Caption = caption;
-    update();
+    if (StoreIfChanged(Caption, caption)) update();
 }
 
 void TQuorRadioButton::SetCaptionFont(const QFont& font)

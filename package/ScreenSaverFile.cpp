@@ -11,6 +11,7 @@
 #include "package/PackageFields.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
+#include "platform/StoreIfChanged.h"
 
 namespace show {
 
@@ -277,9 +278,7 @@ int TScreenSaverFile::GetTransitions(TTransitionStyles& styles) const
 
 template <typename T> void TScreenSaverFile::SetField(T& field, T value)
 {
-    if (field == value) return;
-    field = value;
-    Changed();
+    if (StoreIfChanged(field, value)) Changed();
 }
 
 void TScreenSaverFile::SetCaptionFont(const TCaptionFont& font)

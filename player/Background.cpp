@@ -8,6 +8,7 @@
 #include "package/ItemList.h"
 #include "package/ScreenSaverFile.h"
 #include "platform/FileSystem.h"
+#include "platform/StoreIfChanged.h"
 #include "player/Geometry.h"
 #include "platform/PackageColor.h"
 
@@ -24,9 +25,7 @@ TBackground::TBackground(QImage* canvas, std::int32_t width, std::int32_t height
 
 template <typename T> void TBackground::SetAndRefresh(T& field, const T& value)
 {
-    if (field == value) return;
-    field = value;
-    Refresh();
+    if (StoreIfChanged(field, value)) Refresh();
 }
 
 void TBackground::SetStyle(std::uint8_t value) { SetAndRefresh(Style, value); }

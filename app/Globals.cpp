@@ -19,9 +19,9 @@ std::string ExeFolderOf(const std::string& executablePath)
     return slash == 0 ? "/" : executablePath.substr(0, slash);
 }
 
-std::string ExeRelativePath(const std::string& storedName)
+std::string ExeRelativePath(const std::string& exeFolder, const std::string& storedName)
 {
-    const std::string folder = ExeFolder == "/" ? std::string() : ExeFolder;
+    const std::string folder = exeFolder == "/" ? std::string() : exeFolder;
     return folder + "/" + NativePath(storedName);
 }
 

@@ -31,7 +31,8 @@ inline constexpr std::uint8_t StartModeOptions = 1;
 // unless it is the root.
 std::string ExeFolderOf(const std::string& executablePath);
 
-// The full path of a stored item name relative to ExeFolder.
-std::string ExeRelativePath(const std::string& storedName);
+// The full path of a stored item name relative to the executable's folder
+// (ExeFolder, or the folder given to a worker).
+std::string ExeRelativePath(const std::string& exeFolder, const std::string& storedName);
 
 }  // namespace show

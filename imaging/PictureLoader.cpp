@@ -67,23 +67,6 @@ QImage LoadWithMagick(const std::string& path, const std::string& extension)
 }
 }  // namespace
 
-std::vector<std::string> SupportedPictureExtensions()
-{
-    std::vector<std::string> extensions;
-    for (const QByteArray& format : QImageReader::supportedImageFormats()) extensions.push_back(format.toStdString());
-    for (const TAlias& alias : QtAliases) extensions.emplace_back(alias.Extension);
-    for (const char* extension : MagickExtensions) extensions.emplace_back(extension);
-    std::sort(extensions.begin(), extensions.end());
-    extensions.erase(std::unique(extensions.begin(), extensions.end()), extensions.end());
-    return extensions;
-}
-
-bool IsSupportedPictureExtension(const std::string& path)
-{
-    const std::string extension = LowerExtension(path);
-    return !QtFormatFor(extension).empty() || IsMagickExtension(extension);
-}
-
 QImage LoadPicture(const std::string& path)
 {
     const std::string extension = LowerExtension(path);

@@ -6,13 +6,8 @@
 
 #include <QImage>
 #include <string>
-#include <vector>
 
 namespace show {
-
-// The lower-case extensions (without the dot) that have a decoder.
-std::vector<std::string> SupportedPictureExtensions();
-bool IsSupportedPictureExtension(const std::string& path);
 
 // Decodes the picture; a null image when the extension has no decoder or the
 // data cannot be read.

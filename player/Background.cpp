@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <cstdio>
 
+#include "app/Globals.h"
 #include "app/SharedFunctions.h"
 #include "imaging/PictureLoader.h"
 #include "package/ItemList.h"
@@ -143,7 +144,7 @@ QImage PaintBackground(const TScreenSaverFile& package, std::int32_t width, std:
         case LocationFullPath:
         case LocationPathKept: background.SetImageFile(NativePath(package.BackgroundImage)); break;
         case LocationExeRelative:
-            background.SetImageFile(sources.ExeFolder + "/" + NativePath(package.BackgroundImage));
+            background.SetImageFile(ExeRelativePath(sources.ExeFolder, package.BackgroundImage));
             break;
         default: {
             if (sources.TempFolder.empty()) break;  // no private folder to copy into

@@ -42,7 +42,7 @@ std::string ItemPath(const TItemRecord& item, const std::string& exeFolder)
     switch (item.Position) {
     case LocationFullPath:
     case LocationPathKept: return NativePath(item.FileName);
-    case LocationExeRelative: return (exeFolder == "/" ? std::string() : exeFolder) + "/" + NativePath(item.FileName);
+    case LocationExeRelative: return ExeRelativePath(exeFolder, item.FileName);
     default: return {};
     }
 }

@@ -75,12 +75,8 @@ TEST(SharedFunctions, ExeFolderOf)
 
 TEST(SharedFunctions, ExeRelativePathReadsBackslashesAsSeparators)
 {
-    const std::string saved = ExeFolder;
-    ExeFolder = "/shows";
-    EXPECT_EQ(ExeRelativePath("media\\a.jpg"), "/shows/media/a.jpg");
-    ExeFolder = "/";
-    EXPECT_EQ(ExeRelativePath("a.jpg"), "/a.jpg");
-    ExeFolder = saved;
+    EXPECT_EQ(ExeRelativePath("/shows", "media\\a.jpg"), "/shows/media/a.jpg");
+    EXPECT_EQ(ExeRelativePath("/", "a.jpg"), "/a.jpg");
 }
 
 TEST(PackagePaths, PlainFileNameNeverLeavesTheFolder)

@@ -5,31 +5,23 @@
 #include <QMessageBox>
 #include <clocale>
 #include <cstdio>
-#include <fcntl.h>
 #include <stdexcept>
-#include <unistd.h>
 
 #include "app/Globals.h"
 #include "app/SharedFunctions.h"
 #include "options/UnitOption.h"
+#include "package/ShowFileKind.h"
 #include "package/ShowRepackage.h"
 #include "platform/FileSystem.h"
 
 namespace {
-enum class TFileKind { ShowExecutable, PackageFile, Neither };
-
-TFileKind KindOf(const std::string& path)
+show::TShowFileKind KindOf(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return TFileKind::Neither;
-    unsigned char head[4] = {}, tail[4] = {};
-    const off_t size = ::lseek(fd, 0, SEEK_END);
-    const bool hasHead = size >= 4 && ::pread(fd, head, 4, 0) == 4;
-    const bool hasTail = size >= 8 && ::pread(fd, tail, 4, size - 4) == 4;
-    ::close(fd);
-    if (hasTail && tail[0] == 0xEE && tail[1] == 0xFF && tail[2] == 0xEE && tail[3] == 0xFF) return TFileKind::ShowExecutable;
-    if (hasHead && head[0] == 0x11 && head[1] == 0x00 && head[2] == 0x11 && head[3] == 0x00) return TFileKind::PackageFile;
-    return TFileKind::Neither;
+    try {
+        return show::DetectShowFile(path);
+    } catch (const std::exception&) {
+        return show::TShowFileKind::Neither;
+    }
 }
 }  // namespace
 
@@ -44,8 +36,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string path = arguments[1].toStdString();
-    const TFileKind kind = KindOf(path);
-    if (kind == TFileKind::Neither) {
+    const TShowFileKind kind = KindOf(path);
+    if (kind == TShowFileKind::Neither) {
         QMessageBox::critical(nullptr, "showoptions", QString::fromStdString(path + " is neither a show nor a package file."));
         return 1;
     }
@@ -53,7 +45,7 @@ int main(int argc, char** argv)
     ShowPackage = std::make_unique<TSingleFile>();
     TSingleFile& package = *ShowPackage;
     TFormOption::TPackageWriter writer;
-    if (kind == TFileKind::ShowExecutable) {
+    if (kind == TShowFileKind::ShowExecutable) {
         package.OpenContainer(path);
         writer = [path](TScreenSaverFile& p) { ReplacePackageInShow(path, p); };
     } else {

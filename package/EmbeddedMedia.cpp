@@ -9,22 +9,11 @@
 #include "app/SharedFunctions.h"
 #include "package/ScreenSaverFile.h"
 #include "platform/FileCopy.h"
+#include "platform/FileDescriptor.h"
 
 namespace show {
 
 namespace {
-class TDescriptor {
-public:
-    explicit TDescriptor(int fd) : Fd(fd) {}
-    ~TDescriptor()
-    {
-        if (Fd >= 0) ::close(Fd);
-    }
-    TDescriptor(const TDescriptor&) = delete;
-    TDescriptor& operator=(const TDescriptor&) = delete;
-    const int Fd;
-};
-
 int OpenContainerForReading(const std::string& container)
 {
     const int fd = ::open(container.c_str(), O_RDONLY | O_CLOEXEC);
@@ -44,9 +33,9 @@ bool RangeFits(int fd, std::int32_t offset, std::int32_t length)
 std::string TScreenSaverFile::ExtractToFile(const std::string& container, const std::string& target,
                                             std::int32_t offset, std::int32_t length)
 {
-    const TDescriptor source(OpenContainerForReading(container));
+    const TFileDescriptor source(OpenContainerForReading(container));
     if (FileFound(target)) ::unlink(target.c_str());
-    const TDescriptor copy(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+    const TFileDescriptor copy(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (copy.Fd < 0) throw std::system_error(errno, std::generic_category(), "cannot create " + target);
     if (!RangeFits(source.Fd, offset, length)) return {};
     if (!CopyRange(source.Fd, static_cast<std::uint64_t>(offset), copy.Fd, static_cast<std::uint64_t>(length)))
@@ -57,7 +46,7 @@ std::string TScreenSaverFile::ExtractToFile(const std::string& container, const 
 bool TScreenSaverFile::LoadToMemory(const std::string& container, TMemoryStream& memory, std::int32_t offset,
                                     std::int32_t length)
 {
-    const TDescriptor source(OpenContainerForReading(container));
+    const TFileDescriptor source(OpenContainerForReading(container));
     memory.Data.clear();
     memory.Position = 0;
     if (!RangeFits(source.Fd, offset, length)) return false;

@@ -11,6 +11,7 @@
 #include "package/ScreenSaverFile.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileCopy.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FileSystem.h"
 
 namespace show {
@@ -38,8 +39,9 @@ std::int64_t EmbeddedEnd(const TScreenSaverFile& package)
 void ReplacePackageInShow(const std::string& showPath, TScreenSaverFile& package)
 {
     const std::string target = ResolvedPath(showPath);
-    const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot open " + showPath);
+    const TFileDescriptor show(::open(target.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!show.IsOpen()) throw std::system_error(errno, std::generic_category(), "cannot open " + showPath);
+    const int fd = show.Fd;
     struct stat info {};
     std::uint8_t trailer[TrailerSize] = {};
     const bool readable = ::fstat(fd, &info) == 0 && info.st_size >= static_cast<off_t>(TrailerSize) &&
@@ -50,31 +52,21 @@ void ReplacePackageInShow(const std::string& showPath, TScreenSaverFile& package
     std::uint32_t oldStream = 0, signature = 0;
     trailerReader.ReadPlain(oldStream);
     trailerReader.ReadPlain(signature);
-    if (!readable || signature != TrailerSignature) {
-        ::close(fd);
+    if (!readable || signature != TrailerSignature)
         throw std::runtime_error(showPath + " is not a show: it does not end with a package trailer");
-    }
     const auto fileSize = static_cast<std::uint64_t>(info.st_size);
     const std::uint64_t keep = std::min<std::uint64_t>(oldStream, fileSize - TrailerSize);
     const std::uint64_t cut = static_cast<std::uint64_t>(EmbeddedEnd(package)) <= keep ? keep : fileSize - TrailerSize;
-    if (cut > 0x7FFFFFFF) {
-        ::close(fd);
+    if (cut > 0x7FFFFFFF)
         throw std::runtime_error(showPath + ": the new package would start beyond the 2 GiB a show can address");
-    }
-    try {
-        TAtomicFile out(target);
-        if (!CopyRange(fd, 0, out.Fd(), cut)) throw std::system_error(EIO, std::generic_category(), "cannot copy " + showPath);
-        out.Write(package.SaveToBytes());
-        TComplementedWriter newTrailer;
-        newTrailer.WritePlain(static_cast<std::uint32_t>(cut));
-        newTrailer.WritePlain(TrailerSignature);
-        out.Write(newTrailer.Bytes());
-        out.Commit();
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
-    ::close(fd);
+    TAtomicFile out(target);
+    if (!CopyRange(fd, 0, out.Fd(), cut)) throw std::system_error(EIO, std::generic_category(), "cannot copy " + showPath);
+    out.Write(package.SaveToBytes());
+    TComplementedWriter newTrailer;
+    newTrailer.WritePlain(static_cast<std::uint32_t>(cut));
+    newTrailer.WritePlain(TrailerSignature);
+    out.Write(newTrailer.Bytes());
+    out.Commit();
 }
 
 }  // namespace show

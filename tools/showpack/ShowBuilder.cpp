@@ -10,23 +10,19 @@
 #include "package/ComplementedCodec.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileCopy.h"
+#include "platform/FileDescriptor.h"
 #include "tools/showpack/ProgressBar.h"
 #include "tools/showpack/ToolError.h"
 
 namespace show {
 
 namespace {
-class TInputFile {
-public:
-    explicit TInputFile(const std::string& path) : Fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
-    {
-        if (Fd < 0) throw TToolError("cannot open " + path + ": " + std::strerror(errno));
-    }
-    ~TInputFile() { ::close(Fd); }
-    TInputFile(const TInputFile&) = delete;
-    TInputFile& operator=(const TInputFile&) = delete;
-    const int Fd;
-};
+int OpenForReading(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw TToolError("cannot open " + path + ": " + std::strerror(errno));
+    return fd;
+}
 
 std::uint64_t FileSize(const std::string& path)
 {
@@ -86,7 +82,7 @@ void PlacePicture(int sourceIndex, const TShowPlan& plan, const std::vector<std:
 void Append(TAtomicFile& out, const std::string& path, std::uint64_t length, TProgressBar* progress,
             std::uint64_t& copiedBefore)
 {
-    const TInputFile input(path);
+    const TFileDescriptor input(OpenForReading(path));
     const std::uint64_t base = copiedBefore;
     const bool copied = CopyRange(input.Fd, 0, out.Fd(), length, [&](std::uint64_t done) {
         if (progress) progress->Update(base + done);

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "package/ScreenSaverFile.h"
+#include "package/ShowFileKind.h"
 
 namespace show {
 
-enum class TShowFileKind { ShowExecutable, PackageFile, Neither };
-
-TShowFileKind DetectShowFile(const std::string& path);
+// The kind of `path`; a file that cannot be opened is a TToolError.
+TShowFileKind ShowFileKindOf(const std::string& path);
 const char* ShowFileKindName(TShowFileKind kind);
 
 // Opens `path` in `package` by its kind (read-only). Returns the kind; for

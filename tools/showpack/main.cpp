@@ -133,8 +133,8 @@ int ExportPackage(const std::vector<std::string>& args)
 int SetPackage(const std::vector<std::string>& args)
 {
     if (args.size() != 2) throw TToolError("set-package needs SHOW and PKG", ExitUsage);
-    if (DetectShowFile(args[0]) != TShowFileKind::ShowExecutable) throw TToolError(args[0] + " is not a show executable");
-    if (DetectShowFile(args[1]) != TShowFileKind::PackageFile) throw TToolError(args[1] + " is not a stand-alone package file");
+    if (ShowFileKindOf(args[0]) != TShowFileKind::ShowExecutable) throw TToolError(args[0] + " is not a show executable");
+    if (ShowFileKindOf(args[1]) != TShowFileKind::PackageFile) throw TToolError(args[1] + " is not a stand-alone package file");
     TSingleFile package;
     OpenShowFileOrFail(args[1], package);
     try {

@@ -27,19 +27,6 @@ std::uint64_t TPackageFileStream::Size() const
     return static_cast<std::uint64_t>(info.st_size);
 }
 
-bool TPackageFileStream::ReadAt(std::uint64_t offset, void* out, std::size_t count) const
-{
-    auto* target = static_cast<char*>(out);
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t got = ::pread(Descriptor, target + done, count - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        done += static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
 void TPackageFileStream::Write(const std::string& bytes)
 {
     if (!Writable()) throw std::system_error(EBADF, std::generic_category(), "the package file is open for reading only");

@@ -20,8 +20,6 @@ public:
     int Fd() const { return Descriptor; }
     bool Writable() const { return Access == TAccess::ReadWrite; }
     std::uint64_t Size() const;  // throws std::system_error
-    // Reads exactly `count` bytes at `offset`; false when the file is shorter.
-    bool ReadAt(std::uint64_t offset, void* out, std::size_t count) const;
     // Writes all of `bytes` at Position and moves Position past them; throws on error.
     void Write(const std::string& bytes);
 

@@ -9,6 +9,7 @@
 #include "package/ComplementedCodec.h"
 #include "package/Overloaded.h"
 #include "package/PackageFields.h"
+#include "package/Trailer.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 #include "platform/StoreIfChanged.h"
@@ -201,16 +202,9 @@ bool TScreenSaverFile::OpenContainer(const std::string& path)
     if (!FileFound(FileName)) return false;
     try {
         Stream = std::make_unique<TPackageFileStream>(FileName, TPackageFileStream::TAccess::ReadOnly);
-        const std::uint64_t size = Stream->Size();
-        std::uint8_t trailer[TrailerSize];
-        if (size < TrailerSize || !Stream->ReadAt(size - TrailerSize, trailer, TrailerSize)) return false;
-        TMemorySource trailerSource({trailer, TrailerSize});
-        TComplementedReader trailerReader(trailerSource);
-        std::uint32_t streamOffset = 0, signature = 0;
-        trailerReader.ReadPlain(streamOffset);
-        trailerReader.ReadPlain(signature);
-        if (signature != TrailerSignature) return false;
-        Stream->Position = streamOffset;
+        const std::optional<std::uint32_t> streamOffset = ReadTrailer(Stream->Fd());
+        if (!streamOffset) return false;
+        Stream->Position = *streamOffset;
         Load();
         IsOpen = true;
         return true;

@@ -30,6 +30,8 @@ inline constexpr std::uint32_t TrailerSignature = 0xFFEEFFEE;
 inline constexpr std::uint32_t PackageVersion = 0x10001;  // and the first version with Extension and Reserved18
 inline constexpr std::size_t TrailerSize = 8;
 inline constexpr std::size_t MaxTransitionStyles = 256;
+// The largest offset and length the format's signed 32-bit fields can hold.
+inline constexpr std::uint64_t MaxContainerOffset = 0x7FFFFFFF;
 
 using TTransitionStyles = std::array<std::int32_t, MaxTransitionStyles>;
 

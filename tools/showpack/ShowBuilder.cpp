@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include "package/ComplementedCodec.h"
+#include "package/ScreenSaverFile.h"
+#include "package/Trailer.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileCopy.h"
 #include "platform/FileDescriptor.h"
@@ -35,7 +37,7 @@ std::uint64_t FileSize(const std::string& path)
 TToolError TooLarge(std::uint64_t bytes)
 {
     return TToolError("the show would need offsets up to " + std::to_string(bytes) +
-                      " bytes; a show's offsets end at 2 GiB (" + std::to_string(MaxShowOffset) + " bytes)");
+                      " bytes; a show's offsets end at 2 GiB (" + std::to_string(MaxContainerOffset) + " bytes)");
 }
 
 // Gives every source its offset after the player; every offset and length must
@@ -45,11 +47,11 @@ std::vector<std::uint64_t> LayOut(const TShowPlan& plan, std::uint64_t playerSiz
     std::vector<std::uint64_t> offsets;
     std::uint64_t end = playerSize;
     for (const TMediaSource& source : plan.Sources) {
-        if (end > MaxShowOffset || source.Size > MaxShowOffset) throw TooLarge(end + source.Size);
+        if (end > MaxContainerOffset || source.Size > MaxContainerOffset) throw TooLarge(end + source.Size);
         offsets.push_back(end);
         end += source.Size;
     }
-    if (end > MaxShowOffset) throw TooLarge(end);
+    if (end > MaxContainerOffset) throw TooLarge(end);
     streamOffset = end;
     return offsets;
 }
@@ -105,10 +107,6 @@ void BuildShow(TShowPlan& plan, const std::string& playerPath, const std::string
                  package.BackgroundImageSize);
     PlacePicture(plan.LogoSource, plan, offsets, package.LogoImage, package.LogoImagePosition, package.LogoImageSize);
 
-    TComplementedWriter trailer;
-    trailer.WritePlain(static_cast<std::uint32_t>(streamOffset));
-    trailer.WritePlain(TrailerSignature);
-
     try {
         TAtomicFile out(outPath, 0777);
         std::uint64_t mediaBytes = 0;
@@ -121,7 +119,7 @@ void BuildShow(TShowPlan& plan, const std::string& playerPath, const std::string
             for (const TMediaSource& source : plan.Sources) Append(out, source.Path, source.Size, &progress, copied);
         }
         out.Write(package.SaveToBytes());
-        out.Write(trailer.Bytes());
+        out.Write(TrailerBytes(static_cast<std::uint32_t>(streamOffset)));
         out.MakeExecutable();
         out.Commit();
     } catch (const std::system_error& e) {

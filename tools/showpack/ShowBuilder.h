@@ -9,9 +9,6 @@
 
 namespace show {
 
-// The largest offset and length the format's signed 32-bit fields can hold.
-inline constexpr std::uint64_t MaxShowOffset = 0x7FFFFFFF;
-
 // Lays out the plan after `playerPath`, fills in every embedded item's Position
 // and Size, and writes `outPath` with the executable bit. Throws TToolError.
 void BuildShow(TShowPlan& plan, const std::string& playerPath, const std::string& outPath);

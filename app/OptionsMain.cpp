@@ -8,11 +8,10 @@
 #include <stdexcept>
 
 #include "app/Globals.h"
-#include "app/SharedFunctions.h"
 #include "options/UnitOption.h"
 #include "package/ShowFileKind.h"
 #include "package/ShowRepackage.h"
-#include "platform/FileSystem.h"
+#include "platform/ShowFolders.h"
 
 namespace {
 show::TShowFileKind KindOf(const std::string& path)
@@ -59,20 +58,9 @@ int main(int argc, char** argv)
         QMessageBox::critical(nullptr, "showoptions", QString::fromStdString("Cannot read the settings of " + path + "."));
         return 1;
     }
-    std::unique_ptr<TPrivateFolder> privateFolder;
-    try {
-        privateFolder = std::make_unique<TPrivateFolder>(GetTempFolder());
-        TempFolder = privateFolder->Path();
-    } catch (const std::exception&) {
-        TempFolder.clear();  // no banner copy can be made; everything else works
-    }
-    ContainerPath = path;
-    ExeFolder = ExeFolderOf(path);
-    StartMode = StartModeOptions;
-
     int exitCode = 0;
     {
-        TFormOption dialog(package, writer, ContainerPath, TempFolder);
+        TFormOption dialog(package, writer, TMediaFolders{path, ExeFolderOf(path)});
         QObject::connect(&dialog, &QDialog::finished, &application, &QCoreApplication::quit);
         dialog.show();
         exitCode = application.exec();

@@ -6,10 +6,11 @@
 #include <unistd.h>
 
 #include "app/Globals.h"
-#include "app/SharedFunctions.h"
 #include "media/MediaProbe.h"
 #include "platform/FileSystem.h"
+#include "platform/ShowFolders.h"
 #include "player/FormMain.h"
+#include "player/ShowContext.h"
 
 namespace {
 std::string ExecutablePath()
@@ -17,6 +18,11 @@ std::string ExecutablePath()
     char path[PATH_MAX];
     const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
     return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string("/proc/self/exe");
+}
+
+show::TEngineState StateOf(bool available)
+{
+    return available ? show::TEngineState::Ready : show::TEngineState::Failed;
 }
 }  // namespace
 
@@ -32,26 +38,27 @@ int main(int argc, char** argv)
     QApplication application(qtArgc, argv);
     std::setlocale(LC_NUMERIC, "C");  // the media engine needs C number formatting
 
-    FlashAvailable = SwfEngineBuiltIn();
-    RealPlayerAvailable = CanCreateMediaEngine();
-
     const std::string executable = ExecutablePath();
     ShowPackage = std::make_unique<TSingleFile>();
     ShowPackage->OpenContainer(executable);
+
+    TShowContext context;
+    context.MediaEngine.SetState(StateOf(CanCreateMediaEngine()));
+    context.FlashEngine.SetState(StateOf(SwfEngineBuiltIn()));
     std::unique_ptr<TPrivateFolder> privateFolder;
     try {
         privateFolder = std::make_unique<TPrivateFolder>(GetTempFolder());
-        TempFolder = privateFolder->Path();
+        context.TempFolder = privateFolder->Path();
     } catch (const std::exception&) {
-        TempFolder.clear();  // embedded media cannot be copied out; everything else still plays
+        // embedded media cannot be copied out; everything else still plays
     }
-    ContainerPath = executable;
-    ExeFolder = ExeFolderOf(executable);
-    StartMode = StartModePlayer;
+    context.ContainerPath = executable;
+    context.ExeFolder = ExeFolderOf(executable);
+    context.Screen = PrimaryScreenSize();
 
     int exitCode = 0;
     {
-        TFormMain form(*ShowPackage);
+        TFormMain form(*ShowPackage, context);
         form.showFullScreen();
         form.activateWindow();
         exitCode = application.exec();

@@ -11,8 +11,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "package/ScreenSaverFile.h"
-#include "player/FormMain.h"
+#include "player/PictureFrame.h"
 #include "tests/support/Process.h"
 
 namespace {
@@ -64,15 +63,15 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot make %s\n", input.File.c_str());
             return 1;
         }
-        show::TSingleFile package;
-        package.ImageEnlargeFit = 1;
-        show::TFormMain form(package);
         const show::TItemRecord item{"", input.File, "", show::MediaPicture, show::LocationFullPath};
-        const double ours = BestMs([&] { form.PreparePicture(item); });
+        const show::TPictureSources sources{{}, {1920, 1080}, true};
+        const double ours = BestMs([&] {
+            const QImage picture = show::PictureAtDisplaySize(item, sources);
+            show::ComposeFrame(nullptr, picture, sources.Screen, {});
+        });
         const std::string out = (folder / "vips-out.jpg").string();
         const double vips = BestMs([&] { Run({"vipsthumbnail", input.File, "--size", "1920x1080", "-o", out}); });
         std::printf("  %-24s player %7.1f ms   vipsthumbnail %7.1f ms   ratio %.2f\n", input.Name, ours, vips, ours / vips);
-        form.close();
     }
     fs::remove_all(folder);
     return 0;

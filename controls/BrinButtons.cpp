@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "platform/PackageColor.h"
+#include "toolkit/PackageColor.h"
 #include "platform/StoreIfChanged.h"
 
 namespace show {

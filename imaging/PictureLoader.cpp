@@ -1,9 +1,13 @@
 #include "imaging/PictureLoader.h"
 
 #include <Magick++.h>
+#include <QBuffer>
 #include <QImageReader>
 #include <algorithm>
+#include <functional>
 #include <mutex>
+
+#include "package/MediaSource.h"
 
 namespace show {
 
@@ -20,17 +24,6 @@ constexpr TAlias QtAliases[] = {
 // Formats read through ImageMagick because Qt has no reader for them.
 constexpr const char* MagickExtensions[] = {"psd", "wmf", "pcx", "xcf", "sgi", "ras", "pict"};
 
-std::string LowerExtension(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    const auto dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string extension = path.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
-}
-
 std::string QtFormatFor(const std::string& extension)
 {
     for (const TAlias& alias : QtAliases)
@@ -45,14 +38,15 @@ bool IsMagickExtension(const std::string& extension)
     return std::find(std::begin(MagickExtensions), std::end(MagickExtensions), extension) != std::end(MagickExtensions);
 }
 
-QImage LoadWithMagick(const std::string& path, const std::string& extension)
+// Decodes through ImageMagick with the decoder of `extension`, whatever the
+// content says; a Photoshop file gives its first image, the composite of its layers.
+QImage ReadWithMagick(const std::function<void(Magick::Image&)>& read)
 {
     static std::once_flag initialised;
     std::call_once(initialised, [] { Magick::InitializeMagick(nullptr); });
     try {
         Magick::Image image;
-        image.read(extension + ":" + path);  // the extension decides the decoder, not the content;
-        // a Photoshop file gives its first image, the composite of its layers
+        read(image);
         const auto width = static_cast<int>(image.columns());
         const auto height = static_cast<int>(image.rows());
         QImage result(width, height, QImage::Format_RGBA8888);
@@ -67,6 +61,11 @@ QImage LoadWithMagick(const std::string& path, const std::string& extension)
 }
 }  // namespace
 
+bool IsJpegExtension(const std::string& extension)
+{
+    return extension == "jpg" || extension == "jpeg" || extension == "jpe" || extension == "jfif";
+}
+
 QImage LoadPicture(const std::string& path)
 {
     const std::string extension = LowerExtension(path);
@@ -76,7 +75,41 @@ QImage LoadPicture(const std::string& path)
         reader.setAutoTransform(true);
         return reader.read();
     }
-    if (IsMagickExtension(extension)) return LoadWithMagick(path, extension);
+    if (IsMagickExtension(extension))
+        return ReadWithMagick([&](Magick::Image& image) { image.read(extension + ":" + path); });
+    return {};
+}
+
+QImage DecodePicture(const std::string& bytes, const std::string& extension)
+{
+    const std::string qtFormat = QtFormatFor(extension);
+    if (!qtFormat.empty()) {
+        QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, QByteArray::fromStdString(qtFormat));
+        reader.setAutoTransform(true);
+        return reader.read();
+    }
+    if (IsMagickExtension(extension))
+        return ReadWithMagick([&](Magick::Image& image) {
+            image.magick(extension);
+            image.read(Magick::Blob(bytes.data(), bytes.size()));
+        });
+    return {};
+}
+
+QImage LoadPicture(const TMediaSource& source)
+{
+    switch (source.Place) {
+    case TMediaPlace::File: return LoadPicture(source.Path);
+    case TMediaPlace::Embedded: {
+        std::string bytes;
+        if (!ReadMedia(source, bytes)) return {};
+        return DecodePicture(bytes, LowerExtension(source.StoredName));
+    }
+    case TMediaPlace::Nowhere: break;
+    }
     return {};
 }
 

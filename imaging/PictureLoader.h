@@ -9,8 +9,19 @@
 
 namespace show {
 
+struct TMediaSource;
+
+// True for the extensions (lower-case, no dot) of JPEG files.
+bool IsJpegExtension(const std::string& extension);
+
 // Decodes the picture; a null image when the extension has no decoder or the
 // data cannot be read.
 QImage LoadPicture(const std::string& path);
+// The same for picture data in memory, by the extension (lower-case, no dot)
+// of the name it was stored under.
+QImage DecodePicture(const std::string& bytes, const std::string& extension);
+// The picture of a show's media: a file as above, an embedded range read in
+// place and decoded by the extension of its stored name.
+QImage LoadPicture(const TMediaSource& source);
 
 }  // namespace show

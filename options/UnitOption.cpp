@@ -15,17 +15,16 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <cstdio>
 
-#include "app/SharedFunctions.h"
 #include "controls/BrinButtons.h"
 #include "controls/UnitQuorButton.h"
 #include "imaging/PictureLoader.h"
+#include "package/MediaSource.h"
 #include "package/PackageText.h"
 #include "package/ScreenSaverFile.h"
-#include "platform/FileSystem.h"
-#include "platform/PackageColor.h"
-#include "platform/PackageFont.h"
+#include "platform/OpenWebAddress.h"
+#include "toolkit/PackageColor.h"
+#include "toolkit/PackageFont.h"
 
 namespace show {
 
@@ -113,10 +112,8 @@ TBrinButton* FlatButton(QWidget* parent, int left, int top, int width, const QSt
 }
 }  // namespace
 
-TFormOption::TFormOption(TScreenSaverFile& package, TPackageWriter writer, std::string containerPath,
-                         std::string tempFolder, QWidget* parent)
-    : QDialog(parent), Package(package), Writer(std::move(writer)), ContainerPath(std::move(containerPath)),
-      TempFolder(std::move(tempFolder))
+TFormOption::TFormOption(TScreenSaverFile& package, TPackageWriter writer, TMediaFolders folders, QWidget* parent)
+    : QDialog(parent), Package(package), Writer(std::move(writer)), Folders(std::move(folders))
 {
     BuildControls();
     BuildBindings();
@@ -332,22 +329,7 @@ void TFormOption::StoreToPackage(TScreenSaverFile& package)
 
 void TFormOption::LoadBanner(const TScreenSaverFile& package)
 {
-    QImage banner;
-    if (package.LogoImagePosition != -1) {
-        if (!TempFolder.empty() && !package.LogoImage.empty()) {
-            const std::string copy = TempFolder + "/" + PlainFileName(package.LogoImage);
-            try {
-                const std::string extracted = TScreenSaverFile::ExtractToFile(ContainerPath, copy, package.LogoImagePosition,
-                                                                              package.LogoImageSize);
-                if (!extracted.empty()) banner = LoadPicture(extracted);
-            } catch (const std::exception&) {
-                // no banner: the container cannot be read
-            }
-            std::remove(copy.c_str());
-        }
-    } else if (FileFound(NativePath(package.LogoImage))) {
-        banner = LoadPicture(NativePath(package.LogoImage));
-    }
+    const QImage banner = LoadPicture(ResolveMedia(package.LogoImage, package.LogoImagePosition, package.LogoImageSize, Folders));
     Image1->setPixmap(banner.isNull() ? QPixmap() : QPixmap::fromImage(banner));
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "package/CaptionFont.h"
+#include "package/MediaSource.h"
 
 class QCheckBox;
 class QComboBox;
@@ -31,10 +32,8 @@ public:
     // Writes the package back to where it came from; throws on failure.
     using TPackageWriter = std::function<void(TScreenSaverFile&)>;
 
-    // FormCreate. `package` stays the caller's; `containerPath` is where the
-    // banner's embedded bytes are, `tempFolder` where its copy goes.
-    TFormOption(TScreenSaverFile& package, TPackageWriter writer, std::string containerPath, std::string tempFolder,
-                QWidget* parent = nullptr);
+    // FormCreate. `package` stays the caller's; the banner is resolved against `folders`.
+    TFormOption(TScreenSaverFile& package, TPackageWriter writer, TMediaFolders folders, QWidget* parent = nullptr);
 
     void LoadFromPackage(const TScreenSaverFile& package);
     void StoreToPackage(TScreenSaverFile& package);
@@ -79,8 +78,7 @@ private:
 
     TScreenSaverFile& Package;
     TPackageWriter Writer;
-    std::string ContainerPath;
-    std::string TempFolder;
+    TMediaFolders Folders;
     std::vector<TBinding> Bindings;  // the settings, in the order they are stored
 };
 

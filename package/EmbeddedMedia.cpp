@@ -6,10 +6,10 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "app/SharedFunctions.h"
 #include "package/ScreenSaverFile.h"
 #include "platform/FileCopy.h"
 #include "platform/FileDescriptor.h"
+#include "platform/FileSystem.h"
 
 namespace show {
 

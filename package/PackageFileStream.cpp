@@ -8,22 +8,25 @@
 
 namespace show {
 
-TPackageFileStream::TPackageFileStream(const std::string& path, TAccess access) : Access(access)
+namespace {
+int OpenPackageFile(const std::string& path, TPackageFileStream::TAccess access)
 {
-    const int flags = (access == TAccess::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC;
-    Descriptor = ::open(path.c_str(), flags);
-    if (Descriptor < 0) throw std::system_error(errno, std::generic_category(), "cannot open " + path);
+    const int flags = (access == TPackageFileStream::TAccess::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC;
+    const int fd = ::open(path.c_str(), flags);
+    if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot open " + path);
+    return fd;
 }
+}  // namespace
 
-TPackageFileStream::~TPackageFileStream()
+TPackageFileStream::TPackageFileStream(const std::string& path, TAccess access)
+    : Descriptor(OpenPackageFile(path, access)), Access(access)
 {
-    if (Descriptor >= 0) ::close(Descriptor);
 }
 
 std::uint64_t TPackageFileStream::Size() const
 {
     struct stat info {};
-    if (::fstat(Descriptor, &info) != 0) throw std::system_error(errno, std::generic_category(), "fstat");
+    if (::fstat(Descriptor.Fd, &info) != 0) throw std::system_error(errno, std::generic_category(), "fstat");
     return static_cast<std::uint64_t>(info.st_size);
 }
 
@@ -32,7 +35,7 @@ void TPackageFileStream::Write(const std::string& bytes)
     if (!Writable()) throw std::system_error(EBADF, std::generic_category(), "the package file is open for reading only");
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t put = ::pwrite(Descriptor, bytes.data() + done, bytes.size() - done,
+        const ssize_t put = ::pwrite(Descriptor.Fd, bytes.data() + done, bytes.size() - done,
                                      static_cast<off_t>(Position + done));
         if (put < 0 && errno == EINTR) continue;
         if (put < 0) throw std::system_error(errno, std::generic_category(), "cannot write the package");

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/FileDescriptor.h"
+
 namespace show {
 
 class TPackageFileStream {
@@ -13,11 +15,10 @@ public:
 
     // Opens `path`; throws std::system_error when the file cannot be opened.
     TPackageFileStream(const std::string& path, TAccess access);
-    ~TPackageFileStream();
     TPackageFileStream(const TPackageFileStream&) = delete;
     TPackageFileStream& operator=(const TPackageFileStream&) = delete;
 
-    int Fd() const { return Descriptor; }
+    int Fd() const { return Descriptor.Fd; }
     bool Writable() const { return Access == TAccess::ReadWrite; }
     std::uint64_t Size() const;  // throws std::system_error
     // Writes all of `bytes` at Position and moves Position past them; throws on error.
@@ -26,7 +27,7 @@ public:
     std::uint64_t Position = 0;
 
 private:
-    int Descriptor = -1;
+    TFileDescriptor Descriptor;
     TAccess Access;
 };
 

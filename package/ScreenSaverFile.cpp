@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <system_error>
 
-#include "app/SharedFunctions.h"
 #include "package/ComplementedCodec.h"
 #include "package/Overloaded.h"
 #include "package/PackageFields.h"
@@ -25,7 +24,7 @@ TScreenSaverFile::TScreenSaverFile() { Reset(); }
 
 TScreenSaverFile::~TScreenSaverFile() { Close(); }
 
-bool TScreenSaverFile::Reset()
+void TScreenSaverFile::Reset()
 {
     for (const TPackageField& field : PackageFields()) {
         std::visit(TOverloaded{
@@ -41,7 +40,6 @@ bool TScreenSaverFile::Reset()
     MediaList.Clear();
     MusicList.Clear();
     CutShort = false;
-    return true;
 }
 
 bool TScreenSaverFile::Load()
@@ -189,11 +187,10 @@ std::string TScreenSaverFile::SaveToBytes()
     return writer.TakeBytes();
 }
 
-bool TScreenSaverFile::Save()
+void TScreenSaverFile::Save()
 {
     if (!Stream) throw std::system_error(EBADF, std::generic_category(), "no package file is open");
     Stream->Write(SaveToBytes());
-    return true;
 }
 
 bool TScreenSaverFile::OpenContainer(const std::string& path)
@@ -231,7 +228,7 @@ bool TScreenSaverFile::OpenFile(const std::string& path, bool writable)
     }
 }
 
-bool TScreenSaverFile::Close()
+void TScreenSaverFile::Close()
 {
     if (Stream) {
         Stream.reset();
@@ -239,7 +236,6 @@ bool TScreenSaverFile::Close()
         IsOpen = false;
     }
     Reset();
-    return true;
 }
 
 bool TScreenSaverFile::Rewrite()

@@ -52,19 +52,19 @@ public:
     TScreenSaverFile& operator=(const TScreenSaverFile&) = delete;
 
     // Reads the package stream from Stream's position. True when the signature matched.
-    virtual bool Load();
+    bool Load();
     // Writes the package stream at Stream's position (Signature and Version are
-    // set to the current ones first). Always true; stream errors are thrown.
-    virtual bool Save();
-    // Every setting back to its reset value, both lists emptied. Always true.
-    virtual bool Reset();
+    // set to the current ones first); stream errors are thrown.
+    void Save();
+    // Every setting back to its reset value, both lists emptied.
+    void Reset();
     // Opens a stand-alone package file (the stream from offset 0) and loads it.
-    virtual bool OpenFile(const std::string& path, bool writable);
+    bool OpenFile(const std::string& path, bool writable);
 
     // Opens a file that carries a package before its eight-byte trailer and loads it.
     bool OpenContainer(const std::string& path);
     // Releases the stream (FileName empty, IsOpen false when there was one) and resets.
-    bool Close();
+    void Close();
     // Replaces the open file with the package stream alone. False when no stream
     // is open. The new content goes to a temporary file in the same folder that is
     // renamed over the old one (keeping its mode), so a failure leaves the old file

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "package/MediaSource.h"
 #include "package/ScreenSaverFile.h"
 #include "package/Trailer.h"
 #include "platform/AtomicFile.h"
@@ -21,17 +22,8 @@ namespace {
 std::int64_t EmbeddedEnd(const TScreenSaverFile& package)
 {
     std::int64_t end = 0;
-    const auto include = [&](std::int32_t position, std::int32_t size) {
-        if (position >= 0) end = std::max(end, std::int64_t{position} + std::max(size, 0));
-    };
-    for (const TItemList* list : {&package.MediaList, &package.MusicList})
-        for (int i = 0; i < list->Count(); ++i) {
-            TItemRecord item;
-            list->Get(i, item);
-            include(item.Position, item.Size);
-        }
-    if (!package.BackgroundImage.empty()) include(package.BackgroundImagePosition, package.BackgroundImageSize);
-    if (!package.LogoImage.empty()) include(package.LogoImagePosition, package.LogoImageSize);
+    for (const TEmbeddedRange& range : EmbeddedRanges(package))
+        end = std::max(end, std::int64_t{range.Position} + std::max(range.Size, 0));
     return end;
 }
 }  // namespace

@@ -1,10 +1,18 @@
-// Path handling for names that come from a show package, and the private folder
-// into which a run copies embedded media.
+// Path handling for names that come from a show package, the system's
+// temporary folder and the private folder into which a run copies embedded media.
 #pragma once
 
 #include <string>
 
 namespace show {
+
+// True when `path` names an existing file or folder; a path with wildcard
+// characters (*, ?, [) is true when the pattern matches something. Empty: false.
+bool FileFound(const std::string& path);
+
+// The system temporary folder ($TMPDIR, else /tmp) without a trailing separator
+// (kept for "/").
+std::string GetTempFolder();
 
 // A stored name with "\" separators (as shows made elsewhere hold them) read
 // with "/" as the separator.

@@ -1,17 +1,12 @@
 #include "player/Background.h"
 
 #include <QPainter>
-#include <cstdio>
 
-#include "app/Globals.h"
-#include "app/SharedFunctions.h"
 #include "imaging/PictureLoader.h"
-#include "package/ItemList.h"
 #include "package/ScreenSaverFile.h"
-#include "platform/FileSystem.h"
 #include "platform/StoreIfChanged.h"
 #include "player/Geometry.h"
-#include "platform/PackageColor.h"
+#include "toolkit/PackageColor.h"
 
 namespace show {
 
@@ -34,7 +29,7 @@ void TBackground::SetStartColor(std::int32_t value) { SetAndRefresh(StartColor, 
 void TBackground::SetEndColor(std::int32_t value) { SetAndRefresh(EndColor, value); }
 void TBackground::SetColor(std::int32_t value) { SetAndRefresh(Color, value); }
 void TBackground::SetDirection(std::uint8_t value) { SetAndRefresh(Direction, value); }
-void TBackground::SetImageFile(const std::string& value) { SetAndRefresh(ImageFile, value); }
+void TBackground::SetImageFile(const TMediaSource& value) { SetAndRefresh(ImageFile, value); }
 void TBackground::SetImageMode(std::uint8_t value) { SetAndRefresh(ImageMode, value); }
 
 void TBackground::FillRect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
@@ -105,7 +100,7 @@ void TBackground::Paint()
 
 void TBackground::PaintPicture()
 {
-    const QImage picture = FileFound(ImageFile) ? LoadPicture(ImageFile) : QImage();
+    const QImage picture = LoadPicture(ImageFile);
     if (picture.isNull()) {
         // A missing or unreadable picture leaves a black screen rather than ending the show.
         FillRect(0, 0, Width, Height, Qt::black);
@@ -127,7 +122,7 @@ void TBackground::PaintPicture()
 }
 
 QImage PaintBackground(const TScreenSaverFile& package, std::int32_t width, std::int32_t height,
-                       const TBackgroundSources& sources)
+                       const TMediaFolders& folders)
 {
     QImage bitmap(width, height, QImage::Format_RGB32);
     bitmap.fill(Qt::white);
@@ -137,33 +132,12 @@ QImage PaintBackground(const TScreenSaverFile& package, std::int32_t width, std:
     background.SetEndColor(package.GradientEndColor);
     background.SetColor(package.BackgroundSolidColor);
     background.SetDirection(package.GradientDirection);
-
-    std::string copy;  // the temporary copy of an embedded picture, removed after painting
     if (!package.BackgroundImage.empty()) {
-        switch (package.BackgroundImagePosition) {
-        case LocationFullPath:
-        case LocationPathKept: background.SetImageFile(NativePath(package.BackgroundImage)); break;
-        case LocationExeRelative:
-            background.SetImageFile(ExeRelativePath(sources.ExeFolder, package.BackgroundImage));
-            break;
-        default: {
-            if (sources.TempFolder.empty()) break;  // no private folder to copy into
-            copy = sources.TempFolder + "/" + PlainFileName(package.BackgroundImage);
-            std::string extracted;
-            try {
-                extracted = TScreenSaverFile::ExtractToFile(sources.ContainerPath, copy, package.BackgroundImagePosition,
-                                                            package.BackgroundImageSize);
-            } catch (const std::exception&) {
-                extracted.clear();
-            }
-            background.SetImageFile(extracted);
-            break;
-        }
-        }
+        background.SetImageFile(ResolveMedia(package.BackgroundImage, package.BackgroundImagePosition,
+                                             package.BackgroundImageSize, folders));
         background.SetImageMode(package.BackgroundImageMode);
     }
     background.Paint();
-    if (!copy.empty()) std::remove(copy.c_str());
     return bitmap;
 }
 

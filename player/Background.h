@@ -1,12 +1,15 @@
 // The show's painted background: a solid colour, a two-colour gradient in one
 // of four directions drawn as at most 256 bands, or a picture stretched, fitted
 // or tiled. TBackground paints on an image it is given; its setters repaint on
-// every change. PaintBackground makes the screen-sized background of a show.
+// every change. PaintBackground makes the screen-sized background of a show;
+// an embedded picture is read in place from the show file.
 #pragma once
 
 #include <QImage>
 #include <cstdint>
 #include <string>
+
+#include "package/MediaSource.h"
 
 namespace show {
 
@@ -20,30 +23,28 @@ class TBackground {
 public:
     // Paints on `canvas` (not owned), `width` x `height` pixels. Does not paint yet.
     TBackground(QImage* canvas, std::int32_t width, std::int32_t height);
-    virtual ~TBackground() = default;
 
     void SetStyle(std::uint8_t value);
     void SetStartColor(std::int32_t value);
     void SetEndColor(std::int32_t value);
     void SetColor(std::int32_t value);
     void SetDirection(std::uint8_t value);
-    void SetImageFile(const std::string& value);
+    // The picture (ImageFile): a file, or a byte range of the show file.
+    void SetImageFile(const TMediaSource& value);
     void SetImageMode(std::uint8_t value);
 
     // Paints the whole canvas from the current values.
     void Paint();
 
-protected:
+private:
     using TBandFiller = void (TBackground::*)(std::int32_t from, std::int32_t to);
 
-    virtual void Refresh() { Paint(); }
-    virtual void FillBandDown(std::int32_t from, std::int32_t to);
-    virtual void FillBandRight(std::int32_t from, std::int32_t to);
-    virtual void FillBandUp(std::int32_t from, std::int32_t to);
-    virtual void FillBandLeft(std::int32_t from, std::int32_t to);
-    virtual void DrawGradient(std::int32_t size, TBandFiller filler);
-
-private:
+    void Refresh() { Paint(); }
+    void FillBandDown(std::int32_t from, std::int32_t to);
+    void FillBandRight(std::int32_t from, std::int32_t to);
+    void FillBandUp(std::int32_t from, std::int32_t to);
+    void FillBandLeft(std::int32_t from, std::int32_t to);
+    void DrawGradient(std::int32_t size, TBandFiller filler);
     template <typename T> void SetAndRefresh(T& field, const T& value);
     void PaintPicture();
     void FillRect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, const QColor& color);
@@ -56,22 +57,15 @@ private:
     std::int32_t EndColor = 0;
     std::uint8_t Direction = GradientLeftToRight;
     std::int32_t Color = 0;
-    std::string ImageFile;
+    TMediaSource ImageFile;
     std::uint8_t ImageMode = ImageStretched;
     QColor BrushColor;
 };
 
-// Where a package's background picture is: the folders the run uses.
-struct TBackgroundSources {
-    std::string ContainerPath;  // the file with the embedded data
-    std::string TempFolder;     // where an embedded picture is copied for painting; empty: nowhere
-    std::string ExeFolder;      // what names relative to the show's folder are taken from
-};
-
-// The screen-sized background of `package`. An embedded picture is copied to
-// the temporary folder under its plain name and deleted after painting. A
-// picture that is missing, cannot be copied out or cannot be decoded paints black.
+// The screen-sized background of `package`; its picture is resolved against
+// `folders`. A picture that is missing, outside the show file or cannot be
+// decoded paints black.
 QImage PaintBackground(const TScreenSaverFile& package, std::int32_t width, std::int32_t height,
-                       const TBackgroundSources& sources);
+                       const TMediaFolders& folders);
 
 }  // namespace show

@@ -1,13 +1,11 @@
-// The caption label: font, placement, and the text of each item.
 #include "player/Caption.h"
 
 #include <QLabel>
 
 #include "package/PackageText.h"
 #include "package/ScreenSaverFile.h"
-#include "player/FormMain.h"
-#include "platform/PackageColor.h"
-#include "platform/PackageFont.h"
+#include "toolkit/PackageColor.h"
+#include "toolkit/PackageFont.h"
 
 namespace show {
 
@@ -29,31 +27,37 @@ TCaptionPlacement CaptionPlacement(std::uint8_t captionLocation)
     return {};
 }
 
-void TFormMain::SetupCaption()
+TCaption::TCaption(QWidget& window) : Label(new QLabel(&window))
 {
-    LabelCaption->setFont(ToolkitFont(Package.CaptionFont));
-    QPalette palette = LabelCaption->palette();
-    palette.setColor(QPalette::WindowText, PackageColor(Package.CaptionFont.Color));
-    LabelCaption->setPalette(palette);
-    LabelCaption->setCursor(Qt::BlankCursor);
-    LabelCaption->setWordWrap(false);
-
-    const TCaptionPlacement placement = CaptionPlacement(Package.CaptionLocation);
-    const int lineHeight = LabelCaption->fontMetrics().height();
-    switch (placement.Dock) {
-    case TCaptionDock::Hidden: LabelCaption->hide(); return;
-    case TCaptionDock::Top: LabelCaption->setGeometry(0, 0, width(), lineHeight); break;
-    case TCaptionDock::Bottom: LabelCaption->setGeometry(0, height() - lineHeight, width(), lineHeight); break;
-    case TCaptionDock::Undocked: break;
-    }
-    CaptionDocked = placement.Dock != TCaptionDock::Undocked;
-    LabelCaption->setAlignment(placement.Alignment | Qt::AlignVCenter);
+    Label->setText(QString());
+    Label->move(232, 8);
 }
 
-void TFormMain::SetCaptionText(const std::string& caption)
+void TCaption::SetupCaption(const TScreenSaverFile& package, int width, int height)
 {
-    LabelCaption->setText(QString::fromStdString(DecodePackageText(caption)));
-    if (!CaptionDocked) LabelCaption->adjustSize();  // an undocked label sizes itself to its text
+    Label->setFont(ToolkitFont(package.CaptionFont));
+    QPalette palette = Label->palette();
+    palette.setColor(QPalette::WindowText, PackageColor(package.CaptionFont.Color));
+    Label->setPalette(palette);
+    Label->setCursor(Qt::BlankCursor);
+    Label->setWordWrap(false);
+
+    const TCaptionPlacement placement = CaptionPlacement(package.CaptionLocation);
+    const int lineHeight = Label->fontMetrics().height();
+    switch (placement.Dock) {
+    case TCaptionDock::Hidden: Label->hide(); return;
+    case TCaptionDock::Top: Label->setGeometry(0, 0, width, lineHeight); break;
+    case TCaptionDock::Bottom: Label->setGeometry(0, height - lineHeight, width, lineHeight); break;
+    case TCaptionDock::Undocked: break;
+    }
+    Docked = placement.Dock != TCaptionDock::Undocked;
+    Label->setAlignment(placement.Alignment | Qt::AlignVCenter);
+}
+
+void TCaption::SetText(const std::string& caption)
+{
+    Label->setText(QString::fromStdString(DecodePackageText(caption)));
+    if (!Docked) Label->adjustSize();  // an undocked label sizes itself to its text
 }
 
 }  // namespace show

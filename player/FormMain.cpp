@@ -1,22 +1,17 @@
-// Creation, showing, painting, closing and the exit rules of the player window.
 #include "player/FormMain.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
-#include <QFutureWatcher>
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPainter>
-#include <QScreen>
 
-#include "app/Globals.h"
-#include "picshow/PicShow.h"
 #include "package/ScreenSaverFile.h"
 #include "platform/Random.h"
 #include "platform/ScreenSaver.h"
 #include "player/Background.h"
+#include "player/PicturePresenter.h"
+#include "player/ShowContext.h"
 
 namespace show {
 
@@ -44,11 +39,13 @@ TShowInput ClassifyInput(const QEvent* event)
 TPoint ToPoint(const QPoint& p) { return {p.x(), p.y()}; }
 }  // namespace
 
-TFormMain::TFormMain(TScreenSaverFile& package) : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), Package(package)
+TFormMain::TFormMain(TScreenSaverFile& package, const TShowContext& context)
+    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), Package(package), Context(context),
+      Caption(*this), Playlist(package, Caption), MusicPlaylist(package)
 {
     SetScreenSaverActive(false);
-    SavedCursorPos = ToPoint(QCursor::pos());
-    const TScreenSize screen = ScreenSize();
+    SavedCursor = ToPoint(QCursor::pos());
+    const TScreenSize screen = context.Screen;
     QCursor::setPos(screen.Width - 1, screen.Height - 1);  // parked in the bottom-right corner
 
     QPalette black = palette();
@@ -57,79 +54,50 @@ TFormMain::TFormMain(TScreenSaverFile& package) : QWidget(nullptr, Qt::Frameless
     setAutoFillBackground(false);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    PicShow = new TPicShow(this);  // created first: the caption lies over it
-    PicShow->hide();
-    PicShow->setCursor(Qt::BlankCursor);
-    PicShow->OnComplete = [this] { PicShowComplete(); };
-
-    LabelCaption = new QLabel(this);
-    LabelCaption->setText(QString());
-    LabelCaption->move(232, 8);
-
-    TimerPlayer.stop();
-    TimerPlayer.setSingleShot(false);
-    TimerCheck.setInterval(500);
-    CheckMusic.setInterval(500);
-    connect(&TimerPlayer, &QTimer::timeout, this, [this] { TimerPlayerTimer(); });
-    connect(&TimerMusic, &QTimer::timeout, this, [this] {
-        // Starting songs belongs to the music player, which this build does not carry yet.
-        TimerMusic.stop();
-    });
+    auto pictures = std::make_unique<TPicturePresenter>(*this, package, context, Background);
+    PicturePresenter = pictures.get();
+    Playlist.Register(MediaPicture, std::move(pictures));
+    // Flash movies, videos and RealMedia clips plug in here with their presenters;
+    // until then the sequencer skips them like an unknown kind.
     Randomize();
 
     setCursor(Qt::BlankCursor);
     setGeometry(0, 0, screen.Width, screen.Height);
-    PicShow->setGeometry(0, 0, screen.Width, screen.Height);
     qApp->installEventFilter(this);
 }
 
 TFormMain::~TFormMain()
 {
-    if (State != TFormState::Closed) FormClose();
-}
-
-TScreenSize TFormMain::ScreenSize() const
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize size = screen ? screen->geometry().size() : QSize(0, 0);
-    return {size.width(), size.height()};
+    if (FormState != TFormState::Closed) FormClose();
 }
 
 void TFormMain::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (State == TFormState::Created) FormShow();
+    if (FormState == TFormState::Created) FormShow();
 }
 
 void TFormMain::FormShow()
 {
-    State = TFormState::Shown;
-    SetupCaption();
-    const TScreenSize screen = ScreenSize();
-    BackgroundBitmap = std::make_unique<QImage>(
-        PaintBackground(Package, screen.Width, screen.Height, {ContainerPath, TempFolder, ExeFolder}));
-    MediaIndex = -1;
-    if (Package.MediaList.Count() > 0) {
-        TimerPlayer.setInterval(1);
-        TimerPlayer.start();
-    }
-    if (Package.MusicList.Count() > 0) {
-        TimerMusic.setInterval(1);
-        TimerMusic.start();
-    }
+    FormState = TFormState::Shown;
+    Caption.SetupCaption(Package, width(), height());
+    Background = std::make_unique<QImage>(
+        PaintBackground(Package, Context.Screen.Width, Context.Screen.Height, Context.MediaFolders()));
+    Playlist.Start();
+    MusicPlaylist.Start();
     update();
 }
 
 void TFormMain::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (BackgroundBitmap) painter.drawImage(0, 0, *BackgroundBitmap);
+    if (Background) painter.drawImage(0, 0, *Background);
     else painter.fillRect(rect(), Qt::black);
 }
 
 void TFormMain::closeEvent(QCloseEvent* event)
 {
-    if (State != TFormState::Closed) FormClose();
+    if (FormState != TFormState::Closed) FormClose();
     event->accept();
 }
 
@@ -137,28 +105,23 @@ void TFormMain::FormClose()
 {
     qApp->removeEventFilter(this);
     try {
-        TimerPlayer.stop();
-        TimerCheck.stop();
-        TimerMusic.stop();
-        CheckMusic.stop();
-        PictureWatcher.reset();         // a picture still being prepared is dropped
-        PicShow->OnComplete = nullptr;  // detached first, so that stopping starts no further step
-        if (PicShow->Busy()) PicShow->Stop();
-        BackgroundBitmap.reset();
+        Playlist.Close();  // its presenters are detached before they stop, so no further step starts
+        MusicPlaylist.Close();
+        Background.reset();
     } catch (...) {
         // Restoring the cursor and the screen saver below must happen whatever failed.
     }
     unsetCursor();
     SetScreenSaverActive(true);
-    QCursor::setPos(SavedCursorPos.X, SavedCursorPos.Y);
-    State = TFormState::Closed;
+    QCursor::setPos(SavedCursor.X, SavedCursor.Y);
+    FormState = TFormState::Closed;
 }
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event)
 {
     // An input event passes the window and then each widget it propagates
     // through; only the window's delivery is counted.
-    if (State != TFormState::Closed && watched->isWindowType() && FilterMessage(event)) close();
+    if (FormState != TFormState::Closed && watched->isWindowType() && FilterMessage(event)) close();
     return false;  // the event is always delivered as usual
 }
 
@@ -172,11 +135,6 @@ bool TFormMain::FilterMessage(QEvent* event)
     return InputEndsShow(input, isEscape, ToPoint(QCursor::pos()), settings, FirstMouse);
 }
 
-bool TFormMain::FlashHasMouse() const
-{
-    TItemRecord item;
-    Package.MediaList.Get(MediaIndex, item);
-    return item.Kind == MediaFlash && Package.FlashAllowMouse != 0;
-}
+bool TFormMain::FlashHasMouse() const { return Playlist.CurrentItemTakesMouse(); }
 
 }  // namespace show

@@ -1,11 +1,10 @@
 // The painted background: gradient bands, solid colour, and pictures from the
-// package (embedded, fitted, copy removed afterwards).
+// package (embedded and read in place, by path, fitted, stretched, tiled).
 #include <gtest/gtest.h>
 
 #include <Magick++.h>
 #include <QColor>
 #include <QImage>
-#include <filesystem>
 
 #include "package/ScreenSaverFile.h"
 #include "player/Background.h"
@@ -94,17 +93,16 @@ protected:
         PictureBytes = test::ReadBytes(pictureFile);
         Container = Folder.File("show");
         test::WriteBytes(Container, std::string(100, 'x') + PictureBytes);
-        std::filesystem::create_directory(Folder.File("tmp"));
-        Sources = {Container, Folder.File("tmp"), Folder.Path().string()};
+        Sources = {Container, Folder.Path().string()};
     }
 
     test::TTempFolder Folder;
     std::string PictureBytes;
     std::string Container;
-    TBackgroundSources Sources;
+    TMediaFolders Sources;
 };
 
-TEST_F(BackgroundPictures, EmbeddedPictureFittedOnBlackAndTheCopyRemoved)
+TEST_F(BackgroundPictures, EmbeddedPictureFittedOnBlack)
 {
     TSingleFile package;
     package.BackgroundStyle = BackgroundPicture;
@@ -116,12 +114,10 @@ TEST_F(BackgroundPictures, EmbeddedPictureFittedOnBlackAndTheCopyRemoved)
     EXPECT_EQ(Pixel(image, 50, 50), qRgb(0, 200, 0) & 0xFFFFFF);
     EXPECT_EQ(Pixel(image, 50, 10), Grey(0)) << "black bars above and below";
     EXPECT_EQ(Pixel(image, 50, 90), Grey(0));
-    EXPECT_TRUE(std::filesystem::is_empty(Folder.File("tmp"))) << "the copy is gone after painting";
 
     package.BackgroundStyle = BackgroundSolid;
     package.BackgroundSolidColor = 0x0000FF;
     EXPECT_EQ(Pixel(PaintBackground(package, 10, 10, Sources), 1, 1), qRgb(255, 0, 0) & 0xFFFFFF);
-    EXPECT_TRUE(std::filesystem::is_empty(Folder.File("tmp")));
 }
 
 TEST_F(BackgroundPictures, PicturesByPathStretchedAndTiled)
@@ -169,7 +165,6 @@ TEST_F(BackgroundPictures, MissingOrUnreadablePicturesPaintBlack)
         package.BackgroundImagePosition = position;
         package.BackgroundImageSize = 10;
         EXPECT_EQ(Pixel(PaintBackground(package, 10, 10, Sources), 5, 5), Grey(0)) << name;
-        EXPECT_TRUE(std::filesystem::is_empty(Folder.File("tmp"))) << name;
     }
 }
 

@@ -9,6 +9,8 @@
 
 #include "package/ScreenSaverFile.h"
 #include "player/FormMain.h"
+#include "player/PlaylistSequencer.h"
+#include "tests/support/ScreenContext.h"
 
 namespace show {
 namespace {
@@ -27,12 +29,13 @@ TEST(FormMain, PlaylistStepSetsTheCaptionAndSkipsUnknownKinds)
     AddItem(package, 1, "first");
     AddItem(package, 0, "second");
     AddItem(package, 5, "caf\xE9");
-    TFormMain form(package);
+    test::TScreenContext context;
+    TFormMain form(package, context);
     form.show();
-    EXPECT_EQ(form.MediaIndex, -1);
-    EXPECT_TRUE(form.TimerPlayer.isActive()) << "the first step is armed";
-    EXPECT_EQ(form.TimerPlayer.interval(), 1);
-    form.TimerPlayer.stop();
+    TPlaylistSequencer& playlist = form.Sequencer();
+    EXPECT_EQ(playlist.MediaIndex(), -1);
+    EXPECT_TRUE(playlist.TimerPlayer().isActive()) << "the first step is armed";
+    EXPECT_EQ(playlist.TimerPlayer().interval(), 1);
 
     // The picture has no data (no container): it fails and the next step follows 100 ms
     // after; unknown kinds follow at once.
@@ -43,14 +46,13 @@ TEST(FormMain, PlaylistStepSetsTheCaptionAndSkipsUnknownKinds)
         int Interval;
     } steps[] = {{0, "first", 1, 100}, {1, "second", 0, 1}, {2, "café", 5, 1}, {0, "first", 1, 100}};
     for (const auto& step : steps) {
-        form.TimerPlayerTimer();
-        EXPECT_EQ(form.MediaIndex, step.Index);
-        EXPECT_EQ(form.LabelCaption->text().toStdString(), step.Caption);
-        EXPECT_EQ(form.ShownKind, step.Kind);
+        playlist.TimerPlayerTimer();  // the step stops the timer first
+        EXPECT_EQ(playlist.MediaIndex(), step.Index);
+        EXPECT_EQ(form.LabelCaption()->text().toStdString(), step.Caption);
+        EXPECT_EQ(playlist.ShownKind(), step.Kind);
         // a picture is prepared on a worker; its failure re-arms the step when that is done
-        EXPECT_TRUE(QTest::qWaitFor([&] { return form.TimerPlayer.isActive(); }, 5000)) << "the step is re-armed";
-        EXPECT_EQ(form.TimerPlayer.interval(), step.Interval);
-        form.TimerPlayer.stop();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return playlist.TimerPlayer().isActive(); }, 5000)) << "the step is re-armed";
+        EXPECT_EQ(playlist.TimerPlayer().interval(), step.Interval);
     }
     form.close();
 }
@@ -71,17 +73,18 @@ TEST(FormMain, CaptionPlacements)
         TSingleFile package;
         package.CaptionLocation = c.Location;
         package.CaptionFont.Size = 24;
-        TFormMain form(package);
+        test::TScreenContext context;
+        TFormMain form(package, context);
         form.show();
         SCOPED_TRACE(int(c.Location));
-        EXPECT_EQ(form.LabelCaption->isVisible(), c.Visible);
+        EXPECT_EQ(form.LabelCaption()->isVisible(), c.Visible);
         if (c.Visible) {
-            const QRect geometry = form.LabelCaption->geometry();
+            const QRect geometry = form.LabelCaption()->geometry();
             EXPECT_EQ(geometry.left(), 0);
             EXPECT_EQ(geometry.width(), 1024);
-            EXPECT_EQ(geometry.height(), form.LabelCaption->fontMetrics().height());
+            EXPECT_EQ(geometry.height(), form.LabelCaption()->fontMetrics().height());
             EXPECT_EQ(c.Bottom ? geometry.bottom() : geometry.top(), c.Bottom ? 767 : 0);
-            EXPECT_EQ(form.LabelCaption->alignment() & Qt::AlignHorizontal_Mask, c.Horizontal);
+            EXPECT_EQ(form.LabelCaption()->alignment() & Qt::AlignHorizontal_Mask, c.Horizontal);
         }
         form.close();
     }
@@ -89,13 +92,13 @@ TEST(FormMain, CaptionPlacements)
     TSingleFile undocked;
     undocked.CaptionLocation = 9;
     undocked.MediaList.Add().Caption = "a longer caption";
-    TFormMain form(undocked);
+    test::TScreenContext context;
+    TFormMain form(undocked, context);
     form.show();
-    form.TimerPlayer.stop();
-    form.TimerPlayerTimer();
-    EXPECT_TRUE(form.LabelCaption->isVisible());
-    EXPECT_EQ(form.LabelCaption->pos(), QPoint(232, 8));
-    EXPECT_GE(form.LabelCaption->width(), form.LabelCaption->fontMetrics().horizontalAdvance("a longer caption"))
+    form.Sequencer().TimerPlayerTimer();
+    EXPECT_TRUE(form.LabelCaption()->isVisible());
+    EXPECT_EQ(form.LabelCaption()->pos(), QPoint(232, 8));
+    EXPECT_GE(form.LabelCaption()->width(), form.LabelCaption()->fontMetrics().horizontalAdvance("a longer caption"))
         << "an undocked label sizes itself to its text";
     form.close();
 }
@@ -105,20 +108,21 @@ TEST(FormMain, ShowArmsOnlyTheTimersOfListsWithItemsAndCloseRestores)
     QCursor::setPos(123, 45);
     TSingleFile package;
     package.MusicList.Add();
+    test::TScreenContext context;
     {
-        TFormMain form(package);
+        TFormMain form(package, context);
         EXPECT_EQ(QCursor::pos(), QPoint(1023, 767)) << "the cursor is parked";
-        EXPECT_EQ(form.SavedCursorPos, (TPoint{123, 45}));
+        EXPECT_EQ(form.SavedCursorPos(), (TPoint{123, 45}));
         form.show();
         EXPECT_EQ(form.geometry(), QRect(0, 0, 1024, 768));
-        EXPECT_FALSE(form.TimerPlayer.isActive()) << "an empty media list never steps";
-        EXPECT_TRUE(form.TimerMusic.isActive());
-        ASSERT_NE(form.BackgroundBitmap, nullptr);
-        EXPECT_EQ(form.BackgroundBitmap->size(), QSize(1024, 768));
+        EXPECT_FALSE(form.Sequencer().TimerPlayer().isActive()) << "an empty media list never steps";
+        EXPECT_TRUE(form.Music().TimerMusic().isActive());
+        ASSERT_NE(form.BackgroundBitmap(), nullptr);
+        EXPECT_EQ(form.BackgroundBitmap()->size(), QSize(1024, 768));
         form.close();
-        EXPECT_EQ(form.State, TFormState::Closed);
-        EXPECT_EQ(form.BackgroundBitmap, nullptr);
-        EXPECT_FALSE(form.TimerMusic.isActive());
+        EXPECT_EQ(form.State(), TFormState::Closed);
+        EXPECT_EQ(form.BackgroundBitmap(), nullptr);
+        EXPECT_FALSE(form.Music().TimerMusic().isActive());
     }
     EXPECT_EQ(QCursor::pos(), QPoint(123, 45));
 }
@@ -127,13 +131,14 @@ TEST(FormMain, KeysCloseTheWindowThroughTheApplicationFilter)
 {
     TSingleFile package;
     package.DisableKeyPress = 1;
-    TFormMain form(package);
+    test::TScreenContext context;
+    TFormMain form(package, context);
     form.show();
     QApplication::processEvents();
     QTest::keyClick(form.windowHandle(), Qt::Key_A);
-    EXPECT_EQ(form.State, TFormState::Shown);
+    EXPECT_EQ(form.State(), TFormState::Shown);
     QTest::keyClick(form.windowHandle(), Qt::Key_Escape);
-    EXPECT_EQ(form.State, TFormState::Closed);
+    EXPECT_EQ(form.State(), TFormState::Closed);
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ TEST(Options, PageSelectorsFollowTheShowsContent)
         package.ShowLogo = 1;
         AddKinds(package, c.Kinds);
         if (c.Music) package.MusicList.Add();
-        TFormOption dialog(package, Rewriter(), "", "");
+        TFormOption dialog(package, Rewriter(), {});
         for (int tag = 0; tag < 5; ++tag)
             EXPECT_EQ(dialog.QuorRadioButtons[tag]->y(), c.Tops[static_cast<std::size_t>(tag)] < 0 ? dialog.height()
                                                                                                    : c.Tops[static_cast<std::size_t>(tag)])
@@ -64,7 +64,7 @@ TEST(Options, BannerAndTabRules)
     package.Title = "Holiday";
     package.ShowOptionTab = 1;
     package.ShowLogo = 0;
-    TFormOption noBanner(package, Rewriter(), "", "");
+    TFormOption noBanner(package, Rewriter(), {});
     EXPECT_EQ(noBanner.size(), QSize(561, 340 - 73));
     EXPECT_EQ(noBanner.PageControl1->pos(), QPoint(0, 0));
     EXPECT_EQ(noBanner.BrinButton1->geometry(), QRect(472, 8, 81, 25));
@@ -74,7 +74,7 @@ TEST(Options, BannerAndTabRules)
     package.ShowLogo = 1;
     package.ShowOptionTab = 0;
     package.WebSite = "";
-    TFormOption aboutOnly(package, Rewriter(), "", "");
+    TFormOption aboutOnly(package, Rewriter(), {});
     EXPECT_EQ(aboutOnly.size(), QSize(561, 340));
     EXPECT_EQ(aboutOnly.PageControl1->pos(), QPoint(0, 70));
     EXPECT_FALSE(aboutOnly.PageControl1->isTabVisible(0));
@@ -90,7 +90,7 @@ TEST(Options, LoadingAndStoringTheSettings)
     package.MusicRandomOne = 1;
     package.MovieDisplaySize = 5;
     package.DisableKeyPress = 1;
-    TFormOption dialog(package, Rewriter(), "", "");
+    TFormOption dialog(package, Rewriter(), {});
     EXPECT_EQ(dialog.cbCaptionLocation->currentIndex(), -1) << "9 names no entry";
     EXPECT_EQ(dialog.spinImageInterval->value(), 255);
     EXPECT_EQ(dialog.cbMovieDisplaySize->currentIndex(), 5);
@@ -138,7 +138,7 @@ TEST_F(OptionsOnFile, CancelLeavesTheFileAndOkRewritesIt)
     {
         TSingleFile package;
         ASSERT_TRUE(package.OpenFile(Path, true));
-        TFormOption dialog(package, Rewriter(), "", "");
+        TFormOption dialog(package, Rewriter(), {});
         dialog.show();
         dialog.spinImageInterval->setValue(42);
         dialog.Button2Click();
@@ -150,7 +150,7 @@ TEST_F(OptionsOnFile, CancelLeavesTheFileAndOkRewritesIt)
     {
         TSingleFile package;
         ASSERT_TRUE(package.OpenFile(Path, true));
-        TFormOption dialog(package, Rewriter(), "", "");
+        TFormOption dialog(package, Rewriter(), {});
         dialog.show();
         dialog.Button1Click();
         EXPECT_FALSE(dialog.isVisible());
@@ -161,7 +161,7 @@ TEST_F(OptionsOnFile, CancelLeavesTheFileAndOkRewritesIt)
     {
         TSingleFile package;
         ASSERT_TRUE(package.OpenFile(Path, true));
-        TFormOption dialog(package, Rewriter(), "", "");
+        TFormOption dialog(package, Rewriter(), {});
         dialog.spinImageInterval->setValue(42);
         dialog.Button1Click();
     }
@@ -175,7 +175,7 @@ TEST_F(OptionsOnFile, OkThatCannotWriteKeepsTheDialogOpenAndTheFileIntact)
 {
     TSingleFile package;
     ASSERT_TRUE(package.OpenFile(Path, false));  // open for reading only: the rewrite fails
-    TFormOption dialog(package, Rewriter(), "", "");
+    TFormOption dialog(package, Rewriter(), {});
     dialog.show();
     dialog.spinImageInterval->setValue(99);
     bool boxShown = false;

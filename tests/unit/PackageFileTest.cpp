@@ -56,7 +56,7 @@ TEST_F(PackageFile, OpenContainerFindsTheStreamThroughTheTrailer)
     ASSERT_TRUE(TScreenSaverFile::LoadToMemory(package.FileName, memory, item.Position, item.Size));
     EXPECT_EQ(memory.Data, media);
 
-    EXPECT_TRUE(package.Close());
+    package.Close();
     EXPECT_FALSE(package.IsOpen);
     EXPECT_EQ(package.FileName, "");
     EXPECT_EQ(package.Title, "");
@@ -233,7 +233,7 @@ TEST_F(PackageFile, SaveWritesAtTheStreamPosition)
     ASSERT_TRUE(package.OpenFile(path, true));  // "HEAD" is no package: reset values stay
     package.Stream->Position = 4;
     package.Title = "x";
-    EXPECT_TRUE(package.Save());
+    package.Save();
     EXPECT_EQ(ReadBytes(path), "HEAD" + package.SaveToBytes());
 }
 

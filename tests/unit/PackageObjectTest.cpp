@@ -87,7 +87,7 @@ TEST(PackageObject, CreateAndCloseGiveResetValues)
     package.TransitionCount = 4;
     package.MediaList.Add();
     package.CaptionFont.Style = FontBold;
-    EXPECT_TRUE(package.Close());
+    package.Close();
     EXPECT_EQ(package.Title, "");
     EXPECT_EQ(package.TransitionCount, 0);
     EXPECT_EQ(package.MediaList.Count(), 0);

@@ -6,7 +6,9 @@
 #include <Magick++.h>
 #include <QBuffer>
 #include <QImageWriter>
+#include <QApplication>
 #include <QTest>
+#include <QThreadPool>
 #include <set>
 
 #include "imaging/JpegDecoder.h"
@@ -15,6 +17,8 @@
 #include "picshow/PicShow.h"
 #include "platform/Random.h"
 #include "player/FormMain.h"
+#include "player/PicturePresenter.h"
+#include "tests/support/ScreenContext.h"
 #include "tests/support/StreamBuilder.h"
 
 namespace show {
@@ -56,19 +60,19 @@ protected:
     // Prepares the first item on a fresh, shown form.
     QImage Frame()
     {
-        TFormMain form(Package);
+        TFormMain form(Package, Context);
         form.show();
-        form.TimerPlayer.stop();
         TItemRecord item;
         Package.MediaList.Get(0, item);
-        EXPECT_NE(form.PreparePicture(item), -1);
-        const QImage frame = form.PicShow->Picture;
+        EXPECT_NE(form.Pictures().PreparePicture(item), -1);
+        const QImage frame = form.Pictures().PicShow().Picture;
         form.close();
         return frame;
     }
 
     test::TTempFolder Folder;
     TSingleFile Package;
+    test::TScreenContext Context;
 };
 
 TEST_F(Pictures, DisplayIntervalIsTheSettingLessThePreparationTime)
@@ -84,15 +88,15 @@ TEST_F(Pictures, DisplayIntervalIsTheSettingLessThePreparationTime)
     for (const auto& c : cases) {
         TSingleFile package;
         package.ImageInterval = c.ImageInterval;
-        TFormMain form(package);
+        TFormMain form(package, Context);
         std::vector<std::uint32_t> ticks{c.Start, c.Start + c.Elapsed};
-        form.TickCount = [&ticks] {
+        form.Pictures().SetTickCount([&ticks] {
             const std::uint32_t now = ticks.front();
             if (ticks.size() > 1) ticks.erase(ticks.begin());
             return now;
-        };
+        });
         TItemRecord item{"", path, ".jpg", MediaPicture, LocationFullPath};
-        EXPECT_EQ(form.PreparePicture(item), c.Interval) << c.ImageInterval << "s, " << c.Elapsed << " ms";
+        EXPECT_EQ(form.Pictures().PreparePicture(item), c.Interval) << c.ImageInterval << "s, " << c.Elapsed << " ms";
         form.close();
     }
 }
@@ -172,13 +176,13 @@ TEST_F(Pictures, TransitionStylesRotateAcrossTheRun)
     Package.TransitionStyles[1] = 40;
     Package.TransitionStyles[2] = 300;
     for (const int kind : {1, 3, 1, 0, 1, 1}) Package.MediaList.Add().Kind = static_cast<std::uint8_t>(kind);
-    TFormMain form(Package);
+    TFormMain form(Package, Context);
     form.show();
+    TPicturePresenter& pictures = form.Pictures();
     std::vector<int> styles;
     for (int step = 0; step < 6; ++step) {
-        form.TimerPlayer.stop();
-        form.TimerPlayerTimer();
-        if (form.ShownKind == MediaPicture) styles.push_back(form.PicShow->Style);
+        form.Sequencer().TimerPlayerTimer();
+        if (form.Sequencer().ShownKind() == MediaPicture) styles.push_back(pictures.PicShow().Style);
     }
     EXPECT_EQ(styles, (std::vector<int>{12, 40, 44, 12})) << "300 plays as its low 8 bits";
 
@@ -186,16 +190,16 @@ TEST_F(Pictures, TransitionStylesRotateAcrossTheRun)
     RandomizeWith(5);
     std::set<int> seen;
     for (int i = 0; i < 60; ++i) {
-        form.NextTransitionStyle();
-        seen.insert(form.PicShow->Style);
+        pictures.NextTransitionStyle();
+        seen.insert(pictures.PicShow().Style);
     }
     EXPECT_EQ(seen, (std::set<int>{12, 40, 44}));
 
     for (const int order : {0, 1, 2}) {
         Package.TransitionOrder = static_cast<std::uint8_t>(order);
         Package.TransitionCount = order == 2 ? 3 : 0;
-        form.NextTransitionStyle();
-        EXPECT_EQ(form.PicShow->Style, 0) << "an empty list or an unknown order replaces at once";
+        pictures.NextTransitionStyle();
+        EXPECT_EQ(pictures.PicShow().Style, 0) << "an empty list or an unknown order replaces at once";
     }
     form.close();
 }
@@ -205,22 +209,22 @@ TEST_F(Pictures, PicturesArePreparedOnAWorkerAndDroppedWhenTheShowEnds)
     AddPicture(Save(Positions(800, 600), "worker.png"));
     AddPicture(Save(Positions(800, 600), "second.png"));
     {
-        TFormMain form(Package);
+        TFormMain form(Package, Context);
         form.show();
-        form.TimerPlayer.stop();
-        form.TimerPlayerTimer();  // the picture loads on a worker; the window keeps handling events
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form.PicShow->Busy() || !form.PicShow->Picture.isNull(); }, 5000));
-        EXPECT_EQ(form.PicShow->Picture.size(), QSize(1024, 768));
+        form.Sequencer().TimerPlayerTimer();  // the picture loads on a worker; the window keeps handling events
+        const TPicShow& view = form.Pictures().PicShow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view.Busy() || !view.Picture.isNull(); }, 5000));
+        EXPECT_EQ(view.Picture.size(), QSize(1024, 768));
         form.close();
     }
-    TFormMain form(Package);
+    TFormMain form(Package, Context);
     form.show();
-    form.TimerPlayer.stop();
-    form.TimerPlayerTimer();
+    form.Sequencer().TimerPlayerTimer();
     form.close();  // before the worker's result arrives
-    QTest::qWait(500);
-    EXPECT_TRUE(form.PicShow->Picture.isNull()) << "a result for a closed show is dropped";
-    EXPECT_FALSE(form.TimerPlayer.isActive());
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000)) << "the worker ends";
+    QApplication::processEvents();  // its result is delivered, and dropped
+    EXPECT_TRUE(form.Pictures().PicShow().Picture.isNull()) << "a result for a closed show is dropped";
+    EXPECT_FALSE(form.Sequencer().TimerPlayer().isActive());
 }
 
 TEST(PicShow, TransitionsCompleteOnceAndNeverAfterAStop)

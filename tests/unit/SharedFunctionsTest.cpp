@@ -1,4 +1,4 @@
-// FileFound, GetTempFolder, OpenWebAddress's address rule, the folder globals,
+// FileFound, GetTempFolder, OpenWebAddress's address rule, the show-folder helpers,
 // and the path rules for names that come from a package.
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <sys/stat.h>
 
-#include "app/Globals.h"
-#include "app/SharedFunctions.h"
 #include "package/PackageText.h"
 #include "platform/FileSystem.h"
+#include "platform/OpenWebAddress.h"
+#include "platform/ShowFolders.h"
 #include "tests/support/StreamBuilder.h"
 
 namespace show {

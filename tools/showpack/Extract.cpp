@@ -5,6 +5,7 @@
 #include <set>
 #include <system_error>
 
+#include "package/MediaSource.h"
 #include "package/PackageText.h"
 #include "platform/FileSystem.h"
 #include "tools/showpack/ToolError.h"
@@ -13,31 +14,6 @@ namespace show {
 
 namespace {
 namespace fs = std::filesystem;
-
-struct TEmbeddedRange {
-    std::string Label;  // where the range is named, for messages
-    std::string Name;   // the stored file name
-    std::int32_t Position;
-    std::int32_t Size;
-};
-
-std::vector<TEmbeddedRange> EmbeddedRanges(const TScreenSaverFile& package)
-{
-    std::vector<TEmbeddedRange> ranges;
-    for (const auto& [listName, list] : {std::pair{"MediaList", &package.MediaList}, std::pair{"MusicList", &package.MusicList}}) {
-        for (int i = 0; i < list->Count(); ++i) {
-            TItemRecord item;
-            list->Get(i, item);
-            if (item.IsEmbedded())
-                ranges.push_back({std::string(listName) + "[" + std::to_string(i) + "]", item.FileName, item.Position, item.Size});
-        }
-    }
-    if (!package.BackgroundImage.empty() && package.BackgroundImagePosition >= 0)
-        ranges.push_back({"BackgroundImage", package.BackgroundImage, package.BackgroundImagePosition, package.BackgroundImageSize});
-    if (!package.LogoImage.empty() && package.LogoImagePosition >= 0)
-        ranges.push_back({"LogoImage", package.LogoImage, package.LogoImagePosition, package.LogoImageSize});
-    return ranges;
-}
 
 // "name.ext", then "name-2.ext", "name-3.ext", ... until unused in this run.
 std::string UniqueName(const std::string& plainName, std::set<std::string>& used)

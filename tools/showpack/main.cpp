@@ -7,7 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/Globals.h"
+#include "platform/ShowFolders.h"
 #include "package/ShowRepackage.h"
 #include "tools/showpack/Extract.h"
 #include "tools/showpack/Manifest.h"

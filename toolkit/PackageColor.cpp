@@ -1,4 +1,5 @@
-#include "platform/PackageColor.h"
+// The package's colours as toolkit colours.
+#include "toolkit/PackageColor.h"
 
 #include <QGuiApplication>
 #include <QPalette>

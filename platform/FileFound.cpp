@@ -1,7 +1,7 @@
 #include <glob.h>
 #include <sys/stat.h>
 
-#include "app/SharedFunctions.h"
+#include "platform/FileSystem.h"
 
 namespace show {
 

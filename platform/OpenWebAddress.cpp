@@ -1,15 +1,14 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-#include "app/SharedFunctions.h"
-#include "package/PackageText.h"
+#include "platform/OpenWebAddress.h"
 
 namespace show {
 
 namespace {
 QUrl WebUrl(const std::string& address)
 {
-    const QString text = QString::fromStdString(DecodePackageText(address)).trimmed();
+    const QString text = QString::fromStdString(address).trimmed();
     if (text.isEmpty()) return {};
     QUrl url(text, QUrl::StrictMode);
     if (url.scheme().isEmpty()) url = QUrl(QStringLiteral("http://") + text, QUrl::StrictMode);

@@ -1,4 +1,4 @@
-#include "platform/PackageFont.h"
+#include "toolkit/PackageFont.h"
 
 #include "package/PackageText.h"
 

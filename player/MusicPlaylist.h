@@ -1,0 +1,34 @@
+// The background music: the music list, played song after song beside the
+// visual list and independent of it. TimerMusic starts the next song and
+// CheckMusic watches for a song's end; the songs themselves are played by the
+// media engine, which this player does not drive yet, so the first tick only
+// stops the timer.
+#pragma once
+
+#include <QTimer>
+
+namespace show {
+
+class TScreenSaverFile;
+
+class TMusicPlaylist {
+public:
+    explicit TMusicPlaylist(const TScreenSaverFile& package);
+
+    // The window is shown: the first song is armed when the list has songs.
+    void Start();
+    // Starts the next song.
+    void TimerMusicTimer();
+    // The show ends: both timers stop.
+    void Close();
+
+    const QTimer& TimerMusic() const { return MusicTimer; }
+    const QTimer& CheckMusic() const { return CheckTimer; }
+
+private:
+    const TScreenSaverFile& Package;
+    QTimer MusicTimer;  // TimerMusic
+    QTimer CheckTimer;  // CheckMusic, every 500 ms
+};
+
+}  // namespace show

@@ -1,5 +1,6 @@
-// The player window offscreen: the playlist step, the caption's placement,
-// the timers FormShow arms, and what closing puts back.
+// The player window offscreen: the playlist step with its presenters, the
+// caption's placement, the timers FormShow arms, what closing puts back, and
+// the media engines' handles of the show context.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,7 +9,9 @@
 #include <QTest>
 
 #include "package/ScreenSaverFile.h"
+#include "picshow/PicShow.h"
 #include "player/FormMain.h"
+#include "player/PicturePresenter.h"
 #include "player/PlaylistSequencer.h"
 #include "tests/support/ScreenContext.h"
 
@@ -50,6 +53,8 @@ TEST(FormMain, PlaylistStepSetsTheCaptionAndSkipsUnknownKinds)
         EXPECT_EQ(playlist.MediaIndex(), step.Index);
         EXPECT_EQ(form.LabelCaption()->text().toStdString(), step.Caption);
         EXPECT_EQ(playlist.ShownKind(), step.Kind);
+        EXPECT_EQ(form.Pictures().PicShow().isVisible(), step.Kind == MediaPicture)
+            << "the picture view is brought up for pictures and retired for other kinds";
         // a picture is prepared on a worker; its failure re-arms the step when that is done
         EXPECT_TRUE(QTest::qWaitFor([&] { return playlist.TimerPlayer().isActive(); }, 5000)) << "the step is re-armed";
         EXPECT_EQ(playlist.TimerPlayer().interval(), step.Interval);
@@ -139,6 +144,19 @@ TEST(FormMain, KeysCloseTheWindowThroughTheApplicationFilter)
     EXPECT_EQ(form.State(), TFormState::Shown);
     QTest::keyClick(form.windowHandle(), Qt::Key_Escape);
     EXPECT_EQ(form.State(), TFormState::Closed);
+}
+
+TEST(ShowContext, EngineHandlesAnnounceOnlyRealChanges)
+{
+    TEngineHandle engine(TEngineState::Loading);
+    std::vector<TEngineState> heard;
+    QObject::connect(&engine, &TEngineHandle::StateChanged, [&](TEngineState state) { heard.push_back(state); });
+    engine.SetState(TEngineState::Loading);
+    engine.SetState(TEngineState::Ready);
+    engine.SetState(TEngineState::Ready);
+    engine.SetState(TEngineState::Failed);
+    EXPECT_EQ(heard, (std::vector<TEngineState>{TEngineState::Ready, TEngineState::Failed}));
+    EXPECT_EQ(engine.State(), TEngineState::Failed);
 }
 
 }  // namespace

@@ -82,6 +82,44 @@ TEST(Options, BannerAndTabRules)
     EXPECT_EQ(aboutOnly.Image1->toolTip(), "Visit ");
 }
 
+TEST(Options, TheBannerIsFoundLikeEveryOtherPicture)
+{
+    test::TTempFolder folder;
+    QImage picture(45, 30, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    const std::string file = folder.File("banner.png");
+    ASSERT_TRUE(picture.save(QString::fromStdString(file)));
+    const std::string bytes = test::ReadBytes(file);
+    const std::string container = folder.File("show");
+    test::WriteBytes(container, std::string(64, 'p') + bytes);
+    const TMediaFolders folders{container, folder.Path().string()};
+    const struct {
+        const char* Name;
+        std::int32_t Position;
+        bool Shown;
+    } cases[] = {
+        {"banner.png", 64, true},                 // embedded, read from the show file in place
+        {"banner.png", LocationExeRelative, true},
+        {"banner.png", LocationFullPath, false},  // not a full path: not found
+        {"banner.png", 65, false},                // not the picture's bytes
+        {"", 64, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Name) + " at " + std::to_string(c.Position));
+        TSingleFile package;
+        package.ShowLogo = 1;
+        package.LogoImage = c.Name;
+        package.LogoImagePosition = c.Position;
+        package.LogoImageSize = static_cast<std::int32_t>(bytes.size());
+        TFormOption dialog(package, Rewriter(), folders);
+        const QPixmap banner = dialog.Image1->pixmap();
+        EXPECT_EQ(banner.isNull(), !c.Shown);
+        if (c.Shown) {
+            EXPECT_EQ(banner.size(), QSize(45, 30));
+        }
+    }
+}
+
 TEST(Options, LoadingAndStoringTheSettings)
 {
     TSingleFile package;

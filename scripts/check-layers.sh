@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The layers of the source tree point one way:
+#   platform <- package <- toolkit / imaging / picshow / media <- controls <- player / options <- app, tools
+# Each folder may include from itself and from the folders listed for it here;
+# any other project include is reported and the check fails.
+set -euo pipefail
+root="${1:-$(dirname "$0")/..}"
+cd "$root"
+
+declare -A allowed=(
+  [platform]="platform"
+  [package]="package platform"
+  [toolkit]="toolkit package platform"
+  [imaging]="imaging package platform"
+  [picshow]="picshow imaging platform"
+  [media]="media package platform"
+  [controls]="controls toolkit package platform"
+  [player]="player picshow imaging media toolkit package platform"
+  [options]="options controls imaging toolkit package platform"
+  [app]="app player options media picshow imaging toolkit controls package platform"
+  [tools]="tools package platform"
+)
+
+status=0
+for folder in "${!allowed[@]}"; do
+  [ -d "$folder" ] || continue
+  while IFS= read -r line; do
+    file="${line%%:*}"
+    target="$(sed -E 's/.*#include "([^/"]+)\/.*/\1/' <<<"$line")"
+    if [[ " ${allowed[$folder]} " != *" $target "* ]]; then
+      echo "layer order: $file includes from $target/" >&2
+      status=1
+    fi
+  done < <(grep -rHE '^#include "[^/"]+/' "$folder" --include='*.h' --include='*.cpp' || true)
+done
+exit "$status"

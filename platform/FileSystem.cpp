@@ -5,10 +5,34 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <glob.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <vector>
 
 namespace show {
+
+bool FileFound(const std::string& path)
+{
+    if (path.empty()) return false;
+    if (path.find_first_of("*?[") == std::string::npos) {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0;
+    }
+    glob_t matches{};
+    const int result = ::glob(path.c_str(), GLOB_NOSORT, nullptr, &matches);
+    const bool found = result == 0 && matches.gl_pathc > 0;
+    ::globfree(&matches);
+    return found;
+}
+
+std::string GetTempFolder()
+{
+    const char* configured = std::getenv("TMPDIR");
+    std::string path = configured != nullptr && *configured != '\0' ? configured : "/tmp";
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
 
 std::string NativePath(const std::string& storedName)
 {

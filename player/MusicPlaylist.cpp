@@ -6,12 +6,10 @@ namespace show {
 
 namespace {
 constexpr int FirstSongDelayMs = 1;
-constexpr int SongEndCheckMs = 500;
 }  // namespace
 
 TMusicPlaylist::TMusicPlaylist(const TScreenSaverFile& package) : Package(package)
 {
-    CheckTimer.setInterval(SongEndCheckMs);
     QObject::connect(&MusicTimer, &QTimer::timeout, &MusicTimer, [this] { TimerMusicTimer(); });
 }
 
@@ -27,7 +25,6 @@ void TMusicPlaylist::TimerMusicTimer() { MusicTimer.stop(); }
 void TMusicPlaylist::Close()
 {
     MusicTimer.stop();
-    CheckTimer.stop();
 }
 
 }  // namespace show

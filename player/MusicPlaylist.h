@@ -1,8 +1,8 @@
 // The background music: the music list, played song after song beside the
-// visual list and independent of it. TimerMusic starts the next song and
-// CheckMusic watches for a song's end; the songs themselves are played by the
-// media engine, which this player does not drive yet, so the first tick only
-// stops the timer.
+// visual list and independent of it. TimerMusic starts the next song; the songs
+// themselves are played by the media engine, which this player does not drive
+// yet, so the first tick only stops the timer (the end-of-song check comes
+// with the engine).
 #pragma once
 
 #include <QTimer>
@@ -19,16 +19,14 @@ public:
     void Start();
     // Starts the next song.
     void TimerMusicTimer();
-    // The show ends: both timers stop.
+    // The show ends: the timer stops.
     void Close();
 
     const QTimer& TimerMusic() const { return MusicTimer; }
-    const QTimer& CheckMusic() const { return CheckTimer; }
 
 private:
     const TScreenSaverFile& Package;
     QTimer MusicTimer;  // TimerMusic
-    QTimer CheckTimer;  // CheckMusic, every 500 ms
 };
 
 }  // namespace show

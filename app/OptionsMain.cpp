@@ -9,7 +9,7 @@
 
 #include "app/Globals.h"
 #include "app/SharedFunctions.h"
-#include "options/UnitOption.h"
+#include "options/FormOption.h"
 #include "package/ShowFileKind.h"
 #include "package/ShowRepackage.h"
 #include "platform/FileSystem.h"

@@ -13,9 +13,9 @@
 #include <filesystem>
 #include <sys/stat.h>
 
-#include "controls/BrinButtons.h"
-#include "controls/UnitQuorButton.h"
-#include "options/UnitOption.h"
+#include "controls/BrinButton.h"
+#include "controls/QuorButton.h"
+#include "options/FormOption.h"
 #include "package/ScreenSaverFile.h"
 #include "tests/support/StreamBuilder.h"
 

@@ -1,6 +1,6 @@
 // The options dialog: its controls at their places, the settings table that
 // loads and stores them, the page selectors, the banner, the links, OK and Cancel.
-#include "options/UnitOption.h"
+#include "options/FormOption.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,8 +18,8 @@
 #include <cstdio>
 
 #include "app/SharedFunctions.h"
-#include "controls/BrinButtons.h"
-#include "controls/UnitQuorButton.h"
+#include "controls/BrinButton.h"
+#include "controls/QuorButton.h"
 #include "imaging/PictureLoader.h"
 #include "package/PackageText.h"
 #include "package/ScreenSaverFile.h"

@@ -231,7 +231,7 @@ void TFormOption::BuildControls()
     chFlashRandomPosition = Check(flash, 24, 64, "Display random position on screen");
     Bevel(flash, 8, 80, 273, 17);
     chFlashAllowMouse = Check(flash, 24, 112, "Allow mouse click");
-    chAutoFlip = Check(flash, 24, 144, "auto filp to next flash animation");
+    chAutoFlip = Check(flash, 24, 144, "auto flip to next flash animation");
 
     QWidget* music = pages[4];
     chMusicRandomOne = Check(music, 24, 24, "Select one music randomly");

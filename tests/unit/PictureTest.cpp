@@ -5,8 +5,10 @@
 
 #include <Magick++.h>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImageWriter>
 #include <QTest>
+#include <atomic>
 #include <set>
 
 #include "imaging/JpegDecoder.h"
@@ -15,6 +17,7 @@
 #include "picshow/PicShow.h"
 #include "platform/Random.h"
 #include "player/FormMain.h"
+#include "tests/support/HoldUntil.h"
 #include "tests/support/StreamBuilder.h"
 
 namespace show {
@@ -234,37 +237,55 @@ TEST(PicShow, TransitionsCompleteOnceAndNeverAfterAStop)
     view->Start();
     EXPECT_FALSE(view->Busy()) << "nothing to show: no transition";
 
+    const QImage green = Solid(64, 48, Qt::green);
     view->Style = 27;
-    view->Picture = Solid(64, 48, Qt::green);
+    view->Picture = green;
     view->Start();
     EXPECT_TRUE(view->Busy());
     view->Start();  // ignored while running
     ASSERT_TRUE(QTest::qWaitFor([&] { return completed > 0; }, 5000));
-    QTest::qWait(30);
+    QCoreApplication::sendPostedEvents();  // the pacing thread is joined at completion: this is all it posted
     EXPECT_EQ(completed, 1);
     EXPECT_FALSE(view->Busy());
-    EXPECT_TRUE(view->Shown() == view->Picture);
+    EXPECT_TRUE(view->Shown() == green);
 
+    // A clock one frame further at every reading; the pacing thread reads it
+    // once a frame, after queueing the frame before.
+    std::atomic<std::uint32_t> readings{0};
+    view->TickCount = [&readings] { return 50 * readings++; };
     view->Delay = 50;
     view->Picture = Solid(64, 48, Qt::red);
     view->Start();
-    QTest::qWait(60);
+    ASSERT_TRUE(test::HoldUntil([&] { return readings >= 3; })) << "frames wait in the event queue, none drawn";
     view->Stop();
     EXPECT_FALSE(view->Busy());
-    QTest::qWait(200);
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(completed, 1) << "a stopped transition raises nothing";
+    EXPECT_TRUE(view->Shown() == green) << "it stops where it stood: before its first frame";
 
     view->Style = 0;
     view->Start();
     EXPECT_TRUE(view->Shown() == view->Picture) << "style 0 replaces at once";
     ASSERT_TRUE(QTest::qWaitFor([&] { return completed == 2; }, 1000));
 
+    // Every frame late: the clock has passed the whole transition at the first tick.
+    readings = 0;
+    view->TickCount = [&readings] { return readings++ == 0 ? 0u : 60'000u; };
     view->Style = 5;
     view->Picture = Solid(64, 48, Qt::blue);
     view->Start();
-    view.reset();  // gone while running: nothing more arrives
-    QTest::qWait(100);
-    EXPECT_EQ(completed, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completed == 3; }, 5000)) << "it jumps to its last frame and completes";
+    EXPECT_TRUE(view->Shown() == view->Picture);
+    EXPECT_EQ(readings.load(), 2u) << "one tick was enough";
+
+    readings = 0;
+    view->TickCount = [&readings] { return 50 * readings++; };
+    view->Picture = Solid(64, 48, Qt::yellow);
+    view->Start();
+    ASSERT_TRUE(test::HoldUntil([&] { return readings >= 3; }));
+    view.reset();  // gone while running, with frames queued: nothing more arrives
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(completed, 3);
 
     TPicShow cleared;
     cleared.Picture = Solid(8, 8, Qt::white);

@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "app/Globals.h"
-#include "options/UnitOption.h"
+#include "options/FormOption.h"
 #include "package/ShowFileKind.h"
 #include "package/ShowRepackage.h"
 #include "platform/ShowFolders.h"

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "imaging/PixelBlend.h"
+
 namespace show {
 
 namespace {
@@ -49,13 +51,6 @@ std::vector<TTap> Taps(int source, int target)
     }
     return taps;
 }
-
-inline std::uint32_t Mix(std::uint32_t p, std::uint32_t q, std::uint32_t weight)
-{
-    const std::uint32_t rb = ((p & 0x00FF00FFu) * (256 - weight) + (q & 0x00FF00FFu) * weight) >> 8;
-    const std::uint32_t g = ((p & 0x0000FF00u) * (256 - weight) + (q & 0x0000FF00u) * weight) >> 8;
-    return 0xFF000000u | (rb & 0x00FF00FFu) | (g & 0x0000FF00u);
-}
 }  // namespace
 
 QImage ResamplePicture(const QImage& source, QSize size)
@@ -77,7 +72,7 @@ QImage ResamplePicture(const QImage& source, QSize size)
         const auto* in = reinterpret_cast<const std::uint32_t*>(picture.constScanLine(y));
         for (std::size_t x = 0; x < across.size(); ++x) {
             const TTap& tap = across[x];
-            row[x] = tap.Next == 0 ? in[tap.Index] : Mix(in[tap.Index], in[tap.Index + 1], tap.Next);
+            row[x] = tap.Next == 0 ? in[tap.Index] : BlendPixels(in[tap.Index], in[tap.Index + 1], tap.Next);
         }
     };
     int upperRow = -1, lowerRow = -1;
@@ -90,7 +85,7 @@ QImage ResamplePicture(const QImage& source, QSize size)
         }
         if (lowerRow != nextRow) resampleRow(nextRow, lower), lowerRow = nextRow;
         auto* out = reinterpret_cast<std::uint32_t*>(result.scanLine(y));
-        for (std::size_t x = 0; x < upper.size(); ++x) out[x] = Mix(upper[x], lower[x], tap.Next);
+        for (std::size_t x = 0; x < upper.size(); ++x) out[x] = BlendPixels(upper[x], lower[x], tap.Next);
     }
     return result;
 }

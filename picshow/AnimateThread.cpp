@@ -1,42 +1,26 @@
 #include "picshow/AnimateThread.h"
 
-#include <QMetaObject>
 #include <algorithm>
-#include <chrono>
-
-#include "picshow/PicShow.h"
 
 namespace show {
 
-TAnimateThread::TAnimateThread(TPicShow* view, unsigned run, int step, int delayMs)
-    : View(view), Run(run), Step(std::max(step, 1)), DelayMs(std::max(delayMs, 0))
+TAnimateThread::TAnimateThread(TDrawFrame drawFrame, TEnd end)
+    : DrawFrame(std::move(drawFrame)), End(std::move(end)), Pacer([this](std::int64_t frame) { Frame(frame); })
 {
 }
 
-void TAnimateThread::RequestStop()
+void TAnimateThread::Start(int step, int delayMs, const TTickClock& clock)
 {
-    {
-        const std::lock_guard lock(Mutex);
-        Stopping = true;
-    }
-    Wake.notify_all();
+    Step = std::clamp(step, 1, 100);
+    Pacer.Clock = clock;
+    Pacer.Start(delayMs, (100 + Step - 1) / Step);
 }
 
-void TAnimateThread::run()
+void TAnimateThread::Frame(std::int64_t frame)
 {
-    TPicShow* view = View;
-    const unsigned run = Run;
-    for (int progress = Step;; progress += Step) {
-        progress = std::min(progress, 100);
-        {
-            std::unique_lock lock(Mutex);
-            if (Wake.wait_for(lock, std::chrono::milliseconds(DelayMs), [this] { return Stopping; })) return;
-        }
-        // Queued with the view as context: nothing runs if the view is gone by then.
-        QMetaObject::invokeMethod(view, [view, run, progress] { view->DrawFrame(run, progress); }, Qt::QueuedConnection);
-        if (progress == 100) break;
-    }
-    QMetaObject::invokeMethod(view, [view, run] { view->Finish(run); }, Qt::QueuedConnection);
+    const int progress = static_cast<int>(std::min<std::int64_t>(frame * Step, 100));
+    DrawFrame(progress);
+    if (progress == 100) End();
 }
 
 }  // namespace show

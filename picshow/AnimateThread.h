@@ -1,32 +1,37 @@
-// The pacing thread of one transition: sleeps `Delay` ms, asks the view (on
-// the GUI thread, queued) to draw the next frame, and after the frame at 100
-// percent asks it to finish. Stop wakes it at once.
+// TAnimateThread: the pacing of the transition view, on a TFramePacer. Frame n
+// of a transition is drawn at n x Step percent, the frame at 100 percent is
+// always drawn, and right after it the transition ends. A frame that is slow
+// to draw makes the next ones skip ahead rather than queue behind it, so a
+// transition keeps to about 100 / Step x Delay milliseconds.
 #pragma once
 
-#include <QThread>
-#include <condition_variable>
-#include <mutex>
+#include <functional>
+
+#include "platform/Clock.h"
+#include "platform/FramePacer.h"
 
 namespace show {
 
-class TPicShow;
-
-class TAnimateThread : public QThread {
+class TAnimateThread {
 public:
-    TAnimateThread(TPicShow* view, unsigned run, int step, int delayMs);
-    void RequestStop();
+    using TDrawFrame = std::function<void(int progress)>;  // progress in percent, 1..100
+    using TEnd = std::function<void()>;
 
-protected:
-    void run() override;
+    // Both callbacks run on the thread that owns this object.
+    TAnimateThread(TDrawFrame drawFrame, TEnd end);
+
+    // Begins pacing a transition, stopping one in progress.
+    void Start(int step, int delayMs, const TTickClock& clock);
+    // Ends the pacing at once; neither callback runs after it returns.
+    void Stop() { Pacer.Stop(); }
 
 private:
-    TPicShow* View;
-    unsigned Run;
-    int Step;
-    int DelayMs;
-    std::mutex Mutex;
-    std::condition_variable Wake;
-    bool Stopping = false;
+    void Frame(std::int64_t frame);
+
+    TDrawFrame DrawFrame;
+    TEnd End;
+    int Step = 4;
+    TFramePacer Pacer;
 };
 
 }  // namespace show

@@ -8,7 +8,8 @@
 
 namespace show {
 
-TPicShow::TPicShow(QWidget* parent) : QWidget(parent)
+TPicShow::TPicShow(QWidget* parent)
+    : QWidget(parent), AnimateThread([this](int progress) { DrawFrame(progress); }, [this] { Finish(); })
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -32,26 +33,17 @@ void TPicShow::Start()
         // The immediate replacement: shown now, completed through the event queue like any transition.
         ShownImage = Frame = Target;
         update();
-        QMetaObject::invokeMethod(this, [this, run] { Finish(run); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, run] { if (run == Run) Finish(); }, Qt::QueuedConnection);
         return;
     }
-    Thread = std::make_unique<TAnimateThread>(this, run, Step, Delay);
-    Thread->start();
-}
-
-void TPicShow::JoinThread()
-{
-    if (!Thread) return;
-    Thread->RequestStop();
-    Thread->wait();
-    Thread.reset();
+    AnimateThread.Start(Step, Delay, TickCount);
 }
 
 void TPicShow::Stop()
 {
-    JoinThread();
+    AnimateThread.Stop();
     if (State == TPicShowState::Running) {
-        ++Run;  // frames and the completion still queued for this transition are dropped
+        ++Run;  // an immediate completion still queued is dropped
         State = TPicShowState::Idle;
         ShownImage = Frame;  // the transition stops where it stood
         update();
@@ -65,17 +57,17 @@ void TPicShow::Clear()
     update();
 }
 
-void TPicShow::DrawFrame(unsigned run, int progress)
+void TPicShow::DrawFrame(int progress)
 {
-    if (run != Run || State != TPicShowState::Running) return;
+    if (State != TPicShowState::Running) return;
     RenderTransition(Style, From, Target, progress, Frame);
     update();
 }
 
-void TPicShow::Finish(unsigned run)
+void TPicShow::Finish()
 {
-    if (run != Run || State != TPicShowState::Running) return;
-    JoinThread();
+    if (State != TPicShowState::Running) return;
+    AnimateThread.Stop();
     State = TPicShowState::Idle;
     ShownImage = Target;
     From = QImage();

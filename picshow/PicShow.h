@@ -1,20 +1,20 @@
 // The picture view: holds the image on screen and runs an animated transition
 // from it to `Picture`, one frame every `Delay` milliseconds in steps of `Step`
-// percent (25 frames in about a second). A pacing thread, TAnimateThread,
-// sleeps between frames and asks the GUI thread to draw each one; frames are
-// rendered and painted only on the GUI thread. Stopping waits for the pacing
-// thread; after a stop, or once the view is gone, no frame is drawn and no
-// completion is raised.
+// percent (25 frames in about a second). Its pacing thread, TAnimateThread (a
+// TFramePacer), tells the GUI thread which frame is due; frames are rendered
+// and painted only on the GUI thread, and late ones are skipped, never queued.
+// Stopping joins the pacing thread; after a stop, or once the view is gone, no
+// frame is drawn and no completion is raised.
 #pragma once
 
 #include <QImage>
 #include <QWidget>
 #include <functional>
-#include <memory>
+
+#include "picshow/AnimateThread.h"
+#include "platform/Clock.h"
 
 namespace show {
-
-class TAnimateThread;
 
 enum class TPicShowState { Idle, Running };
 
@@ -28,6 +28,7 @@ public:
     int Step = 4;       // percent per frame
     int Delay = 40;     // milliseconds per frame at least
     std::function<void()> OnComplete;  // raised on the GUI thread when a transition reaches its end
+    TTickClock TickCount = MonotonicMilliseconds;  // the time frames are counted in
 
     // Begins a transition from the image on screen (black if none) to Picture;
     // does nothing while one runs or when Picture is empty.
@@ -40,23 +41,20 @@ public:
     // The image the view shows when idle (null when cleared or never shown).
     const QImage& Shown() const { return ShownImage; }
 
-    // Called through the GUI thread's event queue by the pacing thread.
-    void DrawFrame(unsigned run, int progress);
-    void Finish(unsigned run);
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void JoinThread();
+    void DrawFrame(int progress);
+    void Finish();
 
     TPicShowState State = TPicShowState::Idle;
-    unsigned Run = 0;  // which transition queued calls belong to; a stop or a new start outdates them
+    unsigned Run = 0;  // which transition the immediate completion belongs to; a stop or a new start outdates it
     QImage ShownImage;
     QImage From;
     QImage Target;
     QImage Frame;
-    std::unique_ptr<TAnimateThread> Thread;
+    TAnimateThread AnimateThread;
 };
 
 }  // namespace show

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "imaging/PixelBlend.h"
+
 namespace show {
 
 namespace {
@@ -95,14 +97,6 @@ void CopyScaled(const QImage& source, QImage& out, int left, int top, int right,
         std::uint32_t* row = RowOf(out, y) + x0;
         for (std::size_t i = 0; i < columns.size(); ++i) row[i] = in[columns[i]];
     }
-}
-
-// Blends two pixels with weight a (0..256) of the second.
-inline std::uint32_t Blend(std::uint32_t p, std::uint32_t q, std::uint32_t a)
-{
-    const std::uint32_t rb = ((p & 0x00FF00FFu) * (256 - a) + (q & 0x00FF00FFu) * a) >> 8;
-    const std::uint32_t g = ((p & 0x0000FF00u) * (256 - a) + (q & 0x0000FF00u) * a) >> 8;
-    return 0xFF000000u | (rb & 0x00FF00FFu) | (g & 0x0000FF00u);
 }
 
 // A row mask: all ones where the new picture shows, zero where the old one does.
@@ -525,7 +519,7 @@ void SoftWipe(const TFrame& f, int a, int)
             const std::uint32_t w = weight[static_cast<std::size_t>(y)];
             if (w == 0 || w == 256) CopySpan(w == 0 ? f.From : f.To, f.Out, y, 0, f.W);
             else
-                for (int x = 0; x < f.W; ++x) out[x] = Blend(from[x], to[x], w);
+                for (int x = 0; x < f.W; ++x) out[x] = BlendPixels(from[x], to[x], w);
             continue;
         }
         for (int x = 0; x < f.W;) {  // runs of equal weight: copies where the weight is 0 or 256
@@ -536,7 +530,7 @@ void SoftWipe(const TFrame& f, int a, int)
                 CopySpan(w == 0 ? f.From : f.To, f.Out, y, x, end);
                 x = end;
             } else {
-                out[x] = Blend(from[x], to[x], w);
+                out[x] = BlendPixels(from[x], to[x], w);
                 ++x;
             }
         }

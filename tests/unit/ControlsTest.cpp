@@ -7,8 +7,8 @@
 #include <QEnterEvent>
 #include <QTest>
 
-#include "controls/BrinButtons.h"
-#include "controls/UnitQuorButton.h"
+#include "controls/BrinButton.h"
+#include "controls/QuorButton.h"
 
 namespace show {
 namespace {

@@ -29,16 +29,18 @@ TEST(ItemList, GetOutsideTheListLeavesTheRecordAlone)
 TEST(ItemList, KindQueries)
 {
     struct {
+        const char* Name;
         std::initializer_list<std::uint8_t> Kinds;
         bool Picture, Flash, Movie, RealMedia;
     } cases[] = {
-        {{}, false, false, false, false},
-        {{4, 4}, false, false, true, true},
-        {{3}, false, false, true, false},
-        {{0, 5, 255}, false, false, false, false},
-        {{2, 1}, true, true, false, false},
+        {"empty list", {}, false, false, false, false},
+        {"real media counts as a movie", {4, 4}, false, false, true, true},
+        {"a video is a movie, not real media", {3}, false, false, true, false},
+        {"unknown kinds answer nothing", {0, 5, 255}, false, false, false, false},
+        {"flash and a picture", {2, 1}, true, true, false, false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
         TItemList list;
         for (const std::uint8_t kind : c.Kinds) list.Add().Kind = kind;
         EXPECT_EQ(list.HasPicture(), c.Picture);

@@ -1,6 +1,6 @@
 // The options dialog offscreen: which page selectors it offers and where, the
-// banner and tab rules, loading and storing the settings, and what OK and
-// Cancel do to the package's file.
+// banner and tab rules, the check boxes' captions, loading and storing the
+// settings, and what OK and Cancel do to the package's file.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,9 +13,9 @@
 #include <filesystem>
 #include <sys/stat.h>
 
-#include "controls/BrinButtons.h"
-#include "controls/UnitQuorButton.h"
-#include "options/UnitOption.h"
+#include "controls/BrinButton.h"
+#include "controls/QuorButton.h"
+#include "options/FormOption.h"
 #include "package/ScreenSaverFile.h"
 #include "tests/support/StreamBuilder.h"
 
@@ -145,6 +145,36 @@ TEST(Options, LoadingAndStoringTheSettings)
     EXPECT_EQ(package.MusicRandomOne, 0);
     EXPECT_EQ(package.MovieDisplaySize, 5);
     EXPECT_EQ(changes, 4) << "the font always, then only the three fields that changed";
+}
+
+// The caption a check box shows: a label of its own, just right of the box.
+QString CaptionOf(const QCheckBox* box)
+{
+    const QPoint at = box->pos() + QPoint(24, 0);
+    for (const QLabel* label : box->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (label->pos() == at) return label->text();
+    return "(no caption)";
+}
+
+TEST(Options, CheckBoxCaptions)
+{
+    TSingleFile package;
+    TFormOption dialog(package, Rewriter(), {});
+    const struct {
+        const QCheckBox* Box;
+        const char* Caption;
+    } cases[] = {
+        {dialog.chDisableMouse, "Disable mouse move/click to restore screen"},
+        {dialog.chImageTile, "Tile to current screen area"},
+        {dialog.chMovieMute, "Mute sound"},
+        {dialog.chFlashAllowMouse, "Allow mouse click"},
+        {dialog.chAutoFlip, "auto flip to next flash animation"},
+        {dialog.chMusicRandomOne, "Select one music randomly"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.Box, nullptr) << c.Caption;
+        EXPECT_EQ(CaptionOf(c.Box).toStdString(), c.Caption);
+    }
 }
 
 class OptionsOnFile : public ::testing::Test {

@@ -1,14 +1,16 @@
 // Pictures: the display interval on a fake clock, the composition of the frame
 // on a 1024x768 screen, the transition rotation, the transition view's life,
-// and JPEG decoding (orientation, DCT scaling, CMYK).
+// and JPEG decoding (orientation, DCT scaling, CMYK, progressive, unreadable data).
 #include <gtest/gtest.h>
 
 #include <Magick++.h>
-#include <QBuffer>
-#include <QImageWriter>
 #include <QApplication>
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImageWriter>
 #include <QTest>
 #include <QThreadPool>
+#include <atomic>
 #include <set>
 
 #include "imaging/JpegDecoder.h"
@@ -18,6 +20,7 @@
 #include "platform/Random.h"
 #include "player/FormMain.h"
 #include "player/PicturePresenter.h"
+#include "tests/support/HoldUntil.h"
 #include "tests/support/ScreenContext.h"
 #include "tests/support/StreamBuilder.h"
 
@@ -238,37 +241,55 @@ TEST(PicShow, TransitionsCompleteOnceAndNeverAfterAStop)
     view->Start();
     EXPECT_FALSE(view->Busy()) << "nothing to show: no transition";
 
+    const QImage green = Solid(64, 48, Qt::green);
     view->Style = 27;
-    view->Picture = Solid(64, 48, Qt::green);
+    view->Picture = green;
     view->Start();
     EXPECT_TRUE(view->Busy());
     view->Start();  // ignored while running
     ASSERT_TRUE(QTest::qWaitFor([&] { return completed > 0; }, 5000));
-    QTest::qWait(30);
+    QCoreApplication::sendPostedEvents();  // the pacing thread is joined at completion: this is all it posted
     EXPECT_EQ(completed, 1);
     EXPECT_FALSE(view->Busy());
-    EXPECT_TRUE(view->Shown() == view->Picture);
+    EXPECT_TRUE(view->Shown() == green);
 
+    // A clock one frame further at every reading; the pacing thread reads it
+    // once a frame, after queueing the frame before.
+    std::atomic<std::uint32_t> readings{0};
+    view->TickCount = [&readings] { return 50 * readings++; };
     view->Delay = 50;
     view->Picture = Solid(64, 48, Qt::red);
     view->Start();
-    QTest::qWait(60);
+    ASSERT_TRUE(test::HoldUntil([&] { return readings >= 3; })) << "frames wait in the event queue, none drawn";
     view->Stop();
     EXPECT_FALSE(view->Busy());
-    QTest::qWait(200);
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(completed, 1) << "a stopped transition raises nothing";
+    EXPECT_TRUE(view->Shown() == green) << "it stops where it stood: before its first frame";
 
     view->Style = 0;
     view->Start();
     EXPECT_TRUE(view->Shown() == view->Picture) << "style 0 replaces at once";
     ASSERT_TRUE(QTest::qWaitFor([&] { return completed == 2; }, 1000));
 
+    // Every frame late: the clock has passed the whole transition at the first tick.
+    readings = 0;
+    view->TickCount = [&readings] { return readings++ == 0 ? 0u : 60'000u; };
     view->Style = 5;
     view->Picture = Solid(64, 48, Qt::blue);
     view->Start();
-    view.reset();  // gone while running: nothing more arrives
-    QTest::qWait(100);
-    EXPECT_EQ(completed, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completed == 3; }, 5000)) << "it jumps to its last frame and completes";
+    EXPECT_TRUE(view->Shown() == view->Picture);
+    EXPECT_EQ(readings.load(), 2u) << "one tick was enough";
+
+    readings = 0;
+    view->TickCount = [&readings] { return 50 * readings++; };
+    view->Picture = Solid(64, 48, Qt::yellow);
+    view->Start();
+    ASSERT_TRUE(test::HoldUntil([&] { return readings >= 3; }));
+    view.reset();  // gone while running, with frames queued: nothing more arrives
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(completed, 3);
 
     TPicShow cleared;
     cleared.Picture = Solid(8, 8, Qt::white);
@@ -276,13 +297,21 @@ TEST(PicShow, TransitionsCompleteOnceAndNeverAfterAStop)
     EXPECT_TRUE(cleared.Shown().isNull());
 }
 
-// A JPEG with an Exif orientation tag inserted after its start marker.
-QByteArray JpegWithOrientation(const QImage& image, std::uint16_t orientation)
+QByteArray EncodeJpeg(const QImage& image, int quality, bool progressive = false)
 {
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 95);
+    QImageWriter writer(&buffer, "JPEG");
+    writer.setQuality(quality);
+    writer.setProgressiveScanWrite(progressive);
+    EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
+    return jpeg;
+}
+
+// The JPEG with an Exif orientation tag inserted after its start marker.
+QByteArray WithOrientation(QByteArray jpeg, std::uint16_t orientation)
+{
     const char tiff[] = {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0,
                          static_cast<char>(orientation), 0, 0, 0, 0, 0, 0, 0};
     QByteArray segment("Exif\0\0", 6);
@@ -299,53 +328,99 @@ std::span<const std::uint8_t> Bytes(const QByteArray& data)
     return {reinterpret_cast<const std::uint8_t*>(data.constData()), static_cast<std::size_t>(data.size())};
 }
 
-TEST(Jpeg, OrientationScalingProgressiveAndCmyk)
+QSize WholePicture(QSize natural) { return natural; }
+
+// 120x80, white with a black band along its left edge.
+QImage BandOnTheLeft()
 {
-    QImage portrait(120, 80, QImage::Format_RGB32);
-    portrait.fill(Qt::white);
+    QImage picture = Solid(120, 80, Qt::white);
     for (int y = 0; y < 80; ++y)
-        for (int x = 0; x < 20; ++x) portrait.setPixel(x, y, qRgb(0, 0, 0));  // a black band on the left
-    const auto whole = [](QSize natural) { return natural; };
-    const QByteArray upright = JpegWithOrientation(portrait, 6);
-    EXPECT_EQ(JpegOrientation(Bytes(upright)), 6);
-    const QImage turned = DecodeJpeg(Bytes(upright), whole);
-    ASSERT_EQ(turned.size(), QSize(80, 120)) << "a camera's portrait photo stands upright";
-    EXPECT_LT(qRed(turned.pixel(40, 5)), 60) << "the left band is now on top";
-    EXPECT_GT(qRed(turned.pixel(40, 110)), 200);
+        for (int x = 0; x < 20; ++x) picture.setPixel(x, y, qRgb(0, 0, 0));
+    return picture;
+}
 
-    const QImage big = Positions(4000, 3000);
-    QByteArray bigJpeg;
-    QBuffer buffer(&bigJpeg);
-    buffer.open(QIODevice::WriteOnly);
-    big.save(&buffer, "JPEG", 90);
-    const QImage eighth = DecodeJpeg(Bytes(bigJpeg), [](QSize) { return QSize(480, 360); });
-    EXPECT_EQ(eighth.size(), QSize(500, 375)) << "the smallest scale that covers the target";
-    const QImage half = DecodeJpeg(Bytes(bigJpeg), [](QSize) { return QSize(1920, 1080); });
-    EXPECT_EQ(half.size(), QSize(2000, 1500));
+TEST(Jpeg, ExifOrientationTurnsThePictureUpright)
+{
+    const QByteArray plain = EncodeJpeg(BandOnTheLeft(), 95);
+    const struct {
+        const char* Name;
+        QByteArray Jpeg;
+        int Orientation;
+        QSize Size;
+        QPoint InTheBand, OutsideIt;
+    } cases[] = {
+        {"no Exif segment", plain, 1, {120, 80}, {5, 40}, {110, 40}},
+        {"1, as stored", WithOrientation(plain, 1), 1, {120, 80}, {5, 40}, {110, 40}},
+        {"3, upside down", WithOrientation(plain, 3), 3, {120, 80}, {115, 40}, {10, 40}},
+        {"6, a camera's portrait: the left band on top", WithOrientation(plain, 6), 6, {80, 120}, {40, 5}, {40, 110}},
+        {"8, the left band at the bottom", WithOrientation(plain, 8), 8, {80, 120}, {40, 115}, {40, 10}},
+        {"9 is no orientation", WithOrientation(plain, 9), 1, {120, 80}, {5, 40}, {110, 40}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(JpegOrientation(Bytes(c.Jpeg)), c.Orientation);
+        const QImage decoded = DecodeJpeg(Bytes(c.Jpeg), WholePicture);
+        ASSERT_EQ(decoded.size(), c.Size);
+        EXPECT_LT(qRed(decoded.pixel(c.InTheBand)), 60);
+        EXPECT_GT(qRed(decoded.pixel(c.OutsideIt)), 200);
+    }
+}
 
+TEST(Jpeg, DctScalingDecodesAtTheSmallestScaleThatCoversTheTarget)
+{
+    const QByteArray big = EncodeJpeg(Positions(4000, 3000), 90);
+    const struct {
+        QSize Target, Decoded;
+    } cases[] = {
+        {{480, 360}, {500, 375}},     // 1/8
+        {{501, 375}, {1000, 750}},    // 1/4: 1/8 is a column short
+        {{1920, 1080}, {2000, 1500}}, // 1/2
+        {{3000, 2000}, {3000, 2250}}, // 3/4
+        {{4000, 3000}, {4000, 3000}}, // whole
+        {{8000, 6000}, {4000, 3000}}, // never enlarged
+    };
+    for (const auto& c : cases) {
+        const QImage decoded = DecodeJpeg(Bytes(big), [&c](QSize) { return c.Target; });
+        EXPECT_EQ(decoded.size(), c.Decoded) << "target " << c.Target.width() << "x" << c.Target.height();
+    }
+}
+
+TEST(Jpeg, CmykPicturesDecodeToRgb)
+{
     Magick::InitializeMagick(nullptr);
     Magick::Image cmyk(Magick::Geometry(40, 30), Magick::Color("red"));
     cmyk.colorSpace(Magick::CMYKColorspace);
     cmyk.magick("JPEG");
     Magick::Blob blob;
     cmyk.write(&blob);
-    const QImage decoded = DecodeJpeg({static_cast<const std::uint8_t*>(blob.data()), blob.length()}, whole);
+    const QImage decoded = DecodeJpeg({static_cast<const std::uint8_t*>(blob.data()), blob.length()}, WholePicture);
     ASSERT_EQ(decoded.size(), QSize(40, 30));
     EXPECT_GT(qRed(decoded.pixel(20, 15)), 200);
     EXPECT_LT(qGreen(decoded.pixel(20, 15)), 60);
+}
 
-    QByteArray progressive;
-    QBuffer progressiveBuffer(&progressive);
-    progressiveBuffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&progressiveBuffer, "JPEG");
-    writer.setProgressiveScanWrite(true);
-    ASSERT_TRUE(writer.write(portrait));
+TEST(Jpeg, ProgressivePicturesDecode)
+{
+    const QByteArray progressive = EncodeJpeg(BandOnTheLeft(), 95, true);
     ASSERT_TRUE(progressive.contains(QByteArray("\xFF\xC2", 2))) << "a progressive frame header";
-    const QImage fromProgressive = DecodeJpeg(Bytes(progressive), whole);
-    ASSERT_EQ(fromProgressive.size(), QSize(120, 80));
-    EXPECT_LT(qRed(fromProgressive.pixel(5, 40)), 60);
+    const QImage decoded = DecodeJpeg(Bytes(progressive), WholePicture);
+    ASSERT_EQ(decoded.size(), QSize(120, 80));
+    EXPECT_LT(qRed(decoded.pixel(5, 40)), 60);
+    EXPECT_GT(qRed(decoded.pixel(110, 40)), 200);
+}
 
-    EXPECT_TRUE(DecodeJpeg(Bytes(QByteArray("not a jpeg")), whole).isNull());
+TEST(Jpeg, DataThatIsNoReadableJpegDecodesToANullImage)
+{
+    const struct {
+        const char* Name;
+        QByteArray Data;
+    } cases[] = {
+        {"text", QByteArray("not a jpeg")},
+        {"nothing", QByteArray()},
+        {"a start marker alone", QByteArray("\xFF\xD8", 2)},
+        {"cut before its frame header", EncodeJpeg(BandOnTheLeft(), 95).left(100)},
+    };
+    for (const auto& c : cases) EXPECT_TRUE(DecodeJpeg(Bytes(c.Data), WholePicture).isNull()) << c.Name;
 }
 
 TEST(Resample, ExactSizesAndFlatColoursStayFlat)

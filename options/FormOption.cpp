@@ -1,6 +1,6 @@
 // The options dialog: its controls at their places, the settings table that
 // loads and stores them, the page selectors, the banner, the links, OK and Cancel.
-#include "options/UnitOption.h"
+#include "options/FormOption.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,8 +16,8 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 
-#include "controls/BrinButtons.h"
-#include "controls/UnitQuorButton.h"
+#include "controls/BrinButton.h"
+#include "controls/QuorButton.h"
 #include "imaging/PictureLoader.h"
 #include "package/MediaSource.h"
 #include "package/PackageText.h"
@@ -228,7 +228,7 @@ void TFormOption::BuildControls()
     chFlashRandomPosition = Check(flash, 24, 64, "Display random position on screen");
     Bevel(flash, 8, 80, 273, 17);
     chFlashAllowMouse = Check(flash, 24, 112, "Allow mouse click");
-    chAutoFlip = Check(flash, 24, 144, "auto filp to next flash animation");
+    chAutoFlip = Check(flash, 24, 144, "auto flip to next flash animation");
 
     QWidget* music = pages[4];
     chMusicRandomOne = Check(music, 24, 24, "Select one music randomly");

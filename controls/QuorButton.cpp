@@ -1,4 +1,4 @@
-#include "controls/UnitQuorButton.h"
+#include "controls/QuorButton.h"
 
 #include <QMouseEvent>
 #include <QPainter>

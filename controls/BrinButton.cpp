@@ -1,4 +1,4 @@
-#include "controls/BrinButtons.h"
+#include "controls/BrinButton.h"
 
 #include <QEnterEvent>
 #include <QMouseEvent>

@@ -1,12 +1,15 @@
 // showplayer: plays the show appended to its own executable. It reads no
 // arguments: the show carries everything it needs.
 #include <QApplication>
+#include <QImageReader>
+#include <chrono>
 #include <clocale>
 #include <climits>
+#include <cstdlib>
 #include <unistd.h>
 
 #include "app/Globals.h"
-#include "media/MediaProbe.h"
+#include "media/MpvTeardown.h"
 #include "platform/FileSystem.h"
 #include "platform/ShowFolders.h"
 #include "player/FormMain.h"
@@ -20,9 +23,13 @@ std::string ExecutablePath()
     return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string("/proc/self/exe");
 }
 
-show::TEngineState StateOf(bool available)
+// Handles of the media engine still ending when the window has gone get this
+// long; a stream that never answers cannot keep the program alive.
+constexpr std::chrono::milliseconds MediaTeardownLimit{1000};
+
+bool NeedsMediaEngine(const show::TScreenSaverFile& package)
 {
-    return available ? show::TEngineState::Ready : show::TEngineState::Failed;
+    return package.MediaList.HasMovie() || package.MusicList.Count() > 0;
 }
 }  // namespace
 
@@ -43,8 +50,11 @@ int main(int argc, char** argv)
     ShowPackage->OpenContainer(executable);
 
     TShowContext context;
-    context.MediaEngine.SetState(StateOf(CanCreateMediaEngine()));
-    context.FlashEngine.SetState(StateOf(SwfEngineBuiltIn()));
+    // The media engine is loaded after the first frame, and only for a show
+    // that plays through it; until then its items wait for it.
+    const bool needsMediaEngine = NeedsMediaEngine(*ShowPackage);
+    if (needsMediaEngine) context.MediaEngine.SetState(TEngineState::Loading);
+    context.FlashEngine.SetState(TEngineState::Failed);  // Flash movies have no engine in this player yet
     std::unique_ptr<TPrivateFolder> privateFolder;
     try {
         privateFolder = std::make_unique<TPrivateFolder>(GetTempFolder());
@@ -59,11 +69,20 @@ int main(int argc, char** argv)
     int exitCode = 0;
     {
         TFormMain form(*ShowPackage, context);
+        if (needsMediaEngine) {
+            form.OnFirstFrame = [&context] {
+                // Loading the engine holds the dynamic loader's lock for a while: the
+                // image plugins are loaded first, so no picture has to wait for it.
+                QImageReader::supportedImageFormats();
+                context.MediaEngine.StartLoading();
+            };
+        }
         form.showFullScreen();
         form.activateWindow();
         exitCode = application.exec();
     }
     ShowPackage->Close();
     ShowPackage.reset();
+    if (!WaitForTeardowns(MediaTeardownLimit)) std::_Exit(exitCode);  // never unload what a media thread still runs in
     return exitCode;
 }

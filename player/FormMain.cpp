@@ -4,12 +4,15 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPainter>
 
 #include "package/ScreenSaverFile.h"
 #include "platform/Random.h"
 #include "platform/ScreenSaver.h"
+#include "package/PackageText.h"
 #include "player/Background.h"
+#include "player/MoviePresenter.h"
 #include "player/PicturePresenter.h"
 #include "player/ShowContext.h"
 
@@ -41,7 +44,7 @@ TPoint ToPoint(const QPoint& p) { return {p.x(), p.y()}; }
 
 TFormMain::TFormMain(TScreenSaverFile& package, const TShowContext& context)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), Package(package), Context(context),
-      Caption(*this), Playlist(package, Caption), MusicPlaylist(package)
+      Caption(*this), Playlist(package, Caption), MusicPlaylist(package, context)
 {
     SetScreenSaverActive(false);
     SavedCursor = ToPoint(QCursor::pos());
@@ -54,11 +57,20 @@ TFormMain::TFormMain(TScreenSaverFile& package, const TShowContext& context)
     setAutoFillBackground(false);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
+    // The presenter of each media kind; Flash movies have none yet, and the
+    // sequencer skips them like an unknown kind.
     auto pictures = std::make_unique<TPicturePresenter>(*this, package, context, Background);
     PicturePresenter = pictures.get();
     Playlist.Register(MediaPicture, std::move(pictures));
-    // Flash movies, videos and RealMedia clips plug in here with their presenters;
-    // until then the sequencer skips them like an unknown kind.
+    auto videos = std::make_unique<TVideoPresenter>(*this, package, context);
+    VideoPresenter = videos.get();
+    Playlist.Register(MediaVideo, std::move(videos));
+    auto clips = std::make_unique<TRealMediaPresenter>(*this, package, context);
+    RealMediaPresenter = clips.get();
+    Playlist.Register(MediaRealMedia, std::move(clips));
+    connect(&context.MediaEngine, &TEngineHandle::StateChanged, this, [this](TEngineState state) {
+        if (state == TEngineState::Failed && Package.MediaList.HasRealMedia()) MediaEngineMissing();
+    });
     Randomize();
 
     setCursor(Qt::BlankCursor);
@@ -93,6 +105,25 @@ void TFormMain::paintEvent(QPaintEvent*)
     QPainter painter(this);
     if (Background) painter.drawImage(0, 0, *Background);
     else painter.fillRect(rect(), Qt::black);
+    if (Background && !FirstFramePainted) {
+        FirstFramePainted = true;
+        QMetaObject::invokeMethod(this, [this] { if (OnFirstFrame) OnFirstFrame(); }, Qt::QueuedConnection);
+    }
+}
+
+void TFormMain::MediaEngineMissing()
+{
+    if (FormState != TFormState::Shown) return;
+    Playlist.Close();
+    MusicPlaylist.Close();
+    setCursor(Qt::ArrowCursor);
+    auto* box = new QMessageBox(QMessageBox::Critical, QString::fromStdString(DecodePackageText(Package.Title)),
+                                "RealMedia clips cannot be played: the media library (libmpv) is not installed.",
+                                QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    connect(box, &QDialog::finished, this, [this] { close(); });
+    box->open();
 }
 
 void TFormMain::closeEvent(QCloseEvent* event)

@@ -11,6 +11,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "player/Caption.h"
@@ -24,6 +25,7 @@ class QLabel;
 namespace show {
 
 class TScreenSaverFile;
+class TMoviePresenter;
 class TPicturePresenter;
 struct TShowContext;
 
@@ -38,6 +40,9 @@ public:
 
     // True when the item on screen is a Flash movie that takes the mouse.
     bool FlashHasMouse() const;
+    // Called once, through the event queue, after the first frame is painted
+    // (start-up loads the media engine then).
+    std::function<void()> OnFirstFrame;
 
     TFormState State() const { return FormState; }
     TPoint SavedCursorPos() const { return SavedCursor; }
@@ -46,7 +51,9 @@ public:
     QLabel* LabelCaption() const { return Caption.LabelCaption(); }
     TPlaylistSequencer& Sequencer() { return Playlist; }
     TPicturePresenter& Pictures() const { return *PicturePresenter; }
-    const TMusicPlaylist& Music() const { return MusicPlaylist; }
+    TMusicPlaylist& Music() { return MusicPlaylist; }
+    TMoviePresenter& Videos() const { return *VideoPresenter; }
+    TMoviePresenter& RealMedia() const { return *RealMediaPresenter; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -58,6 +65,9 @@ private:
     void FormShow();
     void FormClose();
     bool FilterMessage(QEvent* event);
+    // The media engine could not be loaded and the show holds RealMedia clips:
+    // the show stops, says so on top of itself, and ends.
+    void MediaEngineMissing();
 
     TScreenSaverFile& Package;
     const TShowContext& Context;
@@ -69,6 +79,9 @@ private:
     TPlaylistSequencer Playlist;
     TMusicPlaylist MusicPlaylist;
     TPicturePresenter* PicturePresenter = nullptr;  // owned by the sequencer
+    TMoviePresenter* VideoPresenter = nullptr;      // owned by the sequencer
+    TMoviePresenter* RealMediaPresenter = nullptr;  // owned by the sequencer
+    bool FirstFramePainted = false;
 };
 
 }  // namespace show

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "media/EngineHandle.h"
+#include "media/MediaEngine.h"
 #include "package/MediaSource.h"
 #include "player/Geometry.h"
 
@@ -17,7 +18,7 @@ struct TShowContext {
     std::string ExeFolder;      // the show's folder, for names stored relative to it
     std::string TempFolder;     // the run's private folder for copies; empty when none could be made
     TScreenSize Screen;         // the primary screen, in pixels
-    TEngineHandle MediaEngine;  // videos, RealMedia clips and music
+    TMediaEngine MediaEngine;   // videos, RealMedia clips and music (libmpv, loaded when the show needs it)
     TEngineHandle FlashEngine;  // Flash movies
 
     TMediaFolders MediaFolders() const { return {ContainerPath, ExeFolder}; }

@@ -1,0 +1,49 @@
+// TMediaControl: the surface a video is shown on, a widget of the player's
+// stage. It draws the frames of one mpv handle through mpv's software render
+// API into an image of the widget's size, so the painted background, the
+// caption and input stay the toolkit's. Frames are rendered on the GUI thread
+// when mpv says one is due (its notices only post a call, merged while one
+// waits); rendering never blocks for the frame's display time.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "media/MpvApi.h"
+
+namespace show {
+
+class TMpvHandle;
+
+class TMediaControl : public QWidget {
+public:
+    // Renders the frames of `handle`, which must outlive this control.
+    TMediaControl(TMpvHandle& handle, QWidget* parent);
+    ~TMediaControl() override;
+
+    bool IsValid() const { return Context != nullptr; }
+    // Called after every frame drawn into the surface.
+    std::function<void()> OnFrameDrawn;
+    // A copy of the last frame drawn (tests read its pixels).
+    QImage Frame() const { return Image.copy(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void Render();
+    void EnsureBuffer(QSize size);
+
+    const TMpvApi& Api;
+    mpv_render_context* Context = nullptr;
+    std::atomic<bool> RenderPending{false};
+    std::unique_ptr<std::uint8_t, void (*)(void*)> Buffer{nullptr, nullptr};
+    std::size_t Stride = 0;
+    QImage Image;  // a view of Buffer
+};
+
+}  // namespace show

@@ -1,0 +1,40 @@
+// The media engine behind videos, RealMedia clips and music: libmpv, loaded on
+// a worker thread when the show asks for it (after its first frame is on
+// screen), so that start-up never waits for it. Its handle says loading, ready
+// or failed; once ready, Api() is the table of its functions.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "media/EngineHandle.h"
+#include "media/MpvApi.h"
+
+namespace show {
+
+inline constexpr const char* MediaEngineLibrary = "libmpv.so.2";
+
+class TMediaEngine : public TEngineHandle {
+public:
+    // `library` is what is loaded (tests name one that does not exist).
+    explicit TMediaEngine(std::string library = MediaEngineLibrary);
+    ~TMediaEngine() override;
+
+    // Starts loading on a worker (once; later calls do nothing). The state is
+    // Loading from now on, then Ready or Failed, announced on this object's thread.
+    void StartLoading();
+    // The functions of the engine; null unless the state is Ready.
+    const TMpvApi* Api() const { return State() == TEngineState::Ready ? &Functions : nullptr; }
+    // Why loading failed.
+    const std::string& Error() const { return LoadError; }
+
+private:
+    std::string Library;
+    TMpvApi Functions;
+    std::string LoadError;
+    bool Started = false;
+    std::thread Loader;
+};
+
+}  // namespace show

@@ -1,0 +1,54 @@
+#include "media/MpvApi.h"
+
+#include <dlfcn.h>
+
+namespace show {
+
+namespace {
+// Each function of the table by its exported name.
+struct TMpvSymbol {
+    const char* Name;
+    void** Slot;
+};
+}  // namespace
+
+bool LoadMpvApi(const std::string& library, TMpvApi& api, std::string& error)
+{
+    void* handle = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char* reason = ::dlerror();
+        error = reason != nullptr ? reason : "cannot load " + library;
+        return false;
+    }
+    TMpvApi loaded;
+    const TMpvSymbol symbols[] = {
+        {"mpv_create", reinterpret_cast<void**>(&loaded.Create)},
+        {"mpv_initialize", reinterpret_cast<void**>(&loaded.Initialize)},
+        {"mpv_terminate_destroy", reinterpret_cast<void**>(&loaded.TerminateDestroy)},
+        {"mpv_set_option_string", reinterpret_cast<void**>(&loaded.SetOptionString)},
+        {"mpv_set_property_string", reinterpret_cast<void**>(&loaded.SetPropertyString)},
+        {"mpv_get_property_async", reinterpret_cast<void**>(&loaded.GetPropertyAsync)},
+        {"mpv_command_async", reinterpret_cast<void**>(&loaded.CommandAsync)},
+        {"mpv_wait_event", reinterpret_cast<void**>(&loaded.WaitEvent)},
+        {"mpv_set_wakeup_callback", reinterpret_cast<void**>(&loaded.SetWakeupCallback)},
+        {"mpv_free", reinterpret_cast<void**>(&loaded.Free)},
+        {"mpv_stream_cb_add_ro", reinterpret_cast<void**>(&loaded.StreamCbAddRo)},
+        {"mpv_render_context_create", reinterpret_cast<void**>(&loaded.RenderContextCreate)},
+        {"mpv_render_context_set_update_callback", reinterpret_cast<void**>(&loaded.RenderContextSetUpdateCallback)},
+        {"mpv_render_context_update", reinterpret_cast<void**>(&loaded.RenderContextUpdate)},
+        {"mpv_render_context_render", reinterpret_cast<void**>(&loaded.RenderContextRender)},
+        {"mpv_render_context_report_swap", reinterpret_cast<void**>(&loaded.RenderContextReportSwap)},
+        {"mpv_render_context_free", reinterpret_cast<void**>(&loaded.RenderContextFree)},
+    };
+    for (const TMpvSymbol& symbol : symbols) {
+        *symbol.Slot = ::dlsym(handle, symbol.Name);
+        if (*symbol.Slot == nullptr) {
+            error = library + " lacks " + symbol.Name;
+            return false;  // the library stays loaded: unloading a half-used library is never safe
+        }
+    }
+    api = loaded;
+    return true;
+}
+
+}  // namespace show

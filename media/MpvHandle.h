@@ -1,0 +1,62 @@
+// One mpv handle and everything tied to its life: created with the options
+// every player handle gets, initialised, its events drained on the thread that
+// owns it (mpv's wake-ups only post a queued call, and none arrives once the
+// handle is gone), its stream protocol for embedded media, and its
+// termination, which runs in the background so that nobody waits for it.
+#pragma once
+
+#include <QObject>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "media/MpvApi.h"
+
+namespace show {
+
+class TMediaStreams;
+struct TMediaSource;
+
+using TMpvOptions = std::vector<std::pair<std::string, std::string>>;
+
+// What a handle plays: pictures of a video go to a render surface; music has none.
+enum class TMpvPurpose { Video, Music };
+
+// The options of every handle, then those of its purpose.
+TMpvOptions MpvOptionsFor(TMpvPurpose purpose);
+
+class TMpvHandle : public QObject {
+public:
+    using TEventSink = std::function<void(const mpv_event& event)>;
+
+    // Creates and initialises the handle; IsValid() says whether that worked.
+    // `extra` options come last (tests use them to play without timing).
+    TMpvHandle(const TMpvApi& api, TMpvPurpose purpose, TEventSink sink, const TMpvOptions& extra = {});
+    ~TMpvHandle() override;
+    TMpvHandle(const TMpvHandle&) = delete;
+    TMpvHandle& operator=(const TMpvHandle&) = delete;
+
+    bool IsValid() const { return Handle != nullptr; }
+    const TMpvApi& Api() const { return Functions; }
+    mpv_handle* Raw() const { return Handle; }
+
+    // An asynchronous command (loadfile, stop, set, ...): never waits for the engine.
+    void Command(const std::vector<std::string>& arguments, std::uint64_t replyId = 0);
+    // An asynchronous property read; the answer is a MPV_EVENT_GET_PROPERTY_REPLY with `replyId`.
+    void ReadProperty(const char* name, mpv_format format, std::uint64_t replyId);
+    // The URL that plays an embedded range of the show file.
+    std::string StreamUrl(const TMediaSource& source);
+
+private:
+    void DrainEvents();
+
+    TMpvApi Functions;
+    mpv_handle* Handle = nullptr;
+    TEventSink Sink;
+    std::shared_ptr<TMediaStreams> Streams;  // outlives the handle: its streams may still be open while it ends
+};
+
+}  // namespace show

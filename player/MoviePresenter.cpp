@@ -1,0 +1,135 @@
+#include "player/MoviePresenter.h"
+
+#include <QWidget>
+
+#include "media/MediaControl.h"
+#include "package/ScreenSaverFile.h"
+#include "player/Geometry.h"
+#include "player/ShowContext.h"
+
+namespace show {
+
+namespace {
+constexpr std::int32_t NextStepDelayMs = 10;
+constexpr int FullVolume = 100;
+}  // namespace
+
+TMoviePresenter::TMoviePresenter(QWidget& stage, const TScreenSaverFile& package, const TShowContext& context)
+    : Package(package), Context(context), Stage(stage)
+{
+}
+
+TMoviePresenter::~TMoviePresenter() { Close(); }
+
+bool TMoviePresenter::EnsurePlayback()
+{
+    if (Playback) return Playback->IsValid() && Control != nullptr && Control->IsValid();
+    const TMpvApi* api = Context.MediaEngine.Api();
+    if (api == nullptr) return false;
+    TPlaybackEvents events;
+    events.Opened = [this](TVideoSize size) { Opened(size); };
+    events.Playing = [this] { Playing(); };
+    events.Ended = [this](TPlaybackEnd) { FinishItem(); };
+    Playback = std::make_unique<TMediaPlayback>(*api, TMpvPurpose::Video, std::move(events));
+    Control = new TMediaControl(Playback->Mpv(), &Stage);
+    Control->hide();
+    Control->OnFrameDrawn = [this] { Playback->FrameDrawn(); };
+    return Playback->IsValid() && Control->IsValid();
+}
+
+void TMoviePresenter::Play(const TItemRecord& item)
+{
+    if (Closed) return;
+    Waiting.reset();
+    switch (Context.MediaEngine.State()) {
+    case TEngineState::Loading:
+        // The show stays on what it shows until the engine is there.
+        Waiting = item;
+        if (!EngineWatch)
+            EngineWatch = QObject::connect(&Context.MediaEngine, &TEngineHandle::StateChanged, &Stage,
+                                           [this] { EngineStateChanged(); });
+        return;
+    case TEngineState::Ready: PlayNow(item); return;
+    case TEngineState::Failed: EndItem(NextStepDelayMs); return;  // no engine: the item is skipped
+    }
+}
+
+void TMoviePresenter::EngineStateChanged()
+{
+    if (Context.MediaEngine.State() == TEngineState::Loading || !Waiting) return;
+    const TItemRecord item = *Waiting;
+    Waiting.reset();
+    Play(item);
+}
+
+void TMoviePresenter::PlayNow(const TItemRecord& item)
+{
+    if (!EnsurePlayback()) {
+        EndItem(NextStepDelayMs);
+        return;
+    }
+    SetSound(*Playback);
+    Playback->Play(TargetsOf(item));
+}
+
+std::vector<std::string> TMoviePresenter::TargetsOf(const TItemRecord& item)
+{
+    return {Playback->TargetFor(ResolveMedia(item, Context.MediaFolders()))};
+}
+
+void TMoviePresenter::PlaceSurface(TVideoSize size)
+{
+    TRect rect = MediaDisplayRect(size.Width, size.Height, Package.MovieDisplaySize, Context.Screen);
+    if (Package.MovieRandomPosition != 0) rect = MoveToRandomPosition(rect, Context.Screen);
+    Control->setGeometry(rect.Left, rect.Top, rect.Width(), rect.Height());
+    Control->raise();  // over the caption where they overlap
+    Control->show();
+}
+
+void TMoviePresenter::FinishItem()
+{
+    if (Control != nullptr) Control->hide();
+    EndItem(NextStepDelayMs);
+}
+
+void TMoviePresenter::Retire()
+{
+    Waiting.reset();
+    if (Playback) Playback->Stop();
+    if (Control != nullptr) Control->hide();
+}
+
+void TMoviePresenter::Close()
+{
+    if (Closed) return;
+    Closed = true;
+    Waiting.reset();
+    QObject::disconnect(EngineWatch);
+    if (Playback) Playback->Stop();
+    delete Control;  // its render context ends before the handle
+    Control = nullptr;
+    Playback.reset();  // the handle ends in the background: closing never waits for the engine
+}
+
+void TVideoPresenter::SetSound(TMediaPlayback& playback) { playback.SetMute(Package.MovieMute != 0); }
+
+void TVideoPresenter::MediaPlayerOpenStateChange(TVideoSize size)
+{
+    LastSize = size;
+    PlaceSurface(size);
+}
+
+void TRealMediaPresenter::SetSound(TMediaPlayback& playback)
+{
+    // A muted clip is muted; any other gets full volume.
+    if (Package.MovieMute != 0) {
+        playback.SetMute(true);
+    } else {
+        playback.SetMute(false);
+        playback.SetVolume(FullVolume);
+    }
+}
+
+void TRealMediaPresenter::RealPlayStateChange() { PlaceSurface(LastSize); }
+
+}  // namespace show

@@ -10,6 +10,20 @@ struct TMpvSymbol {
     const char* Name;
     void** Slot;
 };
+
+void IgnoreSoundLibraryError(const char*, int, const char*, int, const char*, ...) {}
+
+// The engine's ALSA library prints its errors (a machine without a sound card
+// has many) to standard error; the player prints nothing, so they go nowhere.
+void QuietSoundLibrary()
+{
+    void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
+    if (alsa == nullptr) return;
+    using THandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using TSetHandler = int (*)(THandler);
+    if (auto set = reinterpret_cast<TSetHandler>(::dlsym(alsa, "snd_lib_error_set_handler"))) set(&IgnoreSoundLibraryError);
+    ::dlclose(alsa);  // only drops the reference taken here
+}
 }  // namespace
 
 bool LoadMpvApi(const std::string& library, TMpvApi& api, std::string& error)
@@ -47,6 +61,7 @@ bool LoadMpvApi(const std::string& library, TMpvApi& api, std::string& error)
             return false;  // the library stays loaded: unloading a half-used library is never safe
         }
     }
+    QuietSoundLibrary();
     api = loaded;
     return true;
 }

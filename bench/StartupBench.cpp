@@ -1,8 +1,11 @@
 // The player measured from outside on an Xvfb of its own (1920x1080), by
 // sampling one screen pixel with XGetImage (well under a millisecond each):
 // - start-up: exec to the first painted frame (the show's background), for an
-//   empty show and for one carrying 200 MB of embedded media, which must not be
-//   read to start;
+//   empty show, a show of one embedded photo (its first frame is still the
+//   background) and one carrying 200 MB of embedded media, which must not be
+//   read to start; beside them, in the same rounds, a bare toolkit window
+//   (bare_window) painting the same colour full screen: the shows should start
+//   within 1.25 times its time;
 // - a whole cross-fade of 25 frames against the ideal 25 x 40 ms;
 // - a soak run: 100 pictures shown twice over, the player's resident memory
 //   after the first and after the second pass.
@@ -31,6 +34,11 @@ using Clock = std::chrono::steady_clock;
 
 constexpr unsigned long BackgroundPixel = 0x3366CC;  // the shows' solid background, as the screen shows it
 constexpr int Runs = 7;
+constexpr double StartupGoal = 1.25;  // a show's start-up at most this many times the bare window's
+// Where start-up is sampled: beside a fitted 4:3 photo, so the background stays
+// in sight when the photo arrives.
+constexpr int StartupX = 64;
+constexpr int StartupY = 64;
 
 using show::test::Spawn;
 
@@ -56,23 +64,27 @@ std::string StartXvfb(pid_t& server)
     return ":" + std::to_string(std::atoi(number));
 }
 
-unsigned long CentrePixel(Display* display)
+unsigned long ScreenPixel(Display* display, int x, int y)
 {
     const Window root = DefaultRootWindow(display);
-    XImage* image = XGetImage(display, root, 960, 540, 1, 1, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display, root, x, y, 1, 1, AllPlanes, ZPixmap);
     if (image == nullptr) return 0;
     const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
     XDestroyImage(image);
     return pixel;
 }
 
-double MillisecondsToFirstFrame(Display* display, const std::string& show)
+unsigned long CentrePixel(Display* display) { return ScreenPixel(display, 960, 540); }
+
+// From exec of `command` to the background colour on screen; -1 when it does
+// not come within 20 s.
+double MillisecondsToFirstFrame(Display* display, const std::vector<std::string>& command)
 {
     const auto start = Clock::now();
-    const pid_t player = Spawn({show});
+    const pid_t player = Spawn(command);
     double elapsed = -1;
     while (Clock::now() - start < std::chrono::seconds(20)) {
-        if (CentrePixel(display) == BackgroundPixel) {
+        if (ScreenPixel(display, StartupX, StartupY) == BackgroundPixel) {
             elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             break;
         }
@@ -80,7 +92,8 @@ double MillisecondsToFirstFrame(Display* display, const std::string& show)
     }
     ::kill(player, SIGTERM);
     ::waitpid(player, nullptr, 0);
-    while (CentrePixel(display) == BackgroundPixel) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (ScreenPixel(display, StartupX, StartupY) == BackgroundPixel)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return elapsed;
 }
 
@@ -89,6 +102,8 @@ double Median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
+
+double Best(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
 std::string BuildShowFrom(const fs::path& folder, const std::string& name, const std::string& manifestText)
 {
@@ -110,6 +125,16 @@ std::string BuildShow(const fs::path& folder, const std::string& name, const std
 void MakePicture(const fs::path& file, const std::string& color)
 {
     RunToEnd({"convert", "-size", "640x480", "xc:" + color, "-quality", "90", file.string()});
+}
+
+// A show of one embedded photo of 1600x1200, fitted to the screen.
+std::string BuildPhotoShow(const fs::path& folder)
+{
+    RunToEnd({"convert", "-seed", "7", "-size", "1600x1200", "plasma:#c08040-#204060", "-quality", "85",
+              (folder / "photo.jpg").string()});
+    return BuildShowFrom(folder, "photo-show",
+                         R"({"BackgroundSolidColor": )" + std::to_string(0xCC6633) +
+                             R"(, "ImageEnlargeFit": 1, "MediaList": [{"Kind": 1, "File": "photo.jpg"}]})");
 }
 
 // From the first frame that leaves the red picture to the first frame that
@@ -194,6 +219,9 @@ int main()
     }
     const std::string emptyShow = BuildShow(folder, "empty-show", "");
     const std::string bigShow = BuildShow(folder, "big-show", (folder / "big.mpg").string());
+    const std::string photoShow = BuildPhotoShow(folder);
+    char bareColor[8];
+    std::snprintf(bareColor, sizeof bareColor, "%06lX", BackgroundPixel);
 
     pid_t server = -1;
     const std::string displayName = StartXvfb(server);
@@ -203,15 +231,24 @@ int main()
     Display* display = XOpenDisplay(displayName.c_str());
     if (display == nullptr) return 1;
 
-    std::vector<double> empty, big;
-    for (int run = 0; run < Runs; ++run) {  // alternated, so neither profits from the other's warm caches
-        empty.push_back(MillisecondsToFirstFrame(display, emptyShow));
-        big.push_back(MillisecondsToFirstFrame(display, bigShow));
+    std::vector<double> bare, empty, photo, big;
+    for (int run = 0; run < Runs; ++run) {  // alternated, so none profits from another's warm caches
+        bare.push_back(MillisecondsToFirstFrame(display, {BARE_WINDOW_PATH, bareColor}));
+        empty.push_back(MillisecondsToFirstFrame(display, {emptyShow}));
+        photo.push_back(MillisecondsToFirstFrame(display, {photoShow}));
+        big.push_back(MillisecondsToFirstFrame(display, {bigShow}));
     }
-    std::printf("exec to first painted frame (median of %d, 1920x1080):\n", Runs);
-    std::printf("  empty show            %7.1f ms\n", Median(empty));
-    std::printf("  show with 200 MB media %6.1f ms (%.2f x the empty show; %lld bytes)\n", Median(big),
-                Median(big) / Median(empty), static_cast<long long>(fs::file_size(bigShow)));
+    const bool failed = std::ranges::any_of(std::vector{bare, empty, photo, big},
+                                            [](const auto& runs) { return std::ranges::count(runs, -1.0) > 0; });
+    if (failed) std::printf("some start-up never painted its background within 20 s (counted as -1 ms)\n");
+    std::printf("exec to first painted frame (median and best of %d alternated rounds, 1920x1080):\n", Runs);
+    std::printf("  bare toolkit window    %7.1f ms (best %6.1f)\n", Median(bare), Best(bare));
+    std::printf("  empty show             %7.1f ms (best %6.1f): %.2f x the bare window (goal: at most %.2fx)\n",
+                Median(empty), Best(empty), Median(empty) / Median(bare), StartupGoal);
+    std::printf("  one-photo show         %7.1f ms (best %6.1f): %.2f x the bare window (goal: at most %.2fx)\n",
+                Median(photo), Best(photo), Median(photo) / Median(bare), StartupGoal);
+    std::printf("  show with 200 MB media %7.1f ms (best %6.1f): %.2f x the empty show (%lld bytes)\n", Median(big),
+                Best(big), Median(big) / Median(empty), static_cast<long long>(fs::file_size(bigShow)));
 
     std::vector<double> transitions;
     for (int run = 0; run < 3; ++run) transitions.push_back(TransitionMilliseconds(display, folder));

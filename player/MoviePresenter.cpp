@@ -1,8 +1,10 @@
 #include "player/MoviePresenter.h"
 
+#include <QFileInfo>
 #include <QWidget>
 
 #include "media/MediaControl.h"
+#include "media/RamPlaylist.h"
 #include "package/ScreenSaverFile.h"
 #include "player/Geometry.h"
 #include "player/ShowContext.h"
@@ -74,7 +76,21 @@ void TMoviePresenter::PlayNow(const TItemRecord& item)
 
 std::vector<std::string> TMoviePresenter::TargetsOf(const TItemRecord& item)
 {
-    return {Playback->TargetFor(ResolveMedia(item, Context.MediaFolders()))};
+    const TMediaSource source = ResolveMedia(item, Context.MediaFolders());
+    if (!IsRamFileName(item.FileName)) return {Playback->TargetFor(source)};
+    // A RealMedia list: its entries in turn. Names in it are taken from its own
+    // folder, or from the show's folder for a list embedded in the show.
+    std::string text;
+    if (!ReadMedia(source, text)) return {};
+    const std::string base =
+        source.Place == TMediaPlace::File ? QFileInfo(QString::fromStdString(source.Path)).absolutePath().toStdString()
+                                          : Context.ExeFolder;
+    std::vector<std::string> targets;
+    for (const TRamEntry& entry : ParseRamPlaylist(text, base)) {
+        if (entry.Kind == TRamEntryKind::NetworkUrl) targets.push_back(entry.Location);
+        else targets.push_back(Playback->TargetFor({TMediaPlace::File, entry.Location, 0, 0, entry.Location}));
+    }
+    return targets;
 }
 
 void TMoviePresenter::PlaceSurface(TVideoSize size)

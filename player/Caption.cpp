@@ -31,6 +31,7 @@ TCaption::TCaption(QWidget& window) : Label(new QLabel(&window))
 {
     Label->setText(QString());
     Label->move(232, 8);
+    Label->hide();  // until it is set up: sizing a label loads the fonts, which the first frame does not wait for
 }
 
 void TCaption::SetupCaption(const TScreenSaverFile& package, int width, int height)
@@ -45,13 +46,14 @@ void TCaption::SetupCaption(const TScreenSaverFile& package, int width, int heig
     const TCaptionPlacement placement = CaptionPlacement(package.CaptionLocation);
     const int lineHeight = Label->fontMetrics().height();
     switch (placement.Dock) {
-    case TCaptionDock::Hidden: Label->hide(); return;
+    case TCaptionDock::Hidden: return;  // stays hidden
     case TCaptionDock::Top: Label->setGeometry(0, 0, width, lineHeight); break;
     case TCaptionDock::Bottom: Label->setGeometry(0, height - lineHeight, width, lineHeight); break;
     case TCaptionDock::Undocked: break;
     }
     Docked = placement.Dock != TCaptionDock::Undocked;
     Label->setAlignment(placement.Alignment | Qt::AlignVCenter);
+    Label->show();
 }
 
 void TCaption::SetText(const std::string& caption)

@@ -92,12 +92,19 @@ void TFormMain::showEvent(QShowEvent* event)
 void TFormMain::FormShow()
 {
     FormState = TFormState::Shown;
-    Caption.SetupCaption(Package, width(), height());
     Background = std::make_unique<QImage>(
         PaintBackground(Package, Context.Screen.Width, Context.Screen.Height, Context.MediaFolders()));
+    update();
+}
+
+void TFormMain::StartShow()
+{
+    if (FormState != TFormState::Shown) return;
+    FormState = TFormState::Running;
+    Caption.SetupCaption(Package, width(), height());
     Playlist.Start();
     MusicPlaylist.Start();
-    update();
+    if (OnFirstFrame) OnFirstFrame();
 }
 
 void TFormMain::paintEvent(QPaintEvent*)
@@ -105,15 +112,15 @@ void TFormMain::paintEvent(QPaintEvent*)
     QPainter painter(this);
     if (Background) painter.drawImage(0, 0, *Background);
     else painter.fillRect(rect(), Qt::black);
-    if (Background && !FirstFramePainted) {
-        FirstFramePainted = true;
-        QMetaObject::invokeMethod(this, [this] { if (OnFirstFrame) OnFirstFrame(); }, Qt::QueuedConnection);
+    if (Background && FormState == TFormState::Shown && !StartQueued) {
+        StartQueued = true;  // after this paint has reached the screen
+        QMetaObject::invokeMethod(this, [this] { StartShow(); }, Qt::QueuedConnection);
     }
 }
 
 void TFormMain::MediaEngineMissing()
 {
-    if (FormState != TFormState::Shown) return;
+    if (FormState != TFormState::Running) return;
     Playlist.Close();
     MusicPlaylist.Close();
     setCursor(Qt::ArrowCursor);

@@ -29,8 +29,10 @@ class TMoviePresenter;
 class TPicturePresenter;
 struct TShowContext;
 
-// Where the window is in its life.
-enum class TFormState { Created, Shown, Closed };
+// Where the window is in its life: created; shown (its background painted,
+// its first frame on the way to the screen); running (the first frame is up:
+// caption placed, playlist and music started); closed.
+enum class TFormState { Created, Shown, Running, Closed };
 
 class TFormMain : public QWidget {
 public:
@@ -40,7 +42,7 @@ public:
 
     // True when the item on screen is a Flash movie that takes the mouse.
     bool FlashHasMouse() const;
-    // Called once, through the event queue, after the first frame is painted
+    // Called once the first frame is painted and the show has started
     // (start-up loads the media engine then).
     std::function<void()> OnFirstFrame;
 
@@ -63,6 +65,9 @@ protected:
 
 private:
     void FormShow();
+    // After the first frame: what needs fonts, decoders and the media engine
+    // waits until the background is on screen, so the show appears at once.
+    void StartShow();
     void FormClose();
     bool FilterMessage(QEvent* event);
     // The media engine could not be loaded and the show holds RealMedia clips:
@@ -81,7 +86,7 @@ private:
     TPicturePresenter* PicturePresenter = nullptr;  // owned by the sequencer
     TMoviePresenter* VideoPresenter = nullptr;      // owned by the sequencer
     TMoviePresenter* RealMediaPresenter = nullptr;  // owned by the sequencer
-    bool FirstFramePainted = false;
+    bool StartQueued = false;
 };
 
 }  // namespace show

@@ -1,7 +1,11 @@
-// A show context for the window tests: the primary (offscreen) screen, no show
-// file, no media engines.
+// What the window tests need: a show context on the primary (offscreen) screen
+// with no show file and no media engines, and a window shown until its show
+// has started (the first frame painted, caption placed, timers armed).
 #pragma once
 
+#include <QTest>
+
+#include "player/FormMain.h"
 #include "player/ShowContext.h"
 
 namespace show::test {
@@ -9,5 +13,11 @@ namespace show::test {
 struct TScreenContext : TShowContext {
     TScreenContext() { Screen = PrimaryScreenSize(); }
 };
+
+inline bool ShowAndStart(TFormMain& form)
+{
+    form.show();
+    return QTest::qWaitFor([&] { return form.State() == TFormState::Running; }, 5000);
+}
 
 }  // namespace show::test

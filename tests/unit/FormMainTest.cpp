@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QLabel>
 #include <QTest>
+#include <optional>
 
 #include "package/ScreenSaverFile.h"
 #include "picshow/PicShow.h"
@@ -34,11 +35,15 @@ TEST(FormMain, PlaylistStepSetsTheCaptionAndSkipsUnknownKinds)
     AddItem(package, 5, "caf\xE9");
     test::TScreenContext context;
     TFormMain form(package, context);
-    form.show();
     TPlaylistSequencer& playlist = form.Sequencer();
-    EXPECT_EQ(playlist.MediaIndex(), -1);
-    EXPECT_TRUE(playlist.TimerPlayer().isActive()) << "the first step is armed";
-    EXPECT_EQ(playlist.TimerPlayer().interval(), 1);
+    std::optional<int> firstStepDelay;  // as the show starts, once the first frame is up
+    form.OnFirstFrame = [&] {
+        EXPECT_EQ(playlist.MediaIndex(), -1);
+        if (playlist.TimerPlayer().isActive()) firstStepDelay = playlist.TimerPlayer().interval();
+        playlist.TimerPlayerTimer();  // the first step, run here so that the test steps the rest by hand
+    };
+    ASSERT_TRUE(test::ShowAndStart(form));
+    EXPECT_EQ(firstStepDelay, 1) << "the first step is armed at 1 ms";
 
     // The picture has no data (no container): it fails and the next step follows 100 ms
     // after; unknown kinds follow at once.
@@ -49,7 +54,7 @@ TEST(FormMain, PlaylistStepSetsTheCaptionAndSkipsUnknownKinds)
         int Interval;
     } steps[] = {{0, "first", 1, 100}, {1, "second", 0, 1}, {2, "café", 5, 1}, {0, "first", 1, 100}};
     for (const auto& step : steps) {
-        playlist.TimerPlayerTimer();  // the step stops the timer first
+        if (&step != steps) playlist.TimerPlayerTimer();  // the step stops the timer first
         EXPECT_EQ(playlist.MediaIndex(), step.Index);
         EXPECT_EQ(form.LabelCaption()->text().toStdString(), step.Caption);
         EXPECT_EQ(playlist.ShownKind(), step.Kind);
@@ -80,7 +85,7 @@ TEST(FormMain, CaptionPlacements)
         package.CaptionFont.Size = 24;
         test::TScreenContext context;
         TFormMain form(package, context);
-        form.show();
+        ASSERT_TRUE(test::ShowAndStart(form));
         SCOPED_TRACE(int(c.Location));
         EXPECT_EQ(form.LabelCaption()->isVisible(), c.Visible);
         if (c.Visible) {
@@ -99,7 +104,7 @@ TEST(FormMain, CaptionPlacements)
     undocked.MediaList.Add().Caption = "a longer caption";
     test::TScreenContext context;
     TFormMain form(undocked, context);
-    form.show();
+    ASSERT_TRUE(test::ShowAndStart(form));
     form.Sequencer().TimerPlayerTimer();
     EXPECT_TRUE(form.LabelCaption()->isVisible());
     EXPECT_EQ(form.LabelCaption()->pos(), QPoint(232, 8));
@@ -118,10 +123,15 @@ TEST(FormMain, ShowArmsOnlyTheTimersOfListsWithItemsAndCloseRestores)
         TFormMain form(package, context);
         EXPECT_EQ(QCursor::pos(), QPoint(1023, 767)) << "the cursor is parked";
         EXPECT_EQ(form.SavedCursorPos(), (TPoint{123, 45}));
-        form.show();
+        bool stepArmed = true, musicArmed = false;
+        form.OnFirstFrame = [&] {
+            stepArmed = form.Sequencer().TimerPlayer().isActive();
+            musicArmed = form.Music().TimerMusic().isActive();
+        };
+        ASSERT_TRUE(test::ShowAndStart(form));
         EXPECT_EQ(form.geometry(), QRect(0, 0, 1024, 768));
-        EXPECT_FALSE(form.Sequencer().TimerPlayer().isActive()) << "an empty media list never steps";
-        EXPECT_TRUE(form.Music().TimerMusic().isActive());
+        EXPECT_FALSE(stepArmed) << "an empty media list never steps";
+        EXPECT_TRUE(musicArmed) << "the first song is armed";
         ASSERT_NE(form.BackgroundBitmap(), nullptr);
         EXPECT_EQ(form.BackgroundBitmap()->size(), QSize(1024, 768));
         form.close();
@@ -138,10 +148,9 @@ TEST(FormMain, KeysCloseTheWindowThroughTheApplicationFilter)
     package.DisableKeyPress = 1;
     test::TScreenContext context;
     TFormMain form(package, context);
-    form.show();
-    QApplication::processEvents();
+    ASSERT_TRUE(test::ShowAndStart(form));
     QTest::keyClick(form.windowHandle(), Qt::Key_A);
-    EXPECT_EQ(form.State(), TFormState::Shown);
+    EXPECT_EQ(form.State(), TFormState::Running);
     QTest::keyClick(form.windowHandle(), Qt::Key_Escape);
     EXPECT_EQ(form.State(), TFormState::Closed);
 }

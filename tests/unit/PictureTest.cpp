@@ -180,7 +180,7 @@ TEST_F(Pictures, TransitionStylesRotateAcrossTheRun)
     Package.TransitionStyles[2] = 300;
     for (const int kind : {1, 3, 1, 0, 1, 1}) Package.MediaList.Add().Kind = static_cast<std::uint8_t>(kind);
     TFormMain form(Package, Context);
-    form.show();
+    form.show();  // no event is handled below: the show does not start stepping by itself
     TPicturePresenter& pictures = form.Pictures();
     std::vector<int> styles;
     for (int step = 0; step < 6; ++step) {
@@ -213,7 +213,7 @@ TEST_F(Pictures, PicturesArePreparedOnAWorkerAndDroppedWhenTheShowEnds)
     AddPicture(Save(Positions(800, 600), "second.png"));
     {
         TFormMain form(Package, Context);
-        form.show();
+        ASSERT_TRUE(test::ShowAndStart(form));
         form.Sequencer().TimerPlayerTimer();  // the picture loads on a worker; the window keeps handling events
         const TPicShow& view = form.Pictures().PicShow();
         ASSERT_TRUE(QTest::qWaitFor([&] { return view.Busy() || !view.Picture.isNull(); }, 5000));
@@ -221,7 +221,7 @@ TEST_F(Pictures, PicturesArePreparedOnAWorkerAndDroppedWhenTheShowEnds)
         form.close();
     }
     TFormMain form(Package, Context);
-    form.show();
+    ASSERT_TRUE(test::ShowAndStart(form));
     form.Sequencer().TimerPlayerTimer();
     form.close();  // before the worker's result arrives
     ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000)) << "the worker ends";

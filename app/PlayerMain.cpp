@@ -11,6 +11,7 @@
 #include "app/Globals.h"
 #include "media/MpvTeardown.h"
 #include "platform/FileSystem.h"
+#include "platform/MemoryReuse.h"
 #include "platform/ShowFolders.h"
 #include "player/FormMain.h"
 #include "player/ShowContext.h"
@@ -39,6 +40,7 @@ void DropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
 int main(int argc, char** argv)
 {
     using namespace show;
+    KeepLargeBlocksForReuse();
     qInstallMessageHandler(DropMessage);
     ShowPackage.reset();
     int qtArgc = argc > 0 ? 1 : 0;  // the toolkit gets the program name only: no argument changes a show

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QPainter>
+#include <QScreen>
 #include <QWidget>
 
 namespace {
@@ -29,6 +30,9 @@ int main(int argc, char** argv)
     const uint rgb = arguments.size() > 1 ? arguments[1].toUInt(&valid, 16) : 0;
     if (!valid) return 2;
     TBareWindow window{QColor::fromRgb(static_cast<QRgb>(rgb))};
+    // Sized to the screen before it shows, as the player's window is: without a
+    // window manager, showFullScreen alone leaves the first frame at 640x480.
+    window.setGeometry(QGuiApplication::primaryScreen()->geometry());
     window.showFullScreen();
     return application.exec();
 }

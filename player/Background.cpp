@@ -36,8 +36,7 @@ void TBackground::FillRect(std::int32_t left, std::int32_t top, std::int32_t rig
                            const QColor& color)
 {
     if (right <= left || bottom <= top) return;
-    QPainter painter(Canvas);
-    painter.fillRect(QRect(left, top, right - left, bottom - top), color);
+    Painter->fillRect(QRect(left, top, right - left, bottom - top), color);
 }
 
 // An empty band (from == to) fills the one-pixel band just before `from`, or its mirror.
@@ -82,6 +81,14 @@ void TBackground::DrawGradient(std::int32_t size, TBandFiller filler)
 
 void TBackground::Paint()
 {
+    if (Canvas == nullptr) return;
+    QPainter painter(Canvas);
+    PaintWith(painter);
+}
+
+void TBackground::PaintWith(QPainter& painter)
+{
+    Painter = &painter;
     switch (Style) {
     case BackgroundSolid: FillRect(0, 0, Width, Height, PackageColor(Color)); break;
     case BackgroundGradient:
@@ -96,6 +103,7 @@ void TBackground::Paint()
     case BackgroundPicture: PaintPicture(); break;
     default: break;
     }
+    Painter = nullptr;
 }
 
 void TBackground::PaintPicture()
@@ -106,7 +114,8 @@ void TBackground::PaintPicture()
         FillRect(0, 0, Width, Height, Qt::black);
         return;
     }
-    QPainter painter(Canvas);
+    QPainter& painter = *Painter;
+    painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     switch (ImageMode) {
     case ImageStretched: painter.drawImage(QRect(0, 0, Width, Height), picture); break;
@@ -119,14 +128,11 @@ void TBackground::PaintPicture()
     case ImageTiled: painter.fillRect(QRect(0, 0, Width, Height), QBrush(picture)); break;
     default: break;
     }
+    painter.restore();
 }
 
-QImage PaintBackground(const TScreenSaverFile& package, std::int32_t width, std::int32_t height,
-                       const TMediaFolders& folders)
+void SetUpBackground(TBackground& background, const TScreenSaverFile& package, const TMediaFolders& folders)
 {
-    QImage bitmap(width, height, QImage::Format_RGB32);
-    bitmap.fill(Qt::white);
-    TBackground background(&bitmap, width, height);
     background.SetStyle(package.BackgroundStyle);
     background.SetStartColor(package.GradientStartColor);
     background.SetEndColor(package.GradientEndColor);
@@ -137,6 +143,15 @@ QImage PaintBackground(const TScreenSaverFile& package, std::int32_t width, std:
                                              package.BackgroundImageSize, folders));
         background.SetImageMode(package.BackgroundImageMode);
     }
+}
+
+QImage PaintBackground(const TScreenSaverFile& package, std::int32_t width, std::int32_t height,
+                       const TMediaFolders& folders)
+{
+    QImage bitmap(width, height, QImage::Format_RGB32);
+    bitmap.fill(Qt::white);
+    TBackground background(&bitmap, width, height);
+    SetUpBackground(background, package, folders);
     background.Paint();
     return bitmap;
 }

@@ -11,6 +11,8 @@
 
 #include "package/MediaSource.h"
 
+class QPainter;
+
 namespace show {
 
 class TScreenSaverFile;
@@ -21,7 +23,8 @@ enum TBackgroundImageMode : std::uint8_t { ImageStretched = 0, ImageFitted = 1, 
 
 class TBackground {
 public:
-    // Paints on `canvas` (not owned), `width` x `height` pixels. Does not paint yet.
+    // Paints on `canvas` (not owned; null: only through PaintWith), `width` x
+    // `height` pixels. Does not paint yet.
     TBackground(QImage* canvas, std::int32_t width, std::int32_t height);
 
     void SetStyle(std::uint8_t value);
@@ -35,6 +38,9 @@ public:
 
     // Paints the whole canvas from the current values.
     void Paint();
+    // Paints the same through a painter that is already open on some device
+    // (the window itself, for the first frame).
+    void PaintWith(QPainter& painter);
 
 private:
     using TBandFiller = void (TBackground::*)(std::int32_t from, std::int32_t to);
@@ -60,7 +66,12 @@ private:
     TMediaSource ImageFile;
     std::uint8_t ImageMode = ImageStretched;
     QColor BrushColor;
+    QPainter* Painter = nullptr;  // open while a paint runs
 };
+
+// Gives `background` the package's background settings (style, colours,
+// direction, picture resolved against `folders`, picture mode).
+void SetUpBackground(TBackground& background, const TScreenSaverFile& package, const TMediaFolders& folders);
 
 // The screen-sized background of `package`; its picture is resolved against
 // `folders`. A picture that is missing, outside the show file or cannot be

@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include "package/ScreenSaverFile.h"
+#include "platform/DisplayFlush.h"
 #include "platform/Random.h"
 #include "platform/ScreenSaver.h"
 #include "package/PackageText.h"
@@ -92,15 +93,25 @@ void TFormMain::showEvent(QShowEvent* event)
 void TFormMain::FormShow()
 {
     FormState = TFormState::Shown;
+    // A colour or a gradient is painted straight onto the window for the first
+    // frame, and the screen-sized bitmap the pictures are composed on is made
+    // after it; a background picture is decoded once, into the bitmap, now.
+    if (Package.BackgroundStyle == BackgroundPicture) PaintBackgroundBitmap();
+    update();
+}
+
+void TFormMain::PaintBackgroundBitmap()
+{
     Background = std::make_unique<QImage>(
         PaintBackground(Package, Context.Screen.Width, Context.Screen.Height, Context.MediaFolders()));
-    update();
 }
 
 void TFormMain::StartShow()
 {
     if (FormState != TFormState::Shown) return;
     FormState = TFormState::Running;
+    FlushDisplay();  // the first frame goes to the screen before the work below
+    if (!Background) PaintBackgroundBitmap();
     Caption.SetupCaption(Package, width(), height());
     Playlist.Start();
     MusicPlaylist.Start();
@@ -110,9 +121,16 @@ void TFormMain::StartShow()
 void TFormMain::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (Background) painter.drawImage(0, 0, *Background);
-    else painter.fillRect(rect(), Qt::black);
-    if (Background && FormState == TFormState::Shown && !StartQueued) {
+    if (Background) {
+        painter.drawImage(0, 0, *Background);
+    } else if (FormState == TFormState::Shown) {
+        TBackground firstFrame(nullptr, Context.Screen.Width, Context.Screen.Height);
+        SetUpBackground(firstFrame, Package, Context.MediaFolders());
+        firstFrame.PaintWith(painter);
+    } else {
+        painter.fillRect(rect(), Qt::black);
+    }
+    if (FormState == TFormState::Shown && !StartQueued) {
         StartQueued = true;  // after this paint has reached the screen
         QMetaObject::invokeMethod(this, [this] { StartShow(); }, Qt::QueuedConnection);
     }

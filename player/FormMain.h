@@ -68,6 +68,7 @@ private:
     // After the first frame: what needs fonts, decoders and the media engine
     // waits until the background is on screen, so the show appears at once.
     void StartShow();
+    void PaintBackgroundBitmap();
     void FormClose();
     bool FilterMessage(QEvent* event);
     // The media engine could not be loaded and the show holds RealMedia clips:

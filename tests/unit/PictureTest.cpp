@@ -64,7 +64,7 @@ protected:
     QImage Frame()
     {
         TFormMain form(Package, Context);
-        form.show();
+        EXPECT_TRUE(test::ShowAndStart(form));  // the background bitmap is made as the show starts
         TItemRecord item;
         Package.MediaList.Get(0, item);
         EXPECT_NE(form.Pictures().PreparePicture(item), -1);

@@ -14,6 +14,9 @@ constexpr std::uint64_t ReplyKinds = 4;
 
 std::uint64_t ReplyId(std::uint64_t generation, TReply reply) { return generation * ReplyKinds + reply; }
 
+// Replies to flag reads carry this bit, apart from the replies of the targets.
+constexpr std::uint64_t FlagReadBit = std::uint64_t{1} << 63;
+
 std::int64_t EntryIdOf(const mpv_node& result)
 {
     if (result.format != MPV_FORMAT_NODE_MAP || result.u.list == nullptr) return -1;
@@ -76,6 +79,13 @@ void TMediaPlayback::SetMute(bool mute) { Handle->Command({"set", "mute", mute ?
 
 void TMediaPlayback::SetVolume(int percent) { Handle->Command({"set", "volume", std::to_string(percent)}); }
 
+void TMediaPlayback::ReadFlag(const char* property, std::function<void(bool value)> answer)
+{
+    const std::uint64_t id = FlagReadBit | NextFlagRead++;
+    FlagReads.emplace(id, std::move(answer));
+    Handle->ReadProperty(property, MPV_FORMAT_FLAG, id);
+}
+
 void TMediaPlayback::PlayNext()
 {
     ++Generation;
@@ -83,6 +93,7 @@ void TMediaPlayback::PlayNext()
     Size = {};
     SizeRepliesDue = 0;
     Restarted = false;
+    Loaded = false;
     while (NextTarget < Targets.size() && Targets[NextTarget].empty()) ++NextTarget;  // names nothing: not playable
     if (NextTarget >= Targets.size() || !Handle->IsValid()) {
         CurrentState = TPlaybackState::Idle;
@@ -131,6 +142,17 @@ void TMediaPlayback::SizeRead(const mpv_event& event)
 
 void TMediaPlayback::OnEvent(const mpv_event& event)
 {
+    if (event.event_id == MPV_EVENT_GET_PROPERTY_REPLY && (event.reply_userdata & FlagReadBit) != 0) {
+        const auto found = FlagReads.find(event.reply_userdata);
+        if (found == FlagReads.end()) return;
+        const auto answer = std::move(found->second);
+        FlagReads.erase(found);
+        const auto* property = static_cast<const mpv_event_property*>(event.data);
+        const bool value = event.error >= 0 && property != nullptr && property->format == MPV_FORMAT_FLAG &&
+                           property->data != nullptr && *static_cast<const int*>(property->data) != 0;
+        answer(value);
+        return;
+    }
     const bool current = event.reply_userdata / ReplyKinds == Generation;
     switch (event.event_id) {
     case MPV_EVENT_COMMAND_REPLY:
@@ -149,6 +171,7 @@ void TMediaPlayback::OnEvent(const mpv_event& event)
     case MPV_EVENT_FILE_LOADED:
         if (CurrentState != TPlaybackState::Opening || ExpectedEntry < 0 || StartedEntry != ExpectedEntry) break;
         OpenWatchdog.stop();
+        Loaded = true;
         SizeRepliesDue = 2;
         Handle->ReadProperty("current-tracks/video/demux-w", MPV_FORMAT_INT64, ReplyId(Generation, ReplyWidth));
         Handle->ReadProperty("current-tracks/video/demux-h", MPV_FORMAT_INT64, ReplyId(Generation, ReplyHeight));
@@ -163,12 +186,13 @@ void TMediaPlayback::OnEvent(const mpv_event& event)
     case MPV_EVENT_END_FILE: {
         const auto* end = static_cast<const mpv_event_end_file*>(event.data);
         if (CurrentState == TPlaybackState::Idle || end->playlist_entry_id != ExpectedEntry) break;
+        // A file that was loaded and reached its end played (a short one may end
+        // before its size has been read); a sound device that fails once the
+        // file was loaded counts as its end.
         const bool reachedTheEnd = end->reason == MPV_END_FILE_REASON_EOF;
-        // A sound device that fails once the file played counts as its end.
-        const bool deviceFailedAfterPlaying = end->reason == MPV_END_FILE_REASON_ERROR &&
-                                              end->error == MPV_ERROR_AO_INIT_FAILED &&
-                                              CurrentState != TPlaybackState::Opening;
-        if (reachedTheEnd || deviceFailedAfterPlaying) TargetEnded(CurrentState != TPlaybackState::Opening);
+        const bool deviceFailedAfterLoading =
+            end->reason == MPV_END_FILE_REASON_ERROR && end->error == MPV_ERROR_AO_INIT_FAILED && Loaded;
+        if (reachedTheEnd || deviceFailedAfterLoading) TargetEnded(Loaded);
         else if (end->reason == MPV_END_FILE_REASON_ERROR) TargetEnded(false);
         break;  // stopped, quit or redirected: not the item's end
     }

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,9 @@ public:
     void SetMute(bool mute);
     void SetVolume(int percent);
     TPlaybackState State() const { return CurrentState; }
+    // Reads a yes/no property of the engine (such as "mute"); `answer` gets
+    // it on this thread, or false when the engine has no such property.
+    void ReadFlag(const char* property, std::function<void(bool value)> answer);
     // The surface drew a frame of the current target.
     void FrameDrawn();
 
@@ -83,6 +87,9 @@ private:
     TVideoSize Size;
     int SizeRepliesDue = 0;
     bool Restarted = false;           // playback of the current target has started
+    bool Loaded = false;              // the engine loaded the current target's file
+    std::map<std::uint64_t, std::function<void(bool)>> FlagReads;  // by reply id
+    std::uint64_t NextFlagRead = 1;
     TPlaybackState CurrentState = TPlaybackState::Idle;
     QTimer OpenWatchdog;
 };

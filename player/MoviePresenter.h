@@ -35,8 +35,9 @@ public:
     bool TakesMouse() const override { return false; }
     void Close() override;
 
-    // The surface the clip is shown on; null until the engine is there.
+    // The surface the clip is shown on, and its player; null until the engine is there.
     TMediaControl* Surface() const { return Control; }
+    TMediaPlayback* Player() const { return Playback.get(); }
 
 protected:
     TMoviePresenter(QWidget& stage, const TScreenSaverFile& package, const TShowContext& context);

@@ -45,8 +45,12 @@ public:
     TMusicState State() const { return Current; }
     // The index of the song to start next.
     std::int32_t MusicIndex() const { return NextIndex; }
+    // The music's player; null until the first song.
+    TMediaPlayback* Player() const { return Playback.get(); }
     // Extra engine options for the music handle (tests play without timing).
     TMpvOptions ExtraOptions;
+    // The clock the gap is counted on (tests give their own).
+    void SetTickCount(TTickClock clock) { TickCount = std::move(clock); }
 
 private:
     bool EnsurePlayback();

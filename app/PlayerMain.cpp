@@ -1,7 +1,7 @@
 // showplayer: plays the show appended to its own executable. It reads no
 // arguments: the show carries everything it needs.
 #include <QApplication>
-#include <QImageReader>
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <climits>
@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "app/Globals.h"
+#include "imaging/PictureLoader.h"
 #include "media/MpvTeardown.h"
 #include "platform/FileSystem.h"
 #include "platform/MemoryReuse.h"
@@ -31,6 +32,20 @@ constexpr std::chrono::milliseconds MediaTeardownLimit{1000};
 bool NeedsMediaEngine(const show::TScreenSaverFile& package)
 {
     return package.MediaList.HasMovie() || package.MusicList.Count() > 0;
+}
+
+// The extensions of the show's pictures; embedded ones are JPEG.
+std::vector<std::string> PictureExtensions(const show::TScreenSaverFile& package)
+{
+    std::vector<std::string> extensions{"jpg"};
+    for (int i = 0; i < package.MediaList.Count(); ++i) {
+        show::TItemRecord item;
+        package.MediaList.Get(i, item);
+        if (item.Kind == show::MediaPicture) extensions.push_back(show::LowerExtension(item.FileName));
+    }
+    std::sort(extensions.begin(), extensions.end());
+    extensions.erase(std::unique(extensions.begin(), extensions.end()), extensions.end());
+    return extensions;
 }
 }  // namespace
 
@@ -74,8 +89,8 @@ int main(int argc, char** argv)
         if (needsMediaEngine) {
             form.OnFirstFrame = [&context] {
                 // Loading the engine holds the dynamic loader's lock for a while: the
-                // image plugins are loaded first, so no picture has to wait for it.
-                QImageReader::supportedImageFormats();
+                // show's picture decoders are loaded first, so no picture waits for it.
+                LoadDecodersFor(PictureExtensions(*ShowPackage));
                 context.MediaEngine.StartLoading();
             };
         }

@@ -99,6 +99,18 @@ QImage DecodePicture(const std::string& bytes, const std::string& extension)
     return {};
 }
 
+void LoadDecodersFor(const std::vector<std::string>& extensions)
+{
+    for (const std::string& extension : extensions) {
+        const std::string qtFormat = QtFormatFor(extension);
+        if (qtFormat.empty()) continue;
+        QBuffer nothing;
+        nothing.open(QIODevice::ReadOnly);
+        QImageReader reader(&nothing, QByteArray::fromStdString(qtFormat));
+        (void)reader.canRead();  // creating the format's handler loads its plugin
+    }
+}
+
 QImage LoadPicture(const TMediaSource& source)
 {
     switch (source.Place) {

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <string>
+#include <vector>
 
 namespace show {
 
@@ -23,5 +24,10 @@ QImage DecodePicture(const std::string& bytes, const std::string& extension);
 // The picture of a show's media: a file as above, an embedded range read in
 // place and decoded by the extension of its stored name.
 QImage LoadPicture(const TMediaSource& source);
+
+// Loads the toolkit's decoders (its plugins) for these extensions now, on the
+// calling thread, so that no later picture waits for the dynamic loader while
+// another library is being loaded.
+void LoadDecodersFor(const std::vector<std::string>& extensions);
 
 }  // namespace show

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "imaging/PictureLoader.h"
 #include "media/MediaControl.h"
 #include "media/MediaEngine.h"
 #include "media/MediaPlayback.h"
@@ -114,6 +115,20 @@ TEST(MediaEngine, LoadsTheLibraryOrSaysWhyNot)
         EXPECT_EQ(engine.Api() != nullptr, c.State == TEngineState::Ready);
         EXPECT_EQ(engine.Error().empty(), c.State == TEngineState::Ready);
     }
+}
+
+bool Mapped(const std::string& library)
+{
+    return test::ReadBytes("/proc/self/maps").find(library) != std::string::npos;
+}
+
+TEST(MediaEngine, ThePicturesDecodersAreLoadedBeforeTheEngine)
+{
+    // What the player does before it loads the engine: a decoder that only a
+    // plugin provides is in the process afterwards.
+    if (Mapped("libqtga.so")) GTEST_SKIP() << "the TGA decoder is loaded already";
+    LoadDecodersFor({"tga", "jpg", "no-such-format"});
+    EXPECT_TRUE(Mapped("libqtga.so"));
 }
 
 TEST_F(Media, PlaybackReportsOpenPlayingAndTheEnd)

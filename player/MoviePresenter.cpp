@@ -14,6 +14,7 @@ namespace show {
 namespace {
 constexpr std::int32_t NextStepDelayMs = 10;
 constexpr int FullVolume = 100;
+constexpr std::uint64_t MaxRamListBytes = 1 << 20;
 }  // namespace
 
 TMoviePresenter::TMoviePresenter(QWidget& stage, const TScreenSaverFile& package, const TShowContext& context)
@@ -81,7 +82,12 @@ std::vector<std::string> TMoviePresenter::TargetsOf(const TItemRecord& item)
     // A RealMedia list: its entries in turn. Names in it are taken from its own
     // folder, or from the show's folder for a list embedded in the show.
     std::string text;
-    if (!ReadMedia(source, text)) return {};
+    try {
+        const TMediaReader list(source);
+        if (list.Size() > MaxRamListBytes || !list.ReadAll(text)) return {};  // a list is a few lines of text
+    } catch (const std::exception&) {
+        return {};
+    }
     const std::string base =
         source.Place == TMediaPlace::File ? QFileInfo(QString::fromStdString(source.Path)).absolutePath().toStdString()
                                           : Context.ExeFolder;

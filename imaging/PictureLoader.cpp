@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "package/MediaSource.h"
+#include "platform/FileSystem.h"
 
 namespace show {
 
@@ -68,6 +69,7 @@ bool IsJpegExtension(const std::string& extension)
 
 QImage LoadPicture(const std::string& path)
 {
+    if (!IsRegularFile(path)) return {};  // a FIFO or a device would block the decoder, or never end
     const std::string extension = LowerExtension(path);
     const std::string qtFormat = QtFormatFor(extension);
     if (!qtFormat.empty()) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/FileSystem.h"
+
 namespace show {
 
 namespace {
@@ -44,7 +46,7 @@ std::string TMediaPlayback::TargetFor(const TMediaSource& source)
 {
     switch (source.Place) {
     case TMediaPlace::File: {
-        if (source.Path.empty()) return {};
+        if (!IsRegularFile(source.Path)) return {};  // missing, or a FIFO or device the engine would wait on
         const QString absolute = QFileInfo(QString::fromStdString(source.Path)).absoluteFilePath();
         return QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded).toStdString();
     }

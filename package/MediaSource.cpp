@@ -17,12 +17,7 @@
 namespace show {
 
 namespace {
-int OpenForReading(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot open " + path);
-    return fd;
-}
+int OpenForReading(const std::string& path) { return OpenRegularFileOrThrow(path, O_RDONLY); }
 
 std::uint64_t FileSize(int fd, const std::string& path)
 {

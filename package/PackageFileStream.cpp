@@ -6,15 +6,14 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "platform/FileSystem.h"
+
 namespace show {
 
 namespace {
 int OpenPackageFile(const std::string& path, TPackageFileStream::TAccess access)
 {
-    const int flags = (access == TPackageFileStream::TAccess::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC;
-    const int fd = ::open(path.c_str(), flags);
-    if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot open " + path);
-    return fd;
+    return OpenRegularFileOrThrow(path, access == TPackageFileStream::TAccess::ReadWrite ? O_RDWR : O_RDONLY);
 }
 }  // namespace
 

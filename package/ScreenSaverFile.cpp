@@ -306,12 +306,7 @@ void TScreenSaverFile::SetMusicMute(std::uint8_t v) { SetField(MusicMute, v); }
 // --- embedded media: a range of the container copied into a file, or into memory ---
 
 namespace {
-int OpenContainerForReading(const std::string& container)
-{
-    const int fd = ::open(container.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot open " + container);
-    return fd;
-}
+int OpenContainerForReading(const std::string& container) { return OpenRegularFileOrThrow(container, O_RDONLY); }
 
 // Whether [offset, offset + length) lies inside the file.
 bool RangeFits(int fd, std::int32_t offset, std::int32_t length)

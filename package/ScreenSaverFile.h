@@ -86,12 +86,14 @@ public:
     // (an existing one is replaced) through a bounded buffer. Returns `target`, or
     // an empty string when the range is invalid or the copy failed (the partial
     // file then stays). An empty range gives an empty file. Throws
-    // std::system_error when the container cannot be opened or the target created.
+    // std::system_error when the container cannot be opened or the target created,
+    // std::runtime_error when the container is not a regular file.
     static std::string ExtractToFile(const std::string& container, const std::string& target,
                                      std::int32_t offset, std::int32_t length);
     // Replaces `memory` with `length` bytes at `offset` of `container`, Position
     // at the end. False when the range is invalid or the read failed. Throws
-    // std::system_error when the container cannot be opened.
+    // std::system_error when the container cannot be opened, std::runtime_error
+    // when it is not a regular file.
     static bool LoadToMemory(const std::string& container, TMemoryStream& memory,
                              std::int32_t offset, std::int32_t length);
 

@@ -8,6 +8,7 @@
 
 #include "package/ScreenSaverFile.h"
 #include "platform/FileDescriptor.h"
+#include "platform/FileSystem.h"
 
 namespace show {
 
@@ -18,8 +19,7 @@ constexpr unsigned char PackageSignatureBytes[4] = {0x11, 0x00, 0x11, 0x00};
 
 TShowFileKind DetectShowFile(const std::string& path)
 {
-    const TFileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.IsOpen()) throw std::system_error(errno, std::generic_category(), "cannot open " + path);
+    const TFileDescriptor file(OpenRegularFileOrThrow(path, O_RDONLY));
     struct stat info {};
     unsigned char head[4] = {}, tail[4] = {};
     bool headRead = false, tailRead = false;

@@ -9,7 +9,8 @@ namespace show {
 
 enum class TShowFileKind { ShowExecutable, PackageFile, Neither };
 
-// Throws std::system_error when the file cannot be opened.
+// Throws std::system_error when the file cannot be opened, std::runtime_error
+// when it is not a regular file (a FIFO or a device is never read).
 TShowFileKind DetectShowFile(const std::string& path);
 
 }  // namespace show

@@ -4,26 +4,51 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
-#include <glob.h>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace show {
 
 bool FileFound(const std::string& path)
 {
-    if (path.empty()) return false;
-    if (path.find_first_of("*?[") == std::string::npos) {
-        struct stat info {};
-        return ::stat(path.c_str(), &info) == 0;
+    // A name from a show is a plain name here: "*", "?" and brackets are
+    // ordinary characters, never a pattern to expand.
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0;
+}
+
+int OpenRegularFile(const std::string& path, int flags)
+{
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
     }
-    glob_t matches{};
-    const int result = ::glob(path.c_str(), GLOB_NOSORT, nullptr, &matches);
-    const bool found = result == 0 && matches.gl_pathc > 0;
-    ::globfree(&matches);
-    return found;
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+bool IsRegularFile(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+int OpenRegularFileOrThrow(const std::string& path, int flags)
+{
+    const int fd = OpenRegularFile(path, flags);
+    if (fd >= 0) return fd;
+    if (errno == EINVAL) throw std::runtime_error(path + " is not a regular file");
+    throw std::system_error(errno, std::generic_category(), "cannot open " + path);
 }
 
 std::string GetTempFolder()

@@ -6,9 +6,21 @@
 
 namespace show {
 
-// True when `path` names an existing file or folder; a path with wildcard
-// characters (*, ?, [) is true when the pattern matches something. Empty: false.
+// True when `path` names an existing file or folder, taken literally ("*", "?"
+// and "[" are plain characters in a name). Empty: false.
 bool FileFound(const std::string& path);
+
+// Opens `path` with `flags` (O_RDONLY, O_RDWR) only when it is a regular file:
+// a FIFO or a device named by a show would block the open or never end. The
+// descriptor closes on exec. -1 with errno set; EINVAL for what is not a regular file.
+int OpenRegularFile(const std::string& path, int flags);
+
+// True when `path` names a regular file (links followed).
+bool IsRegularFile(const std::string& path);
+
+// Opens a regular file for reading or throws: std::system_error when it cannot
+// be opened, std::runtime_error ("... is not a regular file") for anything else.
+int OpenRegularFileOrThrow(const std::string& path, int flags);
 
 // The system temporary folder ($TMPDIR, else /tmp) without a trailing separator
 // (kept for "/").

@@ -319,5 +319,30 @@ TEST_F(Showpack, BadManifestsAreRefusedAndNothingIsWritten)
     EXPECT_EQ(leftovers, std::vector<std::string>{}) << "no temporary file stays behind";
 }
 
+TEST_F(Showpack, FifosAndFoldersAreRefusedNotWaitedOn)
+{
+    // A FIFO blocks whoever opens it until a writer comes; none ever will.
+    const std::string pipe = Folder.File("media/pipe.jpg");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string show = Folder.File("show");
+    const struct {
+        const char* Name;
+        std::vector<std::string> Arguments;
+        const char* Message;
+    } cases[] = {
+        {"an embedded item", {"build", WriteManifest({{"MediaList", {{{"Kind", 1}, {"File", "media/pipe.jpg"}}}}}, "a.json"), "-o", show, "--player", Player}, "MediaList[0].File"},
+        {"an item by path", {"build", WriteManifest({{"MediaList", {{{"Kind", 1}, {"File", "media/pipe.jpg"}, {"Store", "path"}}}}}, "b.json"), "-o", show, "--player", Player}, "not a regular file"},
+        {"a manifest that is a folder", {"build", Folder.File("media"), "-o", show, "--player", Player}, "not a regular file"},
+        {"info on a FIFO", {"info", pipe}, "not a regular file"},
+        {"extract from a FIFO", {"extract", pipe, Folder.File("out")}, "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        const TRun run = Showpack_(c.Arguments);
+        EXPECT_NE(run.ExitCode, 0) << c.Name;
+        EXPECT_NE(run.Err.find(c.Message), std::string::npos) << c.Name << ": " << run.Err;
+    }
+    EXPECT_FALSE(fs::exists(show));
+}
+
 }  // namespace
 }  // namespace show

@@ -10,6 +10,7 @@
 
 #include "package/MediaSource.h"
 #include "package/ScreenSaverFile.h"
+#include "package/ShowFileKind.h"
 #include "tests/support/StreamBuilder.h"
 
 namespace show {
@@ -183,6 +184,24 @@ TEST_F(EmbeddedMedia, FilesAreReadWholeAndWhatNamesNothingIsNotRead)
         EXPECT_TRUE(bytes.empty());
     }
     EXPECT_THROW(TMediaReader{failing[2]}, std::invalid_argument);
+}
+
+TEST_F(EmbeddedMedia, FifosAndDevicesAreNeverRead)
+{
+    const std::string pipe = Folder.File("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& path : {pipe, std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        std::string bytes;
+        EXPECT_FALSE(ReadMedia({TMediaPlace::File, path, 0, 0, "x.jpg"}, bytes));
+        EXPECT_THROW(TMediaReader({TMediaPlace::Embedded, path, 0, 1, "x.jpg"}), std::runtime_error);
+        TMemoryStream memory;
+        EXPECT_THROW(TScreenSaverFile::LoadToMemory(path, memory, 0, 1), std::runtime_error);
+        EXPECT_THROW(DetectShowFile(path), std::runtime_error);
+        TSingleFile package;
+        EXPECT_FALSE(package.OpenContainer(path));
+        EXPECT_FALSE(package.OpenFile(path, false));
+    }
 }
 
 TEST(MediaSource, EmbeddedRangesWalkBothListsAndTheNamedPictures)

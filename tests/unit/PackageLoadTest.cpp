@@ -107,6 +107,8 @@ TEST(PackageLoad, ItemsWithAMissingFullPathAreDropped)
     const std::string existing = folder.File("here.jpg");
     test::WriteBytes(existing, "x");
     const std::string missing = folder.File("gone.jpg");
+    const std::string bracketed = folder.File("beach[1].jpg");  // brackets are plain characters in a name
+    test::WriteBytes(bracketed, "x");
     std::string backslashed = existing;
     std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
 
@@ -117,6 +119,7 @@ TEST(PackageLoad, ItemsWithAMissingFullPathAreDropped)
     } cases[] = {
         {-1, missing, false}, {-1, "", false},  {-1, existing, true}, {-1, backslashed, true},
         {-2, missing, true},  {-5, missing, true}, {0, missing, true}, {-3, missing, true},
+        {-1, bracketed, true}, {-1, folder.File("*.jpg"), false},
     };
     TFullPackageOptions options;
     for (const auto& c : cases) options.Media.push_back({1, "", c.FileName, ".jpg", c.Position, 0, 0, 0, 0});

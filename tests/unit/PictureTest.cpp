@@ -12,6 +12,7 @@
 #include <QThreadPool>
 #include <atomic>
 #include <set>
+#include <sys/stat.h>
 
 #include "imaging/JpegDecoder.h"
 #include "imaging/Resample.h"
@@ -19,6 +20,7 @@
 #include "picshow/PicShow.h"
 #include "platform/Random.h"
 #include "player/FormMain.h"
+#include "player/PictureFrame.h"
 #include "player/PicturePresenter.h"
 #include "tests/support/HoldUntil.h"
 #include "tests/support/ScreenContext.h"
@@ -228,6 +230,20 @@ TEST_F(Pictures, PicturesArePreparedOnAWorkerAndDroppedWhenTheShowEnds)
     QApplication::processEvents();  // its result is delivered, and dropped
     EXPECT_TRUE(form.Pictures().PicShow().Picture.isNull()) << "a result for a closed show is dropped";
     EXPECT_FALSE(form.Sequencer().TimerPlayer().isActive());
+}
+
+TEST_F(Pictures, AFifoIsNeverOpened)
+{
+    // A picture item naming a FIFO (or a device) must not leave a worker waiting
+    // in open() for a writer that never comes.
+    for (const char* name : {"pipe.jpg", "pipe.png"}) {
+        const std::string pipe = Folder.File(name);
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        const TItemRecord item{"", pipe, "", MediaPicture, LocationFullPath};
+        EXPECT_TRUE(PictureAtDisplaySize(item, {{}, {1024, 768}, true}).isNull()) << name;
+    }
+    const TItemRecord device{"", "/dev/zero", "", MediaPicture, LocationFullPath};
+    EXPECT_TRUE(PictureAtDisplaySize(device, {{}, {1024, 768}, true}).isNull());
 }
 
 TEST(PicShow, TransitionsCompleteOnceAndNeverAfterAStop)

@@ -19,16 +19,22 @@ TEST(SharedFunctions, FileFound)
 {
     test::TTempFolder folder;
     test::WriteBytes(folder.File("photo.jpg"), "x");
+    test::WriteBytes(folder.File("beach[1].jpg"), "x");
     std::filesystem::create_directory(folder.File("sub"));
+    std::filesystem::create_directory(folder.File("holiday[2024]"));
+    // Names are taken literally: patterns match nothing (a stored name such as
+    // "/*/*/*/*.jpg" would otherwise walk the whole file system).
     const std::pair<std::string, bool> cases[] = {
         {"", false},
         {folder.File("photo.jpg"), true},
         {folder.File("sub"), true},
         {folder.File("missing.jpg"), false},
-        {folder.File("*.jpg"), true},
-        {folder.File("p?oto.*"), true},
-        {folder.File("*.png"), false},
-        {folder.File("[ps]ub"), true},
+        {folder.File("*.jpg"), false},
+        {folder.File("p?oto.*"), false},
+        {folder.File("[ps]ub"), false},
+        {folder.File("beach[1].jpg"), true},
+        {folder.File("holiday[2024]"), true},
+        {"/*/*/*/*/*/*/*/*.jpg", false},
     };
     for (const auto& [path, found] : cases) EXPECT_EQ(FileFound(path), found) << path;
 }

@@ -44,7 +44,7 @@ void ExtractShow(const TScreenSaverFile& package, const std::string& container, 
             if (TScreenSaverFile::ExtractToFile(container, target, range.Position, range.Size).empty())
                 problem = std::to_string(range.Size) + " bytes at offset " + std::to_string(range.Position) +
                           " are not inside " + container;
-        } catch (const std::system_error& e) {
+        } catch (const std::exception& e) {  // the show cannot be opened, or the copy not created
             problem = e.what();
         }
         if (!problem.empty()) {

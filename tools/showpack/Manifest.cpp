@@ -77,6 +77,9 @@ private:
 
     TJson Parse() const
     {
+        struct stat info {};
+        if (::stat(ManifestPath.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+            throw TToolError(ManifestPath + " is not a regular file");
         std::ifstream in(ManifestPath);
         if (!in) throw TToolError("cannot open " + ManifestPath + ": " + std::strerror(errno));
         try {
@@ -151,6 +154,8 @@ private:
             struct stat info {};
             if (store.FileMustExist && ::stat(path.c_str(), &info) != 0)
                 throw Error(place + ".File: cannot read " + path.string() + ": " + std::strerror(errno));
+            if (store.FileMustExist && !S_ISREG(info.st_mode))
+                throw Error(place + ".File: " + path.string() + " is not a regular file");
             record.FileName = path.string();
         } else {
             if (fs::path(file).is_absolute()) throw Error(place + ".File: a \"relative\" item needs a relative name");

@@ -10,7 +10,7 @@ TShowFileKind ShowFileKindOf(const std::string& path)
 {
     try {
         return DetectShowFile(path);
-    } catch (const std::system_error& e) {
+    } catch (const std::exception& e) {  // cannot be opened, or not a regular file
         throw TToolError(e.what());
     }
 }

@@ -59,6 +59,17 @@ void TMediaControl::Render()
     RenderPending.store(false);
     if (Context == nullptr) return;
     if ((Api.RenderContextUpdate(Context) & MPV_RENDER_UPDATE_FRAME) == 0) return;
+    RenderFrame(true);
+}
+
+void TMediaControl::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (Context != nullptr && !Image.isNull()) RenderFrame(false);
+}
+
+void TMediaControl::RenderFrame(bool fresh)
+{
     const QSize target = size().expandedTo(QSize(SmallestSurface, SmallestSurface));
     EnsureBuffer(target);
     int surfaceSize[2] = {target.width(), target.height()};
@@ -79,7 +90,7 @@ void TMediaControl::Render()
         for (int x = 0; x < target.width(); ++x) row[x] |= 0xFF000000u;
     }
     update();
-    if (OnFrameDrawn) OnFrameDrawn();
+    if (fresh && OnFrameDrawn) OnFrameDrawn();
 }
 
 void TMediaControl::paintEvent(QPaintEvent*)

@@ -33,9 +33,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The frame on screen is drawn again at the new size at once, never stretched.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void Render();
+    // Draws the current frame at the widget's size; `fresh` when mpv said a new one is due.
+    void RenderFrame(bool fresh);
     void EnsureBuffer(QSize size);
 
     const TMpvApi& Api;

@@ -30,6 +30,7 @@ bench: build
 	$(BUILD_DIR)/bench/transition_bench
 	$(BUILD_DIR)/bench/picture_bench
 	$(BUILD_DIR)/bench/startup_bench
+	$(BUILD_DIR)/bench/media_bench
 
 fuzz: deps
 	bash scripts/fuzz.sh $(FUZZ_SECONDS)

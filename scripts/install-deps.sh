@@ -17,7 +17,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev clang libclang-rt-14-dev
   xvfb xauth x11-utils xdotool imagemagick ffmpeg
   # benchmarks and their peers
-  libbenchmark-dev libvips-tools feh
+  libbenchmark-dev libvips-tools feh mpv
 )
 
 missing=()

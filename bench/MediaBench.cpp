@@ -1,0 +1,676 @@
+// The player's media playback measured from outside on an Xvfb of its own
+// (1920x1080), by sampling screen pixels with XGetImage and reading /proc:
+// - step to the first video frame: a show whose first item is an embedded
+//   1.5 GiB video against the same show with a 2 MB one. The big video is the
+//   small one's MPEG-TS stream written over and over (the demuxer plays such a
+//   stream from its start), so both begin with the same frames and only the
+//   size of the range handed to the engine differs: a player that read or
+//   copied the range before playing would be seconds late. Goal: at most 1.2
+//   times the small show's time; the bytes the player has read by its first
+//   frame (/proc/PID/io rchar) are printed beside;
+// - a 1920x1080 30 fps H.264 clip played full screen: the player's CPU time and
+//   the frames it never put on screen, against the `mpv` command-line player
+//   playing the same file on the same server (goal: at most 1.2 times mpv's
+//   CPU, at most 1 % of the frames dropped). The clip carries its frame number
+//   as a row of black and white blocks in its top-left corner, read from the
+//   screen every 2 ms for both players alike; a frame never seen counts as
+//   dropped only when the looks around it were never a frame's time apart
+//   (else the sampler itself was held up: unobserved). mpv's own drop counter
+//   is printed beside, as a check of the method;
+// - resident memory of a show playing that clip with a song beside it, against
+//   the empty show, both after settling (and mpv playing the clip, for scale).
+// SHOW_BENCH_ONLY=step, play or memory runs one part; SHOW_BENCH_TRACE=1
+// prints the frames never seen in each play.
+#include "tests/support/MediaFixtures.h"  // before Xlib, whose macros (None) clash with its names
+#include "tests/support/Process.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace show {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using show::test::Spawn;
+
+constexpr unsigned long BackgroundPixel = 0x3366CC;   // the shows' solid background, as the screen shows it
+constexpr std::int32_t BackgroundColorRef = 0xCC6633;  // the same colour as the package stores it (BGR)
+constexpr int StepRounds = 7;
+constexpr int PlayRounds = 5;
+constexpr int MemoryRounds = 3;
+constexpr double StepGoal = 1.2;   // the big video's first frame at most this many times the small one's
+constexpr double CpuGoal = 1.2;    // the player's CPU at most this many times mpv's
+constexpr double DropGoal = 0.01;  // at most this share of the frames never on screen
+constexpr std::uint64_t BigVideoBytes = 1536ull << 20;  // 1.5 GiB: inside the package's 32-bit ranges
+constexpr std::uintmax_t SpaceNeeded = 4ull << 30;      // the big video and its show at once, and some margin
+
+// The step clip: 640x360 moving test pictures with a box of one colour over its
+// centre, which is the screen's centre while the clip shows at its own size.
+constexpr int StepClipSeconds = 8;
+constexpr int BoxR = 0x20, BoxG = 0xC0, BoxB = 0x40;
+constexpr int BoxTolerance = 40;  // lossy coding shifts the colour a little
+
+// The play clip and its frame-number marker: block 0 white, blocks 1 to 10 the
+// frame number's bits (white for 1), block 11 black; one row of the blocks'
+// centres read in one request.
+constexpr int PlayClipSeconds = 20;
+constexpr int PlayClipRate = 30;
+constexpr int PlayClipFrames = PlayClipSeconds * PlayClipRate;
+constexpr int MarkerBlock = 32;
+constexpr int MarkerBits = 10;
+constexpr int MarkerBlocks = MarkerBits + 2;
+constexpr int MarkerRow = MarkerBlock / 2;
+constexpr std::chrono::milliseconds SettleTime{5000};
+
+// What has to go when the program ends, however it ends.
+struct TLeftovers {
+    fs::path Folder;
+    pid_t Server = -1;
+} Leftovers;
+
+void RemoveLeftovers()
+{
+    if (Leftovers.Server > 0) {
+        ::kill(Leftovers.Server, SIGTERM);
+        ::waitpid(Leftovers.Server, nullptr, 0);
+        Leftovers.Server = -1;
+    }
+    std::error_code ignored;
+    if (!Leftovers.Folder.empty()) fs::remove_all(Leftovers.Folder, ignored);
+}
+
+[[noreturn]] void Fail(const std::string& message)
+{
+    std::fprintf(stderr, "media_bench: %s\n", message.c_str());
+    std::exit(1);
+}
+
+void RunToEnd(const std::vector<std::string>& command)
+{
+    const auto result = show::test::RunToEnd(command);
+    if (result.ExitCode != 0) Fail("failed: " + command[0] + "\n" + result.Err);
+}
+
+// ffmpeg encodes can take longer than RunToEnd's limit on a busy machine.
+void Encode(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> command = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    int exitCode = -1;
+    const pid_t encoder = Spawn(command);
+    if (encoder < 0 || !show::test::WaitForExit(encoder, std::chrono::minutes(10), &exitCode) || exitCode != 0)
+        Fail("ffmpeg failed: " + arguments.back());
+}
+
+// Starts `command` with its errors written to `errorFile` (mpv's status line).
+pid_t SpawnWithErrors(const std::vector<std::string>& command, const fs::path& errorFile)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<std::string> args = command;
+    std::vector<char*> argv;
+    for (std::string& argument : args) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+void Stop(pid_t pid)
+{
+    ::kill(pid, SIGTERM);
+    if (!show::test::WaitForExit(pid, std::chrono::seconds(10))) std::fprintf(stderr, "killed %d\n", pid);
+}
+
+std::string StartXvfb(pid_t& server)
+{
+    int displayPipe[2];
+    if (::pipe(displayPipe) != 0) Fail("no pipe");
+    server = Spawn({"Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-screen", "0", "1920x1080x24", "-nolisten",
+                    "tcp", "-noreset"});
+    ::close(displayPipe[1]);
+    char number[16] = {};
+    if (::read(displayPipe[0], number, sizeof number - 1) <= 0) Fail("Xvfb did not start");
+    ::close(displayPipe[0]);
+    return ":" + std::to_string(std::atoi(number));
+}
+
+unsigned long ScreenPixel(Display* display, int x, int y)
+{
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) return 0;
+    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixel;
+}
+
+unsigned long CentrePixel(Display* display) { return ScreenPixel(display, 960, 540); }
+
+int Channel(unsigned long pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xFF); }
+
+bool IsBoxColour(unsigned long pixel)
+{
+    return std::abs(Channel(pixel, 16) - BoxR) <= BoxTolerance && std::abs(Channel(pixel, 8) - BoxG) <= BoxTolerance &&
+           std::abs(Channel(pixel, 0) - BoxB) <= BoxTolerance;
+}
+
+// The frame number the marker row shows, or nothing when no marker is on screen.
+std::optional<int> FrameOnScreen(Display* display)
+{
+    XImage* image =
+        XGetImage(display, DefaultRootWindow(display), 0, MarkerRow, MarkerBlocks * MarkerBlock, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) return std::nullopt;
+    int bits[MarkerBlocks];
+    for (int block = 0; block < MarkerBlocks; ++block) {
+        const unsigned long pixel = XGetPixel(image, block * MarkerBlock + MarkerBlock / 2, 0);
+        const int r = Channel(pixel, 16), g = Channel(pixel, 8), b = Channel(pixel, 0);
+        bits[block] = std::max({r, g, b}) < 64 ? 0 : std::min({r, g, b}) > 192 ? 1 : -1;
+    }
+    XDestroyImage(image);
+    if (bits[0] != 1 || bits[MarkerBlocks - 1] != 0) return std::nullopt;
+    int frame = 0;
+    for (int bit = 0; bit < MarkerBits; ++bit) {
+        if (bits[bit + 1] < 0) return std::nullopt;
+        frame |= bits[bit + 1] << bit;
+    }
+    return frame;
+}
+
+// utime + stime of a process, or of one of its threads, in seconds.
+double CpuSeconds(pid_t pid, pid_t thread = 0)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + (thread > 0 ? "/task/" + std::to_string(thread) : "") + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const auto nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos) return -1;
+    std::istringstream fields(stat.substr(nameEnd + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {  // the state is field 3
+        if (i == 14) utime = std::stoull(field);
+        if (i == 15) stime = std::stoull(field);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// A "Name:  value" line of a /proc file, as a number; -1 when missing.
+long long ProcValue(pid_t pid, const std::string& file, const std::string& name)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(name + ":", 0) == 0) return std::stoll(line.substr(name.size() + 1));
+    return -1;
+}
+
+// The thread of `pid` whose name is `name`; 0 when there is none.
+pid_t ThreadNamed(pid_t pid, const std::string& name)
+{
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::string comm;
+        std::getline(std::ifstream(task.path() / "comm"), comm);
+        if (comm == name) return static_cast<pid_t>(std::stol(task.path().filename().string()));
+    }
+    return 0;
+}
+
+long long ResidentKilobytes(pid_t pid) { return ProcValue(pid, "status", "VmRSS"); }
+long long BytesRead(pid_t pid) { return ProcValue(pid, "io", "rchar"); }
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double Best(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+
+std::string BuildShow(const fs::path& folder, const std::string& name, const std::string& settings)
+{
+    const fs::path manifest = folder / (name + ".json");
+    std::ofstream(manifest) << R"({"BackgroundSolidColor": )" << BackgroundColorRef << settings << "}";
+    const std::string show = (folder / name).string();
+    RunToEnd({SHOWPACK_PATH, "build", manifest.string(), "-o", show, "--player", SHOWPLAYER_PATH});
+    return show;
+}
+
+std::string VideoItem(const fs::path& file) { return R"({"Kind": 3, "File": ")" + file.string() + R"("})"; }
+
+// ---- step to the first video frame ----
+
+struct TStepRun {
+    double Milliseconds = -1;   // exec to the box colour at the centre; -1 when it never came
+    double BytesAtFrame = -1;   // what the player had read by then
+    double BytesSecondLater = -1;
+};
+
+TStepRun StepToFirstFrame(Display* display, const std::string& show)
+{
+    while (IsBoxColour(CentrePixel(display))) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    TStepRun run;
+    const auto start = Clock::now();
+    const pid_t player = Spawn({show});
+    while (Clock::now() - start < std::chrono::seconds(30)) {
+        if (IsBoxColour(CentrePixel(display))) {
+            run.Milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            run.BytesAtFrame = static_cast<double>(BytesRead(player));
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    if (run.Milliseconds >= 0) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        run.BytesSecondLater = static_cast<double>(BytesRead(player));
+    }
+    Stop(player);
+    return run;
+}
+
+void MakeStepClips(const fs::path& folder)
+{
+    const std::string box = "drawbox=x=160:y=90:w=320:h=180:t=fill:color=0x" + [] {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%02X%02X%02X", BoxR, BoxG, BoxB);
+        return std::string(hex);
+    }();
+    Encode({"-f", "lavfi", "-i", "testsrc2=s=640x360:r=30:d=" + std::to_string(StepClipSeconds) + "," + box, "-c:v",
+            "libx264", "-preset", "veryfast", "-b:v", "2M", "-maxrate", "2M", "-bufsize", "1M", "-pix_fmt", "yuv420p",
+            "-f", "mpegts", (folder / "small.ts").string()});
+    // MPEG-TS is a sequence of self-contained packets, so the same stream
+    // written over and over is still a stream the demuxer plays from its start.
+    std::ifstream in(folder / "small.ts", std::ios::binary);
+    const std::string clip((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream out(folder / "big.ts", std::ios::binary);
+    for (std::uint64_t written = 0; written + clip.size() <= BigVideoBytes; written += clip.size())
+        out.write(clip.data(), static_cast<std::streamsize>(clip.size()));
+    if (!out) Fail("cannot write the big video");
+}
+
+void StepBench(Display* display, const fs::path& folder)
+{
+    const fs::space_info space = fs::space(folder);
+    if (space.available < SpaceNeeded) {
+        std::printf("step to first video frame skipped: %llu MiB free in %s, %llu MiB needed\n",
+                    static_cast<unsigned long long>(space.available >> 20), folder.c_str(),
+                    static_cast<unsigned long long>(SpaceNeeded >> 20));
+        return;
+    }
+    MakeStepClips(folder);
+    const std::string smallShow = BuildShow(folder, "small-video-show", R"(, "MediaList": [)" + VideoItem(folder / "small.ts") + "]");
+    const std::string bigShow = BuildShow(folder, "big-video-show", R"(, "MediaList": [)" + VideoItem(folder / "big.ts") + "]");
+    const auto smallBytes = fs::file_size(folder / "small.ts");
+    const auto bigBytes = fs::file_size(folder / "big.ts");
+    fs::remove(folder / "big.ts");  // the show holds its copy
+    {
+        // Written just now: its pages go to the disk before timing starts, not during it.
+        const int fd = ::open(bigShow.c_str(), O_RDONLY);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+    }
+
+    std::vector<TStepRun> small, big;
+    for (int round = 0; round < StepRounds; ++round) {  // alternated, so neither profits from the other's warm caches
+        small.push_back(StepToFirstFrame(display, smallShow));
+        big.push_back(StepToFirstFrame(display, bigShow));
+    }
+    fs::remove(bigShow);
+    const auto column = [](const std::vector<TStepRun>& runs, double TStepRun::*field) {
+        std::vector<double> values;
+        for (const TStepRun& run : runs) values.push_back(run.*field);
+        return values;
+    };
+    const auto failed = [&](const std::vector<TStepRun>& runs) {
+        return std::ranges::count(column(runs, &TStepRun::Milliseconds), -1.0);
+    };
+    if (failed(small) + failed(big) > 0)
+        std::printf("some video never reached the screen within 30 s (counted as -1 ms)\n");
+    const auto print = [&](const char* label, const std::vector<TStepRun>& runs, std::uintmax_t bytes) {
+        const std::vector<double> times = column(runs, &TStepRun::Milliseconds);
+        std::printf("  %s %10llu bytes: %7.1f ms (best %6.1f); read by then %6.1f MiB, a second later %6.1f MiB\n",
+                    label, static_cast<unsigned long long>(bytes), Median(times), Best(times),
+                    Median(column(runs, &TStepRun::BytesAtFrame)) / 1048576.0,
+                    Median(column(runs, &TStepRun::BytesSecondLater)) / 1048576.0);
+    };
+    std::printf("exec to the first video frame, the video the show's first item (median and best of %d alternated "
+                "rounds; the big video is the small one's MPEG-TS stream repeated; bytes read from /proc/PID/io "
+                "rchar):\n", StepRounds);
+    print("embedded 2 MB video  ", small, smallBytes);
+    print("embedded 1.5 GB video", big, bigBytes);
+    const double ratio = Median(column(big, &TStepRun::Milliseconds)) / Median(column(small, &TStepRun::Milliseconds));
+    std::printf("  1.5 GB against 2 MB: %.2fx (goal: at most %.2fx)\n", ratio, StepGoal);
+}
+
+// ---- playing a 1080p clip ----
+
+struct TPlayRun {
+    double CpuSeconds = -1;     // the player's, from the first frame on screen to the last
+    double ServerSeconds = -1;  // the X server's over the same time
+    double PresenterSeconds = -1;  // the thread that puts frames on screen, over the same time
+    double WallSeconds = -1;
+    int Shown = 0;              // different frames seen on screen
+    int Dropped = 0;            // frames never on screen while the sampler looked often enough to see them
+    int Unobserved = 0;         // frames missed while the sampler itself was held up: no verdict
+    long MpvDrops = -1;         // mpv's own counters, for mpv
+    long MpvDecoderDrops = -1;
+    long MpvDelayed = -1;
+};
+
+// One look at the marker: when, and the frame number (-1: no marker).
+struct TSample {
+    Clock::time_point At;
+    int Frame = -1;
+};
+
+constexpr std::chrono::duration<double> FramePeriod{1.0 / PlayClipRate};
+
+// A frame never seen was dropped when the looks around it (from the last one
+// showing an earlier frame to the first showing a later one, or the end) were
+// never further apart than a frame's time on screen: shown for its time, it
+// would have been seen. Otherwise the sampler was not scheduled: no verdict.
+void JudgeMissingFrames(const std::vector<TSample>& samples, const std::vector<bool>& seen, TPlayRun& run)
+{
+    for (int frame = 0; frame < PlayClipFrames; ++frame) {
+        if (seen[static_cast<std::size_t>(frame)]) continue;
+        std::size_t after = 0;
+        while (after < samples.size() && samples[after].Frame <= frame) ++after;
+        if (after == samples.size()) after = samples.size() - 1;
+        std::size_t before = after;
+        while (before > 0 && !(samples[before].Frame >= 0 && samples[before].Frame < frame)) --before;
+        bool close = true;
+        for (std::size_t i = before + 1; i <= after; ++i)
+            close = close && samples[i].At - samples[i - 1].At <= FramePeriod;
+        ++(close ? run.Dropped : run.Unobserved);
+    }
+}
+
+// Watches the marker from the process's start until the clip's last frame, a
+// restart of the clip, or a second without a new frame; the CPU times run from
+// the first frame on screen to the last new one.
+// `presenter` names the thread that puts frames on screen (empty: the main thread).
+TPlayRun WatchPlay(Display* display, pid_t pid, pid_t server, const std::string& presenter)
+{
+    pid_t presenterThread = pid;
+    double presenterStart = 0;
+    TPlayRun run;
+    std::vector<bool> seen(1u << MarkerBits);
+    std::vector<TSample> samples;
+    bool started = false;
+    int highest = -1;
+    double cpuStart = 0, serverStart = 0;
+    Clock::time_point firstAt, lastAt;
+    const auto deadline = Clock::now() + std::chrono::seconds(30 + PlayClipSeconds);
+    while (Clock::now() < deadline) {
+        const std::optional<int> frame = FrameOnScreen(display);
+        const auto now = Clock::now();
+        if (frame && started && *frame + PlayClipRate < highest) {
+            samples.push_back({now, -1});  // the show plays the clip again: the end of this play
+            break;
+        }
+        samples.push_back({now, frame.value_or(-1)});
+        if (frame) {
+            if (!started) {
+                started = true;
+                cpuStart = CpuSeconds(pid);
+                serverStart = CpuSeconds(server);
+                if (!presenter.empty()) presenterThread = ThreadNamed(pid, presenter);
+                presenterStart = CpuSeconds(pid, presenterThread);
+                firstAt = lastAt = now;
+                run.CpuSeconds = 0;
+                run.ServerSeconds = 0;
+                run.PresenterSeconds = 0;
+            }
+            if (!seen[static_cast<std::size_t>(*frame)]) {
+                seen[static_cast<std::size_t>(*frame)] = true;
+                highest = std::max(highest, *frame);
+                lastAt = now;
+                run.CpuSeconds = CpuSeconds(pid) - cpuStart;
+                run.ServerSeconds = CpuSeconds(server) - serverStart;
+                run.PresenterSeconds = CpuSeconds(pid, presenterThread) - presenterStart;
+            }
+            if (*frame >= PlayClipFrames - 1) break;
+        } else if (started && now - lastAt > std::chrono::seconds(1)) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    run.WallSeconds = std::chrono::duration<double>(lastAt - firstAt).count();
+    run.Shown = static_cast<int>(std::count(seen.begin(), seen.begin() + PlayClipFrames, true));
+    if (started) JudgeMissingFrames(samples, seen, run);
+    else run.Unobserved = PlayClipFrames;
+    if (std::getenv("SHOW_BENCH_TRACE") != nullptr) {
+        std::fprintf(stderr, "never seen:");
+        for (int f = 0; f < PlayClipFrames; ++f)
+            if (!seen[static_cast<std::size_t>(f)]) std::fprintf(stderr, " %d", f);
+        std::fprintf(stderr, " (%d dropped, %d unobserved, %zu looks)\n", run.Dropped, run.Unobserved, samples.size());
+    }
+    return run;
+}
+
+TPlayRun PlayShow(Display* display, pid_t server, const std::string& show)
+{
+    const pid_t player = Spawn({show});
+    const TPlayRun run = WatchPlay(display, player, server, {});
+    Stop(player);
+    return run;
+}
+
+// mpv's status line ends with its counters: "drops <vo> <decoder> <delayed>".
+void ReadMpvCounters(const fs::path& errorFile, TPlayRun& run)
+{
+    std::ifstream in(errorFile, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto at = text.rfind("drops ");
+    if (at == std::string::npos) return;
+    std::istringstream(text.substr(at + 6)) >> run.MpvDrops >> run.MpvDecoderDrops >> run.MpvDelayed;
+}
+
+TPlayRun PlayMpv(Display* display, pid_t server, const fs::path& folder, const fs::path& clip)
+{
+    const fs::path errors = folder / "mpv-status.txt";
+    // The engine options the player sets on its own handle that matter here: no
+    // user configuration, no on-screen controller, no scripts.
+    const pid_t mpv = SpawnWithErrors({"mpv", "--no-config", "--vo=x11", "--ao=null", "--fs", "--osc=no",
+                                       "--load-scripts=no", "--ytdl=no",
+                                       "--term-status-msg=drops ${frame-drop-count} ${decoder-frame-drop-count} "
+                                       "${vo-delayed-frame-count}",
+                                       clip.string()},
+                                      errors);
+    TPlayRun run = WatchPlay(display, mpv, server, "mpv/vo");
+    if (!show::test::WaitForExit(mpv, std::chrono::seconds(10))) std::fprintf(stderr, "mpv did not end by itself\n");
+    ReadMpvCounters(errors, run);
+    return run;
+}
+
+void MakePlayClip(const fs::path& file)
+{
+    // The marker is drawn small (384x32) and laid over the test pictures, so
+    // the per-pixel expression stays cheap.
+    const std::string bits = "if(eq(floor(X/32),0),235,if(eq(floor(X/32),11),16,"
+                             "if(bitand(N,pow(2,floor(X/32)-1)),235,16)))";
+    const std::string length = ":r=" + std::to_string(PlayClipRate) + ":d=" + std::to_string(PlayClipSeconds);
+    Encode({"-f", "lavfi", "-i", "testsrc2=s=1920x1080" + length, "-f", "lavfi", "-i",
+            "color=c=black:s=" + std::to_string(MarkerBlocks * MarkerBlock) + "x" + std::to_string(MarkerBlock) +
+                length + ",format=yuv420p,geq=lum='" + bits + "':cb=128:cr=128",
+            "-filter_complex", "[0:v][1:v]overlay=0:0:shortest=1", "-c:v", "libx264", "-preset", "veryfast", "-crf",
+            "23", "-pix_fmt", "yuv420p", "-r", std::to_string(PlayClipRate), file.string()});
+}
+
+void PlayBench(Display* display, pid_t server, const fs::path& folder, const fs::path& clip)
+{
+    const std::string show = BuildShow(folder, "hd-show", R"(, "MovieDisplaySize": 6, "MediaList": [)" + VideoItem(clip) + "]");
+    std::vector<TPlayRun> ours, theirs;
+    for (int round = 0; round < PlayRounds; ++round) {
+        ours.push_back(PlayShow(display, server, show));
+        theirs.push_back(PlayMpv(display, server, folder, clip));
+    }
+    const auto column = [](const std::vector<TPlayRun>& runs, auto field) {
+        std::vector<double> values;
+        for (const TPlayRun& run : runs) values.push_back(static_cast<double>(run.*field));
+        return values;
+    };
+    // A frame's share of the frames the sampler could judge.
+    const auto dropShare = [](const TPlayRun& run) {
+        const int judged = PlayClipFrames - run.Unobserved;
+        return judged > 0 ? static_cast<double>(run.Dropped) / judged : 1.0;
+    };
+    const auto print = [&](const char* label, const std::vector<TPlayRun>& runs) {
+        const double cpu = Median(column(runs, &TPlayRun::CpuSeconds));
+        const double wall = Median(column(runs, &TPlayRun::WallSeconds));
+        std::vector<double> shares;
+        for (const TPlayRun& run : runs) shares.push_back(dropShare(run));
+        std::printf("  %s CPU %5.2f s over %5.2f s (%3.0f %% of a core), %5.2f s of it on the thread that presents "
+                    "frames; X server %5.2f s\n",
+                    label, cpu, wall, 100.0 * cpu / wall, Median(column(runs, &TPlayRun::PresenterSeconds)),
+                    Median(column(runs, &TPlayRun::ServerSeconds)));
+        std::printf("  %*s frames on screen %3.0f, dropped %3.0f, unobserved %3.0f of %d: %4.1f %% dropped (worst %4.1f "
+                    "%%)\n",
+                    static_cast<int>(std::strlen(label)), "", Median(column(runs, &TPlayRun::Shown)),
+                    Median(column(runs, &TPlayRun::Dropped)), Median(column(runs, &TPlayRun::Unobserved)),
+                    PlayClipFrames, 100.0 * Median(shares), 100.0 * *std::ranges::max_element(shares));
+    };
+    std::printf("a %ds 1920x1080 %d fps H.264 clip played full screen (median of %d alternated rounds; CPU is "
+                "utime+stime from the first frame on screen to the last; frames counted by their number on screen, a frame never seen counted as dropped when the screen was "
+                "looked at at least once a frame around it, as unobserved otherwise):\n",
+                PlayClipSeconds, PlayClipRate, PlayRounds);
+    print("player (its GUI thread presents):", ours);
+    print("mpv --vo=x11 --fs (vo thread):   ", theirs);
+    for (const TPlayRun& run : theirs)
+        std::printf("    mpv's own counters: %ld dropped by the output, %ld by the decoder, %ld delayed\n", run.MpvDrops,
+                    run.MpvDecoderDrops, run.MpvDelayed);
+    const double cpuRatio = Median(column(ours, &TPlayRun::CpuSeconds)) / Median(column(theirs, &TPlayRun::CpuSeconds));
+    std::vector<double> ourShares;
+    for (const TPlayRun& run : ours) ourShares.push_back(dropShare(run));
+    const double dropped = Median(ourShares);
+    std::printf("  player against mpv: CPU %.2fx (goal: at most %.2fx); player dropped %.1f %% (goal: at most %.0f %%)\n",
+                cpuRatio, CpuGoal, 100.0 * dropped, 100.0 * DropGoal);
+}
+
+// ---- memory ----
+
+// Resident memory once `command` has its first frame on screen (the
+// background, or the clip's marker) and has played for the settling time, and
+// how many demuxer threads (one a file playing) it has then.
+struct TResident {
+    double Kilobytes = -1;
+    int Demuxers = 0;
+};
+
+int ThreadsNamed(pid_t pid, const std::string& name)
+{
+    int count = 0;
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::string comm;
+        std::getline(std::ifstream(task.path() / "comm"), comm);
+        count += comm == name ? 1 : 0;
+    }
+    return count;
+}
+
+TResident SettledResident(Display* display, const std::vector<std::string>& command, bool video)
+{
+    const pid_t player = Spawn(command);
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    bool up = false;
+    while (!up && Clock::now() < deadline) {
+        up = video ? FrameOnScreen(display).has_value() : CentrePixel(display) == BackgroundPixel;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::this_thread::sleep_for(SettleTime);
+    TResident resident;
+    if (up) resident = {static_cast<double>(ResidentKilobytes(player)), ThreadsNamed(player, "mpv/demux")};
+    Stop(player);
+    while (CentrePixel(display) == BackgroundPixel || FrameOnScreen(display))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return resident;
+}
+
+void MemoryBench(Display* display, const fs::path& folder, const fs::path& clip)
+{
+    const fs::path song = folder / "song.mp3";
+    if (!show::test::MakeSong(song.string(), 440, 60)) Fail("no song");
+    const std::string emptyShow = BuildShow(folder, "empty-show", "");
+    const std::string mediaShow =
+        BuildShow(folder, "music-video-show", R"(, "MovieDisplaySize": 6, "MediaList": [)" + VideoItem(clip) +
+                                                  R"(], "MusicList": [{"File": ")" + song.string() + R"("}])");
+    std::vector<TResident> empty, media, mpv;
+    for (int round = 0; round < MemoryRounds; ++round) {
+        empty.push_back(SettledResident(display, {emptyShow}, false));
+        media.push_back(SettledResident(display, {mediaShow}, true));
+        mpv.push_back(SettledResident(display, {"mpv", "--no-config", "--vo=x11", "--ao=null", "--fs", "--osc=no",
+                                                "--load-scripts=no", "--ytdl=no", clip.string()},
+                                      true));
+    }
+    const auto kilobytes = [](const std::vector<TResident>& runs) {
+        std::vector<double> values;
+        for (const TResident& run : runs) values.push_back(run.Kilobytes);
+        return Median(values);
+    };
+    std::printf("resident memory (VmRSS) %lld s after the first frame (median of %d alternated rounds):\n",
+                static_cast<long long>(SettleTime.count() / 1000), MemoryRounds);
+    std::printf("  empty show                              %7.0f KiB\n", kilobytes(empty));
+    std::printf("  show playing the 1080p clip and a song  %7.0f KiB (%+.0f KiB; %d files playing)\n", kilobytes(media),
+                kilobytes(media) - kilobytes(empty), media.front().Demuxers);
+    std::printf("  for scale, mpv --vo=x11 playing the clip %6.0f KiB\n", kilobytes(mpv));
+}
+
+}  // namespace
+}  // namespace show
+
+int main()
+{
+    using namespace show;
+    std::string pattern = (fs::temp_directory_path() / "showmedia-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) return 1;
+    Leftovers.Folder = pattern;
+    std::atexit(RemoveLeftovers);
+    const fs::path folder = Leftovers.Folder;
+
+    const std::string displayName = StartXvfb(Leftovers.Server);
+    ::setenv("DISPLAY", displayName.c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    ::unsetenv("QT_QPA_PLATFORM");
+    Display* display = XOpenDisplay(displayName.c_str());
+    if (display == nullptr) Fail("cannot open " + displayName);
+
+    // SHOW_BENCH_ONLY=step, play or memory runs one part alone.
+    const char* only = std::getenv("SHOW_BENCH_ONLY");
+    const auto wanted = [only](const char* part) { return only == nullptr || std::strcmp(only, part) == 0; };
+    if (wanted("step")) StepBench(display, folder);
+    if (wanted("play") || wanted("memory")) {
+        const fs::path clip = folder / "hd.mp4";
+        MakePlayClip(clip);
+        if (wanted("play")) PlayBench(display, Leftovers.Server, folder, clip);
+        if (wanted("memory")) MemoryBench(display, folder, clip);
+    }
+
+    XCloseDisplay(display);
+    return 0;  // the server and the folder go in RemoveLeftovers
+}

@@ -11,6 +11,13 @@ namespace show {
 namespace {
 constexpr std::size_t RenderAlignment = 64;  // mpv's fast paths want 64-byte rows and start
 constexpr int SmallestSurface = 16;          // a frame is rendered even before the size is known
+
+// Sets the alpha byte of every 32-bit pixel to 255, row padding included; a
+// plain loop over words that the compiler turns into vector code (at -O3).
+void MakeOpaque(std::uint32_t* __restrict pixels, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) pixels[i] |= 0xFF000000u;
+}
 }  // namespace
 
 TMediaControl::TMediaControl(TMpvHandle& handle, QWidget* parent) : QWidget(parent), Api(handle.Api())
@@ -85,10 +92,7 @@ void TMediaControl::RenderFrame(bool fresh)
     };
     if (Api.RenderContextRender(Context, params) < 0) return;
     // mpv leaves the fourth byte 0; the toolkit reads it as alpha.
-    for (int y = 0; y < target.height(); ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(Buffer.get() + Stride * static_cast<std::size_t>(y));
-        for (int x = 0; x < target.width(); ++x) row[x] |= 0xFF000000u;
-    }
+    MakeOpaque(reinterpret_cast<std::uint32_t*>(Buffer.get()), Stride / 4 * static_cast<std::size_t>(target.height()));
     update();
     if (fresh && OnFrameDrawn) OnFrameDrawn();
 }

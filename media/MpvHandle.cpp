@@ -16,6 +16,9 @@ namespace {
 const TMpvOptions CommonOptions = {
     {"config", "no"},
     {"load-scripts", "no"},
+    {"load-stats-overlay", "no"},  // mpv's built-in scripts: each is a Lua state and a thread per handle
+    {"load-osd-console", "no"},
+    {"load-auto-profiles", "no"},
     {"ytdl", "no"},
     {"osc", "no"},
     {"input-default-bindings", "no"},

@@ -66,6 +66,16 @@ void TEndToEndTest::TearDownTestSuite()
     }
 }
 
+void TEndToEndTest::TearDown()
+{
+    for (const pid_t pid : Started) {
+        if (!StillRunning(pid)) continue;
+        if (!HasFailure()) ADD_FAILURE() << "the test left show " << pid << " running";
+        Input({"key", "Escape"});
+        WaitForExit(pid, 5s);  // killed if Esc did not end it
+    }
+}
+
 pid_t TEndToEndTest::StartShow(const TJson& manifest, QPoint start)
 {
     const std::string manifestPath = Folder.File("show.json");
@@ -80,6 +90,7 @@ pid_t TEndToEndTest::StartProgram(const std::string& program, QPoint start)
     RunCommand({"xdotool", "mousemove", std::to_string(start.x()), std::to_string(start.y())});
     const pid_t pid = Spawn({program});
     EXPECT_GT(pid, 0);
+    if (pid > 0) Started.push_back(pid);
     for (int i = 0; i < 250; ++i) {
         if (!Output({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)}).empty()) break;
         std::this_thread::sleep_for(20ms);

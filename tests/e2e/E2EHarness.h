@@ -2,7 +2,9 @@
 // own (Xvfb, 1024x768), shows built with showpack and started with the cursor
 // at a known place, input through xdotool, and the screen read back as images
 // (a whole screenshot, or a fast grab polled until the screen shows what a test
-// waits for). Every show's temporary folders go into a folder of the suite.
+// waits for). Every show's temporary folders go into a folder of the suite. A
+// show that a failed test leaves running is ended with Esc after the test, and
+// killed by its process id if it does not end.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -38,6 +40,8 @@ public:
     static void TearDownTestSuite();
 
 protected:
+    void TearDown() override;
+
     // Builds a show from the settings (and the media items, if any) and starts it
     // with the cursor at `start`; returns once its window is on screen.
     pid_t StartShow(const TJson& manifest, QPoint start = {300, 200});
@@ -60,6 +64,9 @@ protected:
     inline static std::string Display;
     inline static std::unique_ptr<TTempFolder> SuiteFolder;
     TTempFolder Folder{};
+
+private:
+    std::vector<pid_t> Started;  // every program started by StartProgram
 };
 
 }  // namespace show::test

@@ -186,10 +186,10 @@ protected:
         return shot;
     }
 
-    // A clip of two frames a second in half the screen: every grab from the
-    // first that shows its colour at the centre, over more than a frame's time,
-    // shows it filling its place. A frame drawn for another size (then
-    // stretched) would stay on screen for half a second.
+    // A yellow clip of two frames a second in half the screen: the ten grabs
+    // from the first that shows its colour at the centre all show it filling
+    // its place. A frame drawn for another size, then stretched, stays until
+    // the next frame is drawn: the slow clip gives it the longest time.
     void ExpectAtItsPlaceFromItsFirstFrame(int kind, const std::string& file)
     {
         const pid_t show = StartShow({{"BackgroundSolidColor", PackageColor(Backdrop)},

@@ -1,21 +1,18 @@
 // The player end to end on a real X server (an Xvfb the tests start for
-// themselves, 1024x768): shows built with showpack are started, driven with
-// xdotool and looked at through screenshots. Every show is ended by its own
-// exit rules; one that does not end in time is killed by its process id.
+// themselves, 1024x768, through the shared harness E2EHarness.h): shows built
+// with showpack are started, driven with xdotool and looked at through
+// screenshots. Every show is ended by its own exit rules; one that does not
+// end in time is killed by its process id.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <csignal>
-#include <fcntl.h>
-#include <nlohmann/json.hpp>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
+#include "tests/e2e/E2EHarness.h"
 #include "tests/e2e/X11Probe.h"
 #include "tests/support/Process.h"
 #include "tests/support/StreamBuilder.h"
@@ -24,9 +21,12 @@ namespace show {
 namespace {
 
 using namespace std::chrono_literals;
-using TJson = nlohmann::ordered_json;
-
+using test::MouseLocation;
+using test::Output;
+using test::RunCommand;
 using test::Spawn;
+using test::StillRunning;
+using test::TJson;
 using test::WaitForExit;
 
 ino_t FileInode(const std::string& path)
@@ -35,60 +35,8 @@ ino_t FileInode(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
 }
 
-bool StillRunning(pid_t pid)
-{
-    int status = 0;
-    return ::waitpid(pid, &status, WNOHANG) == 0;
-}
-
-std::string Output(const std::vector<std::string>& command) { return test::RunToEnd(command).Out; }
-
-void RunCommand(const std::vector<std::string>& command) { test::RunToEnd(command); }
-
-QPoint MouseLocation()
-{
-    const std::string out = Output({"xdotool", "getmouselocation", "--shell"});
-    int x = -1, y = -1;
-    std::sscanf(out.c_str(), "X=%d\nY=%d", &x, &y);
-    return {x, y};
-}
-
-class PlayerEndToEnd : public ::testing::Test {
+class PlayerEndToEnd : public test::TEndToEndTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        // An X server of our own, whatever display the caller has.
-        int displayPipe[2];
-        ASSERT_EQ(::pipe(displayPipe), 0);
-        XServer = Spawn({"Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-screen", "0", "1024x768x24",
-                         "-nolisten", "tcp", "-noreset"});
-        ::close(displayPipe[1]);
-        ASSERT_GT(XServer, 0);
-        char number[16] = {};
-        const ssize_t got = ::read(displayPipe[0], number, sizeof number - 1);
-        ::close(displayPipe[0]);
-        ASSERT_GT(got, 0) << "Xvfb did not start";
-        Display = ":" + std::to_string(std::atoi(number));
-        ::setenv("DISPLAY", Display.c_str(), 1);
-        // The shows' temporary folders go into a folder of the suite, where the
-        // tests can see that each run cleans up after itself.
-        SuiteFolder = std::make_unique<test::TTempFolder>();
-        ::setenv("XDG_RUNTIME_DIR", SuiteFolder->Path().c_str(), 1);
-        ::setenv("TMPDIR", SuiteFolder->Path().c_str(), 1);
-        ::unsetenv("QT_QPA_PLATFORM");
-        ::unsetenv("WAYLAND_DISPLAY");
-    }
-
-    static void TearDownTestSuite()
-    {
-        ::unsetenv("TMPDIR");
-        SuiteFolder.reset();
-        if (XServer > 0) {
-            ::kill(XServer, SIGTERM);
-            WaitForExit(XServer, 5s);
-        }
-    }
-
     void SetUp() override
     {
         const std::string picture = Folder.File("blue.jpg");
@@ -96,50 +44,6 @@ protected:
         image.fill(Qt::blue);
         ASSERT_TRUE(image.save(QString::fromStdString(picture)));
     }
-
-    // Builds a show from the settings (and the media items, if any) and starts it
-    // with the cursor at `start`; returns once its window is on screen.
-    pid_t StartShow(TJson manifest, QPoint start = {300, 200})
-    {
-        const std::string manifestPath = Folder.File("show.json");
-        test::WriteBytes(manifestPath, manifest.dump());
-        const std::string show = Folder.File("show");
-        RunCommand({SHOWPACK_PATH, "build", manifestPath, "-o", show, "--player", SHOWPLAYER_PATH});
-        return StartProgram(show, start);
-    }
-
-    pid_t StartProgram(const std::string& program, QPoint start)
-    {
-        RunCommand({"xdotool", "mousemove", std::to_string(start.x()), std::to_string(start.y())});
-        const pid_t pid = Spawn({program});
-        EXPECT_GT(pid, 0);
-        for (int i = 0; i < 250; ++i) {
-            if (!Output({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)}).empty()) break;
-            std::this_thread::sleep_for(20ms);
-        }
-        std::this_thread::sleep_for(400ms);  // the first paint and the first mouse report
-        return pid;
-    }
-
-    QImage Screenshot()
-    {
-        const std::string file = Folder.File("shot.png");
-        RunCommand({"import", "-display", Display, "-window", "root", file});
-        return QImage(QString::fromStdString(file));
-    }
-
-    static void Input(const std::vector<std::string>& xdotoolArgs)
-    {
-        std::vector<std::string> command{"xdotool"};
-        command.insert(command.end(), xdotoolArgs.begin(), xdotoolArgs.end());
-        RunCommand(command);
-        std::this_thread::sleep_for(250ms);
-    }
-
-    inline static pid_t XServer = -1;
-    inline static std::string Display;
-    inline static std::unique_ptr<test::TTempFolder> SuiteFolder;
-    test::TTempFolder Folder{};
 };
 
 TEST_F(PlayerEndToEnd, CoversTheScreenParksTheCursorAndEndsOnASixPixelMove)

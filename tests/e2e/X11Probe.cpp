@@ -1,10 +1,12 @@
-// Xlib stays in this file: its headers' macros clash with everything else.
+// Xlib stays in this file: its headers' macros clash with everything else
+// (the toolkit's headers come first, through X11Probe.h).
 #include "tests/e2e/X11Probe.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/scrnsaver.h>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 namespace show::test {
@@ -47,6 +49,35 @@ std::vector<TPixelSample> SamplePixel(const std::string& display, int x, int y, 
     }
     XCloseDisplay(connection);
     return samples;
+}
+
+QImage GrabRootWindow(const std::string& display)
+{
+    Display* connection = XOpenDisplay(display.c_str());
+    if (connection == nullptr) return {};
+    const Window root = DefaultRootWindow(connection);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(connection, root, &attributes);
+    QImage shot;
+    XImage* image = XGetImage(connection, root, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image != nullptr) {
+        shot = QImage(image->width, image->height, QImage::Format_RGB32);
+        for (int y = 0; y < image->height; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(shot.scanLine(y));
+            if (image->bits_per_pixel == 32 && image->byte_order == LSBFirst) {
+                std::memcpy(row, image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line,
+                            static_cast<std::size_t>(image->width) * 4);
+                for (int x = 0; x < image->width; ++x) row[x] |= 0xFF000000u;
+            } else {
+                for (int x = 0; x < image->width; ++x)
+                    row[x] = 0xFF000000u | static_cast<QRgb>(XGetPixel(image, x, y) & 0xFFFFFF);
+            }
+        }
+        XDestroyImage(image);
+    }
+    XCloseDisplay(connection);
+    return shot;
 }
 
 }  // namespace show::test

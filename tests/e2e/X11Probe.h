@@ -1,6 +1,7 @@
 // What the end-to-end tests ask the X server directly.
 #pragma once
 
+#include <QImage>
 #include <string>
 #include <vector>
 
@@ -20,5 +21,9 @@ struct TPixelSample {
     unsigned Rgb;
 };
 std::vector<TPixelSample> SamplePixel(const std::string& display, int x, int y, int forMs, int everyMs);
+
+// The whole root window as it is on screen now (opaque RGB32); a null image
+// when the server cannot be reached.
+QImage GrabRootWindow(const std::string& display);
 
 }  // namespace show::test

@@ -34,6 +34,9 @@ const TMpvOptions CommonOptions = {
 };
 
 const TMpvOptions MusicOptions = {
+    // A song ends when it has been heard to its end: with gapless audio the
+    // engine reports the end while the device still holds its last half second.
+    {"gapless-audio", "no"},
     {"vid", "no"},
     {"audio-display", "no"},
     {"force-window", "no"},

@@ -355,10 +355,6 @@ TEST_F(MediaEndToEnd, AVideoIsAtItsPlaceFromItsFirstFrame)
 
 TEST_F(MediaEndToEnd, ARealMediaClipIsAtItsPlaceFromItsFirstFrame)
 {
-    GTEST_SKIP() << "known fault in the RealMedia presenter: its surface is shown once the first frame is drawn, but "
-                    "that frame was drawn while the hidden surface still had its initial size (100 x 30); placed at "
-                    "512 x 384, the surface shows it stretched, with black bands left and right, until the next frame "
-                    "is drawn (seen in about half the runs, for one grab)";
     test::TClipShape shape{320, 240, 3.0, 2, FixtureColor(Yellow)};
     ASSERT_TRUE(test::MakeRealClip(Folder.File("slow.rm"), shape, test::TRealVideoCodec::Rv10));
     ExpectAtItsPlaceFromItsFirstFrame(4, "slow.rm");
@@ -461,10 +457,6 @@ TEST_F(MusicEndToEnd, SongsPlayInListOrderWithTheIntervalBetweenThem)
 
 TEST_F(MusicEndToEnd, ASongIsHeardToItsEndBeforeTheIntervalIsCounted)
 {
-    GTEST_SKIP() << "known fault in the music playlist: a song's end is taken from the engine's end-of-file event, "
-                    "which with gapless audio (the engine's default; the music handle does not set gapless-audio=no) "
-                    "comes while the sound device still holds the song's last 0.2-0.5 s, so the next song starts "
-                    "that much less than MusicInterval after the song is heard to its end";
     const pid_t show = StartShow(MusicShow(0));
     const std::vector<TSongOpen> seen = FollowSongs(show, SongFiles, 4, 15s);
     ASSERT_EQ(SongOrder(seen), (std::vector<int>{0, 1, 2, 0}));

@@ -1,0 +1,35 @@
+// TVideoSurface: what the presenters see of the widget a video is drawn on,
+// whichever way it is drawn: the widget to place and show, whether it can
+// draw, a notice after each frame, and a copy of the last frame for tests.
+// CreateVideoSurface makes one.
+#pragma once
+
+#include <QImage>
+#include <functional>
+
+#include "media/MpvHandle.h"
+
+class QWidget;
+
+namespace show {
+
+class TVideoSurface {
+public:
+    virtual ~TVideoSurface() = default;
+
+    // The widget itself, a child of the stage.
+    virtual QWidget& Widget() = 0;
+    // Whether frames of the handle can be drawn on it.
+    virtual bool IsValid() const = 0;
+    // A copy of the last frame drawn (tests read its pixels).
+    virtual QImage Frame() = 0;
+
+    // Called after every frame drawn into the surface.
+    std::function<void()> OnFrameDrawn;
+};
+
+// A surface for the frames of `handle` (which must outlive it), a child of
+// `parent`, owned by the caller. GUI thread.
+TVideoSurface* CreateVideoSurface(TMpvHandle& handle, QWidget* parent);
+
+}  // namespace show

@@ -1,13 +1,15 @@
 // TVideoSurface: what the presenters see of the widget a video is drawn on,
-// whichever way it is drawn: the widget to place and show, whether it can
-// draw, a notice after each frame, and a copy of the last frame for tests.
-// CreateVideoSurface makes one.
+// whichever way it is drawn (media/VideoRender.h): the widget to place and
+// show, whether it can draw, a notice after each frame, and a copy of the last
+// frame for tests. CreateVideoSurface makes the surface of a path, falling
+// back to software when the OpenGL surface cannot be made.
 #pragma once
 
 #include <QImage>
 #include <functional>
 
 #include "media/MpvHandle.h"
+#include "media/VideoRender.h"
 
 class QWidget;
 
@@ -28,8 +30,14 @@ public:
     std::function<void()> OnFrameDrawn;
 };
 
+// The options the handle of a video needs for the path, set before it starts:
+// with OpenGL, hardware decoding where mpv deems it safe.
+TMpvOptions MpvOptionsForRender(TVideoRender render);
+
 // A surface for the frames of `handle` (which must outlive it), a child of
-// `parent`, owned by the caller. GUI thread.
-TVideoSurface* CreateVideoSurface(TMpvHandle& handle, QWidget* parent);
+// `parent`, owned by the caller. For OpenGL, an OpenGL surface when its context
+// and mpv's renderer on it can be made, else (with hardware decoding switched
+// off again) the software one. GUI thread.
+TVideoSurface* CreateVideoSurface(TMpvHandle& handle, QWidget* parent, TVideoRender render);
 
 }  // namespace show

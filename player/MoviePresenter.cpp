@@ -33,7 +33,7 @@ bool TMoviePresenter::EnsurePlayback()
     events.Playing = [this] { Playing(); };
     events.Ended = [this](TPlaybackEnd) { FinishItem(); };
     Playback = std::make_unique<TMediaPlayback>(*api, TMpvPurpose::Video, std::move(events));
-    Control = CreateVideoSurface(Playback->Mpv(), &Stage);
+    Control = CreateVideoSurface(Playback->Mpv(), &Stage, TVideoRender::Software);
     Control->Widget().hide();
     Control->OnFrameDrawn = [this] { Playback->FrameDrawn(); };
     return Playback->IsValid() && Control->IsValid();

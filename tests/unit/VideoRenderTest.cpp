@@ -1,11 +1,13 @@
 // How the video path is decided, as tables: renderer names sorted into
-// software and hardware, the values of SHOW_VIDEO_RENDER, and the choice from
-// the switch and the probe.
+// software and hardware, the values of SHOW_VIDEO_RENDER, the choice from the
+// switch and the probe, and the handle options of each path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "media/VideoRender.h"
+#include "media/VideoSurface.h"
 
 namespace show {
 namespace {
@@ -92,6 +94,26 @@ TEST(VideoRender, OnlyTheSoftwareSwitchNeedsNoProbe)
     EXPECT_TRUE(NeedsGlProbe(TRenderSwitch::Auto));
     EXPECT_TRUE(NeedsGlProbe(TRenderSwitch::OpenGL));
     EXPECT_FALSE(NeedsGlProbe(TRenderSwitch::Software));
+}
+
+struct TOptionsCase {
+    TVideoRender Render;
+    const char* Hwdec;  // null: not set
+};
+
+TEST(VideoRender, OpenGlHandlesDecodeOnTheGraphicsCard)
+{
+    const TOptionsCase cases[] = {{TVideoRender::OpenGL, "auto-safe"}, {TVideoRender::Software, nullptr}};
+    for (const TOptionsCase& c : cases) {
+        const TMpvOptions options = MpvOptionsForRender(c.Render);
+        const auto hwdec = std::find_if(options.begin(), options.end(), [](const auto& option) { return option.first == "hwdec"; });
+        if (c.Hwdec == nullptr) {
+            EXPECT_TRUE(hwdec == options.end()) << "software rendering wants frames in memory";
+            continue;
+        }
+        ASSERT_TRUE(hwdec != options.end());
+        EXPECT_EQ(hwdec->second, c.Hwdec);
+    }
 }
 
 }  // namespace

@@ -72,11 +72,11 @@ int main(int argc, char** argv)
     {
         TFormMain form(*ShowPackage, context);
         if (needsMediaEngine) {
-            form.OnFirstFrame = [&context] {
+            form.OnFirstFrame = [&context, videos = ShowPackage->MediaList.HasMovie()] {
                 // Loading the engine holds the dynamic loader's lock for a while: the
                 // image plugins are loaded first, so no picture has to wait for it.
                 QImageReader::supportedImageFormats();
-                context.MediaEngine.StartLoading();
+                context.MediaEngine.StartLoading(videos);
             };
         }
         form.showFullScreen();

@@ -32,8 +32,9 @@ bool TMoviePresenter::EnsurePlayback()
     events.Opened = [this](TVideoSize size) { Opened(size); };
     events.Playing = [this] { Playing(); };
     events.Ended = [this](TPlaybackEnd) { FinishItem(); };
-    Playback = std::make_unique<TMediaPlayback>(*api, TMpvPurpose::Video, std::move(events));
-    Control = CreateVideoSurface(Playback->Mpv(), &Stage, TVideoRender::Software);
+    const TVideoRender render = Context.MediaEngine.VideoRender();
+    Playback = std::make_unique<TMediaPlayback>(*api, TMpvPurpose::Video, std::move(events), MpvOptionsForRender(render));
+    Control = CreateVideoSurface(Playback->Mpv(), &Stage, render);
     Control->Widget().hide();
     Control->OnFrameDrawn = [this] { Playback->FrameDrawn(); };
     return Playback->IsValid() && Control->IsValid();

@@ -1,8 +1,8 @@
 // The video surfaces on a real X server (an Xvfb of the test's own, whose
 // OpenGL is Mesa's llvmpipe) with the real media engine: the OpenGL probe,
-// clips drawn through each surface (their colour, shown or hidden, upright,
-// on the screen itself), and a surface that cannot get mpv's renderer giving
-// way to software.
+// the path the engine decides under each value of SHOW_VIDEO_RENDER, clips
+// drawn through each surface (their colour, upright, on the screen itself),
+// and a surface that cannot get mpv's renderer giving way to software.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -36,6 +36,25 @@ constexpr int PlayWaitMs = 20000;
 constexpr int ColourTolerance = 40;  // lossy YUV coding and scaling shift a colour by a few levels
 
 const char* PathName(TVideoRender render) { return render == TVideoRender::OpenGL ? "OpenGL" : "software"; }
+
+// Sets SHOW_VIDEO_RENDER (or clears it, for null) while it lives.
+class TRenderSwitchVariable {
+public:
+    explicit TRenderSwitchVariable(const char* value)
+    {
+        if (const char* old = std::getenv(RenderSwitchVariable)) Old = old;
+        if (value != nullptr) ::setenv(RenderSwitchVariable, value, 1);
+        else ::unsetenv(RenderSwitchVariable);
+    }
+    ~TRenderSwitchVariable()
+    {
+        if (Old) ::setenv(RenderSwitchVariable, Old->c_str(), 1);
+        else ::unsetenv(RenderSwitchVariable);
+    }
+
+private:
+    std::optional<std::string> Old;
+};
 
 bool WaitForEngine(TMediaEngine& engine)
 {
@@ -174,6 +193,36 @@ TEST(GlProbe, NoServerNoContext)
     const TGlProbe probe = ProbeOpenGl(ended.c_str());
     EXPECT_FALSE(probe.ContextMade);
     EXPECT_EQ(probe.Renderer, "");
+}
+
+// The path the engine decides, for each value of the variable, on llvmpipe.
+struct TSwitchCase {
+    const char* Value;        // null: not set
+    bool DecideVideoRender;   // a show with videos
+    TVideoRender Expected;
+    bool Probed;              // the probe ran (and found llvmpipe)
+};
+
+TEST(EngineVideoRender, TheSwitchIsHonoured)
+{
+    const TSwitchCase cases[] = {
+        {nullptr, true, TVideoRender::Software, true},    // llvmpipe is a software renderer
+        {"software", true, TVideoRender::Software, false},
+        {"opengl", true, TVideoRender::OpenGL, true},     // forced: a context is all it needs
+        {"OpenGL", true, TVideoRender::OpenGL, true},
+        {"direct3d", true, TVideoRender::Software, true}, // names no path: as if not set
+        {"opengl", false, TVideoRender::Software, false}, // no videos: nothing probed
+    };
+    for (const TSwitchCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Value != nullptr ? c.Value : "(not set)") + (c.DecideVideoRender ? ", videos" : ", no videos"));
+        const TRenderSwitchVariable variable(c.Value);
+        TMediaEngine engine;
+        engine.StartLoading(c.DecideVideoRender);
+        ASSERT_TRUE(WaitForEngine(engine)) << engine.Error();
+        EXPECT_EQ(engine.VideoRender(), c.Expected);
+        EXPECT_EQ(engine.GlProbe().ContextMade, c.Probed);
+        EXPECT_EQ(engine.GlProbe().Renderer.find("llvmpipe") != std::string::npos, c.Probed) << engine.GlProbe().Renderer;
+    }
 }
 
 // Solid clips through each surface: the surface is of the path's kind and its

@@ -1,13 +1,16 @@
 // The video surfaces where the toolkit cannot compose OpenGL widgets (the
 // offscreen platform these tests run on), with the real media engine: asked
 // for OpenGL, the factory gives the software surface and switches hardware
-// decoding off again. Each path's options reach the handle.
+// decoding off again, and the engine decides software even when the variable
+// forces OpenGL. Each path's options reach the handle.
 #include <gtest/gtest.h>
 
 #include <QTest>
 #include <QWidget>
 #include <clocale>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,6 +102,21 @@ TEST_F(VideoSurfaceOffscreen, OpenGlGivesWayToSoftwareWhereTheToolkitCannotCompo
         EXPECT_EQ(surface->Widget().parentWidget(), &stage);
         EXPECT_EQ(handle.Read("hwdec"), "no") << "frames for the software surface are decoded in memory";
     }
+}
+
+TEST_F(VideoSurfaceOffscreen, TheEngineDecidesSoftwareEvenWhenOpenGlIsForced)
+{
+    const char* old = std::getenv(RenderSwitchVariable);
+    const std::optional<std::string> restore = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
+    ::setenv(RenderSwitchVariable, "opengl", 1);
+    TMediaEngine engine;
+    engine.StartLoading(true);
+    const bool ready = WaitForEngine(engine);
+    if (restore) ::setenv(RenderSwitchVariable, restore->c_str(), 1);
+    else ::unsetenv(RenderSwitchVariable);
+    ASSERT_TRUE(ready) << engine.Error();
+    EXPECT_EQ(engine.VideoRender(), TVideoRender::Software);
+    EXPECT_FALSE(engine.GlProbe().ContextMade) << "nothing is probed for a platform that cannot show it";
 }
 
 }  // namespace

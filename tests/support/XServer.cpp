@@ -14,7 +14,7 @@ TXServer::TXServer(const std::vector<std::string>& extraArguments)
     int displayPipe[2];
     if (::pipe(displayPipe) != 0) return;
     std::vector<std::string> command{"Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-screen", "0", "1024x768x24",
-                                     "-nolisten", "tcp", "-noreset"};
+                                     "-nolisten", "tcp", "-terminate"};
     command.insert(command.end(), extraArguments.begin(), extraArguments.end());
     Pid = Spawn(command);
     ::close(displayPipe[1]);

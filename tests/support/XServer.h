@@ -1,7 +1,9 @@
 // An X server of a test's own: an Xvfb (1024x768, 24 bits, Mesa's GLX on
 // llvmpipe) on a display number it picks itself, whatever display the caller
-// has, ended by its process id when the object goes. Extra arguments go to the
-// server (say "-extension", "GLX" for one without OpenGL).
+// has. It is ended by its process id when the object goes, and ends by itself
+// when its last client has gone, so a test that crashes leaves none behind.
+// Extra arguments go to the server (say "-extension", "GLX" for one without
+// OpenGL).
 #pragma once
 
 #include <string>

@@ -87,11 +87,11 @@ int main(int argc, char** argv)
     {
         TFormMain form(*ShowPackage, context);
         if (needsMediaEngine) {
-            form.OnFirstFrame = [&context] {
+            form.OnFirstFrame = [&context, videos = ShowPackage->MediaList.HasMovie()] {
                 // Loading the engine holds the dynamic loader's lock for a while: the
                 // show's picture decoders are loaded first, so no picture waits for it.
                 LoadDecodersFor(PictureExtensions(*ShowPackage));
-                context.MediaEngine.StartLoading();
+                context.MediaEngine.StartLoading(videos);
             };
         }
         form.showFullScreen();

@@ -1,7 +1,7 @@
-// TMediaControl: the surface a video is shown on, a widget of the player's
-// stage. It draws the frames of one mpv handle through mpv's software render
-// API into an image of the widget's size, so the painted background, the
-// caption and input stay the toolkit's. Frames are rendered on the GUI thread
+// TMediaControl: the software surface a video is shown on (a TVideoSurface),
+// a widget of the player's stage. It draws the frames of one mpv handle
+// through mpv's software render API into an image of the widget's size, so
+// the painted background, the caption and input stay the toolkit's. Frames are rendered on the GUI thread
 // when mpv says one is due (its notices only post a call, merged while one
 // waits); rendering never blocks for the frame's display time.
 #pragma once
@@ -10,26 +10,24 @@
 #include <QWidget>
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 #include "media/MpvApi.h"
+#include "media/VideoSurface.h"
 
 namespace show {
 
 class TMpvHandle;
 
-class TMediaControl : public QWidget {
+class TMediaControl : public QWidget, public TVideoSurface {
 public:
     // Renders the frames of `handle`, which must outlive this control.
     TMediaControl(TMpvHandle& handle, QWidget* parent);
     ~TMediaControl() override;
 
-    bool IsValid() const { return Context != nullptr; }
-    // Called after every frame drawn into the surface.
-    std::function<void()> OnFrameDrawn;
-    // A copy of the last frame drawn (tests read its pixels).
-    QImage Frame() const { return Image.copy(); }
+    QWidget& Widget() override { return *this; }
+    bool IsValid() const override { return Context != nullptr; }
+    QImage Frame() override { return Image.copy(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

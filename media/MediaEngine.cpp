@@ -1,6 +1,9 @@
 #include "media/MediaEngine.h"
 
 #include <QMetaObject>
+#include <cstdlib>
+
+#include "media/GlProbe.h"
 
 namespace show {
 
@@ -8,25 +11,35 @@ TMediaEngine::TMediaEngine(std::string library) : Library(std::move(library)) {}
 
 TMediaEngine::~TMediaEngine()
 {
-    // dlopen cannot be cancelled; it takes a few hundred milliseconds at most.
+    // dlopen and the OpenGL probe cannot be cancelled; each takes a few hundred
+    // milliseconds, the probe up to a second on a software renderer.
     if (Loader.joinable()) Loader.join();
 }
 
-void TMediaEngine::StartLoading()
+void TMediaEngine::StartLoading(bool decideVideoRender)
 {
     if (Started) return;
     Started = true;
     SetState(TEngineState::Loading);
-    Loader = std::thread([this] {
+    // Read here: the variable and the toolkit's platform belong to this thread.
+    const TRenderSwitch renderSwitch =
+        decideVideoRender ? ParseRenderSwitch(std::getenv(RenderSwitchVariable)) : TRenderSwitch::Software;
+    const bool probe = NeedsGlProbe(renderSwitch) && PlatformTakesGlSurfaces();
+    Loader = std::thread([this, renderSwitch, probe] {
         auto loaded = std::make_shared<TMpvApi>();
         auto error = std::make_shared<std::string>();
         const bool ok = LoadMpvApi(Library, *loaded, *error);
+        // After the library: both load big libraries under the dynamic loader's lock.
+        auto found = std::make_shared<TGlProbe>();
+        if (ok && probe) *found = ProbeOpenGl();
         // Handed over on the engine's own thread; dropped if the engine is gone by then.
         QMetaObject::invokeMethod(
             this,
-            [this, ok, loaded, error] {
+            [this, ok, loaded, error, found, renderSwitch] {
                 Functions = *loaded;
                 LoadError = *error;
+                Probe = *found;
+                Render = ChooseVideoRender(renderSwitch, Probe);
                 SetState(ok ? TEngineState::Ready : TEngineState::Failed);
             },
             Qt::QueuedConnection);

@@ -3,8 +3,8 @@
 #include <QFileInfo>
 #include <QWidget>
 
-#include "media/MediaControl.h"
 #include "media/RamPlaylist.h"
+#include "media/VideoSurface.h"
 #include "package/ScreenSaverFile.h"
 #include "player/Geometry.h"
 #include "player/ShowContext.h"
@@ -33,9 +33,10 @@ bool TMoviePresenter::EnsurePlayback()
     events.Opened = [this](TVideoSize size) { Opened(size); };
     events.Playing = [this] { Playing(); };
     events.Ended = [this](TPlaybackEnd) { FinishItem(); };
-    Playback = std::make_unique<TMediaPlayback>(*api, TMpvPurpose::Video, std::move(events));
-    Control = new TMediaControl(Playback->Mpv(), &Stage);
-    Control->hide();
+    const TVideoRender render = Context.MediaEngine.VideoRender();
+    Playback = std::make_unique<TMediaPlayback>(*api, TMpvPurpose::Video, std::move(events), MpvOptionsForRender(render));
+    Control = CreateVideoSurface(Playback->Mpv(), &Stage, render);
+    Control->Widget().hide();
     Control->OnFrameDrawn = [this] { Playback->FrameDrawn(); };
     return Playback->IsValid() && Control->IsValid();
 }
@@ -103,14 +104,15 @@ void TMoviePresenter::PlaceSurface(TVideoSize size)
 {
     TRect rect = MediaDisplayRect(size.Width, size.Height, Package.MovieDisplaySize, Context.Screen);
     if (Package.MovieRandomPosition != 0) rect = MoveToRandomPosition(rect, Context.Screen);
-    Control->setGeometry(rect.Left, rect.Top, rect.Width(), rect.Height());
-    Control->raise();  // over the caption where they overlap
-    Control->show();
+    QWidget& surface = Control->Widget();
+    surface.setGeometry(rect.Left, rect.Top, rect.Width(), rect.Height());
+    surface.raise();  // over the caption where they overlap
+    surface.show();
 }
 
 void TMoviePresenter::FinishItem()
 {
-    if (Control != nullptr) Control->hide();
+    if (Control != nullptr) Control->Widget().hide();
     EndItem(NextStepDelayMs);
 }
 
@@ -118,7 +120,7 @@ void TMoviePresenter::Retire()
 {
     Waiting.reset();
     if (Playback) Playback->Stop();
-    if (Control != nullptr) Control->hide();
+    if (Control != nullptr) Control->Widget().hide();
 }
 
 void TMoviePresenter::Close()

@@ -21,9 +21,9 @@ class QWidget;
 
 namespace show {
 
-class TMediaControl;
 class TScreenSaverFile;
 struct TShowContext;
+class TVideoSurface;
 
 class TMoviePresenter : public TPresenter {
 public:
@@ -36,7 +36,7 @@ public:
     void Close() override;
 
     // The surface the clip is shown on, and its player; null until the engine is there.
-    TMediaControl* Surface() const { return Control; }
+    TVideoSurface* Surface() const { return Control; }
     TMediaPlayback* Player() const { return Playback.get(); }
 
 protected:
@@ -66,7 +66,7 @@ private:
 
     QWidget& Stage;
     std::unique_ptr<TMediaPlayback> Playback;
-    TMediaControl* Control = nullptr;     // owned here, a child of the stage
+    TVideoSurface* Control = nullptr;     // owned here, a child of the stage
     std::optional<TItemRecord> Waiting;   // the item that waits for the engine
     QMetaObject::Connection EngineWatch;
     bool Closed = false;

@@ -8,7 +8,7 @@ PACKAGES=(
   # build
   build-essential cmake ninja-build pkg-config git
   # window toolkit and its picture plugins
-  qt6-base-dev qt6-image-formats-plugins libgl-dev fonts-dejavu-core fontconfig
+  qt6-base-dev libqt6opengl6-dev qt6-image-formats-plugins libgl-dev fonts-dejavu-core fontconfig
   # media engine, JPEG, pictures Qt lacks, Flash decompression, screen-saver flag
   libmpv-dev libturbojpeg0-dev libmagick++-6.q16-dev zlib1g-dev liblzma-dev libxss-dev libx11-dev
   # manifest and info JSON

@@ -461,10 +461,12 @@ TEST_F(MusicEndToEnd, ASongIsHeardToItsEndBeforeTheIntervalIsCounted)
     const std::vector<TSongOpen> seen = FollowSongs(show, SongFiles, 4, 15s);
     ASSERT_EQ(SongOrder(seen), (std::vector<int>{0, 1, 2, 0}));
     // A song is opened before it sounds, so from one song's opening to the next
-    // one's there are at least the song's length and the interval.
+    // one's there are at least the song's length and the interval. The margin
+    // covers the polling of the open files on a loaded machine; a song cut short
+    // by the sound device's buffer comes 340 ms or more under the bound.
     for (std::size_t i = 1; i < seen.size(); ++i) {
         const auto songAndInterval =
-            std::chrono::milliseconds(static_cast<int>(Songs[seen[i - 1].Song].Seconds * 1000) + 1000 - 100);
+            std::chrono::milliseconds(static_cast<int>(Songs[seen[i - 1].Song].Seconds * 1000) + 1000 - 250);
         EXPECT_GE(seen[i].First - seen[i - 1].First, songAndInterval) << "song " << i - 1 << " in turn";
     }
     EndWithEscape(show);

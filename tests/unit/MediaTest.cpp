@@ -13,6 +13,7 @@
 
 #include "imaging/PictureLoader.h"
 #include "media/MediaControl.h"
+#include "media/VideoSurface.h"
 #include "media/MediaEngine.h"
 #include "media/MediaPlayback.h"
 #include "package/ScreenSaverFile.h"
@@ -275,10 +276,10 @@ TEST_F(MoviesInTheShow, VideosAndClipsArePlacedByTheMovieSettingsAndEndTheirItem
         form.OnFirstFrame = [&] { form.Sequencer().TimerPlayerTimer(); };  // the step, by hand
         ASSERT_TRUE(test::ShowAndStart(form));
         TMoviePresenter& movies = c.Kind == MediaVideo ? form.Videos() : form.RealMedia();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return movies.Surface() != nullptr && movies.Surface()->isVisible(); }, PlayWaitMs));
-        EXPECT_EQ(movies.Surface()->geometry(), c.Place);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return movies.Surface() != nullptr && movies.Surface()->Widget().isVisible(); }, PlayWaitMs));
+        EXPECT_EQ(movies.Surface()->Widget().geometry(), c.Place);
         // At its end the surface hides and the next step follows 10 ms later.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !movies.Surface()->isVisible(); }, PlayWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !movies.Surface()->Widget().isVisible(); }, PlayWaitMs));
         EXPECT_EQ(form.Sequencer().TimerPlayer().interval(), 10);
         form.close();
     }
@@ -297,7 +298,7 @@ TEST_F(MoviesInTheShow, AMovieWaitsForTheEngineAndIsSkippedWithoutOne)
         EXPECT_EQ(form.Videos().Surface(), nullptr) << "nothing plays before the engine is there";
         EXPECT_FALSE(form.Sequencer().TimerPlayer().isActive()) << "the step waits";
         Context.MediaEngine.StartLoading();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return form.Videos().Surface() != nullptr && form.Videos().Surface()->isVisible(); },
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form.Videos().Surface() != nullptr && form.Videos().Surface()->Widget().isVisible(); },
                                     PlayWaitMs));
         form.close();
     }

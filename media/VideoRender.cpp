@@ -1,0 +1,55 @@
+#include "media/VideoRender.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace show {
+
+namespace {
+std::string Lowered(std::string_view text)
+{
+    std::string lowered(text);
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lowered;
+}
+
+// Names that software renderers put into GL_RENDERER.
+constexpr std::string_view SoftwareRendererMarks[] = {
+    "llvmpipe",             // Mesa's LLVM rasteriser ("llvmpipe (LLVM 15.0.6, 256 bits)"), also under zink
+    "softpipe",             // Mesa's reference rasteriser
+    "swrast",               // Mesa's classic software driver
+    "software rasterizer",  // what Mesa's swrast reports itself as
+    "swiftshader",          // Google's software renderer
+    "mesa offscreen",       // OSMesa
+};
+}  // namespace
+
+TRenderSwitch ParseRenderSwitch(const char* value)
+{
+    if (value == nullptr) return TRenderSwitch::Auto;
+    const std::string lowered = Lowered(value);
+    if (lowered == "software") return TRenderSwitch::Software;
+    if (lowered == "opengl") return TRenderSwitch::OpenGL;
+    return TRenderSwitch::Auto;
+}
+
+bool IsSoftwareRenderer(std::string_view renderer)
+{
+    const std::string lowered = Lowered(renderer);
+    if (lowered.find_first_not_of(" \t") == std::string::npos) return true;
+    return std::any_of(std::begin(SoftwareRendererMarks), std::end(SoftwareRendererMarks),
+                       [&lowered](std::string_view mark) { return lowered.find(mark) != std::string::npos; });
+}
+
+TVideoRender ChooseVideoRender(TRenderSwitch renderSwitch, const TGlProbe& probe)
+{
+    switch (renderSwitch) {
+    case TRenderSwitch::Software: return TVideoRender::Software;
+    case TRenderSwitch::OpenGL: return probe.ContextMade ? TVideoRender::OpenGL : TVideoRender::Software;
+    case TRenderSwitch::Auto: break;
+    }
+    return probe.ContextMade && !IsSoftwareRenderer(probe.Renderer) ? TVideoRender::OpenGL : TVideoRender::Software;
+}
+
+}  // namespace show

@@ -21,6 +21,10 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
 
@@ -344,6 +348,32 @@ TEST_F(MediaEndToEnd, RealMediaClipsFillHalfTheScreenAndAListPlaysItsEntriesInTu
     ExpectNothingCopiedOut();
     for (const QRgb entry : {Cyan, Magenta}) ASSERT_TRUE(WaitForClipAt(halfScreen, entry)) << "the list's entries in turn";
     EndWithEscape(show);
+}
+
+TEST_F(MediaEndToEnd, AStreamThatNeverAnswersDoesNotKeepTheShowAlive)
+{
+    // A server that takes connections and never says a word.
+    const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(server, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(server, 8), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::getsockname(server, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string port = std::to_string(ntohs(address.sin_port));
+    for (const char* scheme : {"http", "rtsp"}) {
+        SCOPED_TRACE(scheme);
+        test::WriteBytes(Folder.File("stream.ram"), std::string(scheme) + "://127.0.0.1:" + port + "/clip\n");
+        const pid_t show = StartShow({{"MediaList", {{{"Kind", 4}, {"File", Folder.File("stream.ram")}, {"Store", "path"}}}}});
+        pollfd waiting{server, POLLIN, 0};
+        ASSERT_EQ(::poll(&waiting, 1, 20000), 1) << "the player connects to the stream";
+        const int connection = ::accept4(server, nullptr, nullptr, SOCK_CLOEXEC);
+        EndWithEscape(show);  // within 5 s: the engine's own timeouts are 10 s and more
+        if (connection >= 0) ::close(connection);
+    }
+    ::close(server);
 }
 
 TEST_F(MediaEndToEnd, AVideoIsAtItsPlaceFromItsFirstFrame)

@@ -14,7 +14,7 @@
 namespace show {
 
 // A file whose bytes go into the show; several items may share one.
-struct TMediaSource {
+struct TSourceFile {
     std::string Path;
     std::uint64_t Size = 0;
     dev_t Device = 0;
@@ -32,7 +32,7 @@ struct TShowPlan {
     std::vector<TPlannedItem> Music;
     int BackgroundSource = -1;
     int LogoSource = -1;
-    std::vector<TMediaSource> Sources;  // in the order their bytes are written
+    std::vector<TSourceFile> Sources;  // in the order their bytes are written
 };
 
 // Reads and checks the manifest; throws TToolError naming the key and place of

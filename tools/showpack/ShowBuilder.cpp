@@ -46,7 +46,7 @@ std::vector<std::uint64_t> LayOut(const TShowPlan& plan, std::uint64_t playerSiz
 {
     std::vector<std::uint64_t> offsets;
     std::uint64_t end = playerSize;
-    for (const TMediaSource& source : plan.Sources) {
+    for (const TSourceFile& source : plan.Sources) {
         if (end > MaxContainerOffset || source.Size > MaxContainerOffset) throw TooLarge(end + source.Size);
         offsets.push_back(end);
         end += source.Size;
@@ -73,7 +73,7 @@ void PlacePicture(int sourceIndex, const TShowPlan& plan, const std::vector<std:
                   std::string& name, std::int32_t& position, std::int32_t& size)
 {
     if (sourceIndex < 0) return;
-    const TMediaSource& source = plan.Sources[static_cast<std::size_t>(sourceIndex)];
+    const TSourceFile& source = plan.Sources[static_cast<std::size_t>(sourceIndex)];
     const auto slash = source.Path.rfind('/');
     name = slash == std::string::npos ? source.Path : source.Path.substr(slash + 1);
     if (name.size() > MaxPackageStringLength) throw TToolError(source.Path + ": the file name is over 255 bytes");
@@ -110,13 +110,13 @@ void BuildShow(TShowPlan& plan, const std::string& playerPath, const std::string
     try {
         TAtomicFile out(outPath, 0777);
         std::uint64_t mediaBytes = 0;
-        for (const TMediaSource& source : plan.Sources) mediaBytes += source.Size;
+        for (const TSourceFile& source : plan.Sources) mediaBytes += source.Size;
         std::uint64_t copied = 0;
         Append(out, playerPath, playerSize, nullptr, copied);
         copied = 0;
         {
             TProgressBar progress("showpack: copying media", mediaBytes);
-            for (const TMediaSource& source : plan.Sources) Append(out, source.Path, source.Size, &progress, copied);
+            for (const TSourceFile& source : plan.Sources) Append(out, source.Path, source.Size, &progress, copied);
         }
         out.Write(package.SaveToBytes());
         out.Write(TrailerBytes(static_cast<std::uint32_t>(streamOffset)));

@@ -321,7 +321,8 @@ std::string TScreenSaverFile::ExtractToFile(const std::string& container, const 
                                             std::int32_t offset, std::int32_t length)
 {
     const TFileDescriptor source(OpenContainerForReading(container));
-    if (FileFound(target)) ::unlink(target.c_str());
+    struct stat existing {};
+    if (::lstat(target.c_str(), &existing) == 0) ::unlink(target.c_str());  // a link too, dangling or not: replaced, never followed
     const TFileDescriptor copy(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (copy.Fd < 0) throw std::system_error(errno, std::generic_category(), "cannot create " + target);
     if (!RangeFits(source.Fd, offset, length)) return {};

@@ -182,6 +182,63 @@ TEST_F(Showpack, ExtractGivesBackEveryEmbeddedFile)
         EXPECT_EQ(ReadBytes(Folder.File("out/" + name)), ReadBytes(Folder.File("media/" + name))) << name;
 }
 
+TEST_F(Showpack, ExtractLeavesFilesAlreadyThereUnlessForced)
+{
+    const std::string show = Folder.File("show");
+    ASSERT_EQ(Showpack_({"build", WriteManifest(SampleManifest()), "-o", show, "--player", Player}).ExitCode, 0);
+    const std::string out = Folder.File("out");
+    ASSERT_EQ(Showpack_({"extract", show, out + "/"}).ExitCode, 0);
+    WriteBytes(out + "/a.jpg", "mine");                 // the user's own file now
+    fs::remove(out + "/song.mp3");                      // gone: extracted again
+    fs::remove(out + "/bg.png");
+    fs::create_symlink(Folder.File("nowhere"), out + "/bg.png");  // a dangling link
+
+    const TRun again = Showpack_({"extract", show, out + "/"});
+    EXPECT_NE(again.ExitCode, 0) << "what was left is reported";
+    EXPECT_NE(again.Err.find(out + "/a.jpg exists"), std::string::npos) << again.Err;
+    EXPECT_NE(again.Err.find(out + "/bg.png is a symbolic link"), std::string::npos) << again.Err;
+    EXPECT_EQ(again.Out.find("//"), std::string::npos) << "a trailing slash makes no double one: " << again.Out;
+    EXPECT_EQ(ReadBytes(out + "/a.jpg"), "mine");
+    EXPECT_TRUE(fs::is_symlink(out + "/bg.png"));
+    EXPECT_EQ(ReadBytes(out + "/song.mp3"), ReadBytes(Folder.File("media/song.mp3"))) << "the rest goes on";
+
+    const TRun forced = Showpack_({"extract", show, out, "--force"});
+    EXPECT_EQ(forced.ExitCode, 0) << forced.Err;
+    EXPECT_EQ(ReadBytes(out + "/a.jpg"), ReadBytes(Folder.File("media/a.jpg")));
+    EXPECT_FALSE(fs::is_symlink(out + "/bg.png"));
+    EXPECT_FALSE(fs::exists(Folder.File("nowhere"))) << "the link was replaced, not followed";
+}
+
+TEST_F(Showpack, NoCommandWritesOverItsOwnInput)
+{
+    const std::string manifest = WriteManifest(SampleManifest());
+    const std::string manifestBytes = ReadBytes(manifest);
+    const std::string medium = ReadBytes(Folder.File("media/a.jpg"));
+    const std::string show = Folder.File("show");
+    ASSERT_EQ(Showpack_({"build", manifest, "-o", show, "--player", Player}).ExitCode, 0);
+    const std::string showBytes = ReadBytes(show);
+    fs::create_symlink(show, Folder.File("link"));
+    const struct {
+        const char* Name;
+        std::vector<std::string> Arguments;
+    } cases[] = {
+        {"build over its manifest", {"build", manifest, "-o", manifest, "--player", Player}},
+        {"build over its player", {"build", manifest, "-o", Player, "--player", Player}},
+        {"build over a medium", {"build", manifest, "-o", Folder.File("media/a.jpg"), "--player", Player}},
+        {"export over the show", {"export-package", show, show}},
+        {"export over the show through a link", {"export-package", show, Folder.File("link")}},
+    };
+    for (const auto& c : cases) {
+        const TRun run = Showpack_(c.Arguments);
+        EXPECT_NE(run.ExitCode, 0) << c.Name;
+        EXPECT_NE(run.Err.find("not written over"), std::string::npos) << c.Name << ": " << run.Err;
+    }
+    EXPECT_EQ(ReadBytes(manifest), manifestBytes);
+    EXPECT_EQ(ReadBytes(Folder.File("media/a.jpg")), medium);
+    EXPECT_EQ(ReadBytes(show), showBytes);
+    EXPECT_EQ(ReadBytes(Player), "#!/bin/sh\nexit 7\n");
+}
+
 TEST_F(Showpack, ExportPackageWritesWhatRewriteWrites)
 {
     const std::string show = Folder.File("show");

@@ -27,8 +27,10 @@ std::string UniqueName(const std::string& plainName, std::set<std::string>& used
 }
 }  // namespace
 
-void ExtractShow(const TScreenSaverFile& package, const std::string& container, const std::string& folder)
+void ExtractShow(const TScreenSaverFile& package, const std::string& container, const std::string& given, bool replace)
 {
+    std::string folder = given;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     std::error_code error;
     fs::create_directories(folder, error);
     if (error) throw TToolError("cannot create " + folder + ": " + error.message());
@@ -39,6 +41,14 @@ void ExtractShow(const TScreenSaverFile& package, const std::string& container, 
     for (const TEmbeddedRange& range : EmbeddedRanges(package)) {
         if (!extracted.insert({range.Position, range.Size}).second) continue;  // the same bytes, already out
         const std::string target = folder + "/" + UniqueName(PlainFileName(range.Name), usedNames);
+        std::error_code statError;
+        const fs::file_status existing = fs::symlink_status(target, statError);
+        if (!replace && fs::exists(existing)) {
+            ++failures;
+            std::cerr << "showpack: " << range.Label << ": " << target
+                      << (fs::is_symlink(existing) ? " is a symbolic link" : " exists") << "; left as it is (--force replaces it)\n";
+            continue;
+        }
         std::string problem;
         try {
             if (TScreenSaverFile::ExtractToFile(container, target, range.Position, range.Size).empty())
@@ -56,7 +66,7 @@ void ExtractShow(const TScreenSaverFile& package, const std::string& container, 
         }
         std::cout << range.Label << " " << DecodePackageText(range.Name) << " -> " << target << "\n";
     }
-    if (failures > 0) throw TToolError(std::to_string(failures) + " item(s) could not be extracted");
+    if (failures > 0) throw TToolError(std::to_string(failures) + " item(s) could not be extracted or were left");
 }
 
 }  // namespace show

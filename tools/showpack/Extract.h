@@ -8,7 +8,9 @@
 namespace show {
 
 // Extracts into `folder` (made when missing) under plain, unique names; prints
-// one line per file. Throws TToolError when any item could not be extracted.
-void ExtractShow(const TScreenSaverFile& package, const std::string& container, const std::string& folder);
+// one line per file. A file already there (a link too, dangling or not) is left
+// as it is and named, unless `replace`. Throws TToolError when any item could
+// not be extracted or was left.
+void ExtractShow(const TScreenSaverFile& package, const std::string& container, const std::string& folder, bool replace);
 
 }  // namespace show

@@ -4,6 +4,7 @@
 #include <iomanip>
 #include <iostream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -26,14 +27,29 @@ constexpr const char* Usage = R"(usage:
   showpack info SHOW [--json]
       Lists every setting and every item of a show executable or a stand-alone
       package file. Exit code 3 when SHOW is neither.
-  showpack extract SHOW DIR
+  showpack extract SHOW DIR [--force]
       Copies every embedded item and the background and banner pictures into DIR.
+      A file already there is left as it is and named, unless --force.
   showpack export-package SHOW OUT.pkg
       Writes the stand-alone package file of SHOW (settings and lists, no media).
   showpack set-package SHOW PKG
       Puts the settings and lists of the stand-alone package file PKG into the
       show executable SHOW, keeping its player and every embedded byte.
 )";
+
+// Whether two names lead to the same existing file (links followed).
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat first {}, second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+// No command writes over one of its own inputs, under its own name or another.
+void RefuseToOverwrite(const std::string& out, const std::string& input, const std::string& what)
+{
+    if (SameFile(out, input)) throw TToolError(out + " is " + what + " (" + input + "); it is not written over");
+}
 
 std::string ExecutableFolder()
 {
@@ -62,7 +78,10 @@ int Build(const std::vector<std::string>& args)
         if (::access(player.c_str(), R_OK) != 0)
             throw TToolError("no player at " + player + "; give one with --player PATH");
     }
+    RefuseToOverwrite(out, manifest, "the manifest");
+    RefuseToOverwrite(out, player, "the player");
     TShowPlan plan = ReadManifest(manifest);
+    for (const TSourceFile& source : plan.Sources) RefuseToOverwrite(out, source.Path, "a medium the show embeds");
     BuildShow(plan, player, out);
     std::cout << "built " << out << " (" << plan.Package->MediaList.Count() << " media, "
               << plan.Package->MusicList.Count() << " music, " << plan.Sources.size() << " embedded files)\n";
@@ -78,7 +97,8 @@ void PrintText(const std::string& path, TShowFileKind kind, const TJson& json)
                   << "\n";
     }
     for (const char* list : {"MediaList", "MusicList"}) {
-        std::cout << "\n" << list << " (" << json[list].size() << " items)\n";
+        const std::size_t count = json[list].size();
+        std::cout << "\n" << list << " (" << count << (count == 1 ? " item)\n" : " items)\n");
         for (std::size_t i = 0; i < json[list].size(); ++i) std::cout << "  [" << i << "] " << json[list][i].dump() << "\n";
     }
 }
@@ -112,17 +132,25 @@ int Info(const std::vector<std::string>& args)
 
 int Extract(const std::vector<std::string>& args)
 {
-    if (args.size() != 2) throw TToolError("extract needs SHOW and DIR", ExitUsage);
+    std::vector<std::string> paths;
+    bool replace = false;
+    for (const std::string& arg : args) {
+        if (arg == "--force") replace = true;
+        else if (!arg.starts_with("-")) paths.push_back(arg);
+        else throw TToolError("extract: unexpected argument " + arg, ExitUsage);
+    }
+    if (paths.size() != 2) throw TToolError("extract needs SHOW and DIR", ExitUsage);
     TSingleFile package;
-    if (OpenShowFileOrFail(args[0], package) == TShowFileKind::PackageFile)
-        throw TToolError(args[0] + " is a stand-alone package file; it carries no media");
-    ExtractShow(package, args[0], args[1]);
+    if (OpenShowFileOrFail(paths[0], package) == TShowFileKind::PackageFile)
+        throw TToolError(paths[0] + " is a stand-alone package file; it carries no media");
+    ExtractShow(package, paths[0], paths[1], replace);
     return ExitOk;
 }
 
 int ExportPackage(const std::vector<std::string>& args)
 {
     if (args.size() != 2) throw TToolError("export-package needs SHOW and OUT.pkg", ExitUsage);
+    RefuseToOverwrite(args[1], args[0], "the show it exports");
     TSingleFile package;
     OpenShowFileOrFail(args[0], package);
     WritePackageFile(package, args[1]);

@@ -288,6 +288,25 @@ TEST_F(Showpack, SetPackagePutsNewSettingsIntoAShowAndKeepsItsMedia)
     EXPECT_NE(Showpack_({"set-package", show, show}).ExitCode, 0) << "only a package file is put in";
 }
 
+TEST_F(Showpack, SetPackageRefusesThePackageOfAnotherShow)
+{
+    // A bigger show's package names ranges past the end of a small show's media.
+    const std::string big = Folder.File("big");
+    ASSERT_EQ(Showpack_({"build", WriteManifest(SampleManifest()), "-o", big, "--player", Player}).ExitCode, 0);
+    const std::string pkg = Folder.File("big.pkg");
+    ASSERT_EQ(Showpack_({"export-package", big, pkg}).ExitCode, 0);
+    const std::string small = Folder.File("small");
+    const TJson oneSong = {{"MusicList", {{{"File", "media/song.mp3"}}}}};
+    ASSERT_EQ(Showpack_({"build", WriteManifest(oneSong, "small.json"), "-o", small, "--player", Player}).ExitCode, 0);
+    const std::string before = ReadBytes(small);
+
+    const TRun set = Showpack_({"set-package", small, pkg});
+    EXPECT_NE(set.ExitCode, 0);
+    EXPECT_NE(set.Err.find("MediaList[0]"), std::string::npos) << set.Err;
+    EXPECT_NE(set.Err.find("another show"), std::string::npos) << set.Err;
+    EXPECT_TRUE(ReadBytes(small) == before) << "the show is left as it was";
+}
+
 TEST_F(Showpack, InfoOnAFileThatIsNeitherShowsAFreshPackage)
 {
     const std::string other = Folder.File("notes.txt");

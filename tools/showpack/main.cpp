@@ -1,15 +1,21 @@
 // showpack: builds show executables from a manifest and inspects, extracts and
 // exports existing shows.
 #include <cstring>
+#include <fcntl.h>
 #include <iomanip>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "platform/ShowFolders.h"
+#include "package/MediaSource.h"
 #include "package/ShowRepackage.h"
+#include "package/Trailer.h"
+#include "platform/FileDescriptor.h"
+#include "platform/FileSystem.h"
 #include "tools/showpack/Extract.h"
 #include "tools/showpack/Manifest.h"
 #include "tools/showpack/PackageJson.h"
@@ -49,6 +55,25 @@ bool SameFile(const std::string& a, const std::string& b)
 void RefuseToOverwrite(const std::string& out, const std::string& input, const std::string& what)
 {
     if (SameFile(out, input)) throw TToolError(out + " is " + what + " (" + input + "); it is not written over");
+}
+
+// A package taken from another show names byte ranges this show does not
+// have: every embedded range must lie in the show before its package stream.
+void RefuseRangesOutsideTheShow(const std::string& showPath, const TScreenSaverFile& package)
+{
+    std::optional<std::uint32_t> stream;
+    {
+        const TFileDescriptor show(OpenRegularFile(showPath, O_RDONLY));
+        if (show.IsOpen()) stream = ReadTrailer(show.Fd);
+    }
+    if (!stream) throw TToolError(showPath + " is not a show executable");
+    for (const TEmbeddedRange& range : EmbeddedRanges(package)) {
+        const std::int64_t end = std::int64_t{range.Position} + range.Size;
+        if (range.Size < 0 || end > std::int64_t{*stream})
+            throw TToolError(range.Label + ": " + std::to_string(range.Size) + " bytes at offset " +
+                             std::to_string(range.Position) + " are not inside " + showPath +
+                             " (its media end at " + std::to_string(*stream) + "); is the package from another show?");
+    }
 }
 
 std::string ExecutableFolder()
@@ -165,6 +190,7 @@ int SetPackage(const std::vector<std::string>& args)
     if (ShowFileKindOf(args[1]) != TShowFileKind::PackageFile) throw TToolError(args[1] + " is not a stand-alone package file");
     TSingleFile package;
     OpenShowFileOrFail(args[1], package);
+    RefuseRangesOutsideTheShow(args[0], package);
     try {
         ReplacePackageInShow(args[0], package);
     } catch (const std::exception& e) {

@@ -7,11 +7,11 @@
 #include <QMessageBox>
 #include <QPainter>
 
+#include "package/PackageText.h"
 #include "package/ScreenSaverFile.h"
 #include "platform/DisplayFlush.h"
 #include "platform/Random.h"
 #include "platform/ScreenSaver.h"
-#include "package/PackageText.h"
 #include "player/Background.h"
 #include "player/MoviePresenter.h"
 #include "player/PicturePresenter.h"

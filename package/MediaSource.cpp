@@ -17,8 +17,6 @@
 namespace show {
 
 namespace {
-int OpenForReading(const std::string& path) { return OpenRegularFileOrThrow(path, O_RDONLY); }
-
 std::uint64_t FileSize(int fd, const std::string& path)
 {
     struct stat info {};
@@ -69,7 +67,7 @@ std::string LowerExtension(const std::string& name)
 }
 
 TMediaReader::TMediaReader(const TMediaSource& source)
-    : File(source.Place == TMediaPlace::Nowhere ? -1 : OpenForReading(source.Path))
+    : File(source.Place == TMediaPlace::Nowhere ? -1 : OpenRegularFileOrThrow(source.Path, O_RDONLY))
 {
     if (source.Place == TMediaPlace::Nowhere) throw std::invalid_argument("the media has no location");
     const std::uint64_t fileSize = FileSize(File.Fd, source.Path);

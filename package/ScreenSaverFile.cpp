@@ -306,8 +306,6 @@ void TScreenSaverFile::SetMusicMute(std::uint8_t v) { SetField(MusicMute, v); }
 // --- embedded media: a range of the container copied into a file, or into memory ---
 
 namespace {
-int OpenContainerForReading(const std::string& container) { return OpenRegularFileOrThrow(container, O_RDONLY); }
-
 // Whether [offset, offset + length) lies inside the file.
 bool RangeFits(int fd, std::int32_t offset, std::int32_t length)
 {
@@ -320,7 +318,7 @@ bool RangeFits(int fd, std::int32_t offset, std::int32_t length)
 std::string TScreenSaverFile::ExtractToFile(const std::string& container, const std::string& target,
                                             std::int32_t offset, std::int32_t length)
 {
-    const TFileDescriptor source(OpenContainerForReading(container));
+    const TFileDescriptor source(OpenRegularFileOrThrow(container, O_RDONLY));
     struct stat existing {};
     if (::lstat(target.c_str(), &existing) == 0) ::unlink(target.c_str());  // a link too, dangling or not: replaced, never followed
     const TFileDescriptor copy(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
@@ -334,7 +332,7 @@ std::string TScreenSaverFile::ExtractToFile(const std::string& container, const 
 bool TScreenSaverFile::LoadToMemory(const std::string& container, TMemoryStream& memory, std::int32_t offset,
                                     std::int32_t length)
 {
-    const TFileDescriptor source(OpenContainerForReading(container));
+    const TFileDescriptor source(OpenRegularFileOrThrow(container, O_RDONLY));
     memory.Data.clear();
     memory.Position = 0;
     if (!RangeFits(source.Fd, offset, length)) return false;

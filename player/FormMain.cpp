@@ -9,7 +9,6 @@
 
 #include "package/PackageText.h"
 #include "package/ScreenSaverFile.h"
-#include "platform/DisplayFlush.h"
 #include "platform/Random.h"
 #include "platform/ScreenSaver.h"
 #include "player/Background.h"
@@ -110,7 +109,6 @@ void TFormMain::StartShow()
 {
     if (FormState != TFormState::Shown) return;
     FormState = TFormState::Running;
-    FlushDisplay();  // the first frame goes to the screen before the work below
     if (!Background) PaintBackgroundBitmap();
     Caption.SetupCaption(Package, width(), height());
     Playlist.Start();

@@ -22,6 +22,7 @@
 // SHOW_BENCH_ONLY=step, play or memory runs one part; SHOW_BENCH_TRACE=1
 // prints the frames never seen in each play.
 #include "tests/support/MediaFixtures.h"  // before Xlib, whose macros (None) clash with its names
+#include "bench/ScreenBench.h"
 #include "tests/support/Process.h"
 
 #include <X11/Xlib.h>
@@ -37,7 +38,6 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -45,10 +45,13 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
 
 namespace show {
 namespace {
+
+using show::bench::Best;
+using show::bench::Median;
+using show::bench::ScreenPixel;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -123,49 +126,10 @@ void Encode(const std::vector<std::string>& arguments)
         Fail("ffmpeg failed: " + arguments.back());
 }
 
-// Starts `command` with its errors written to `errorFile` (mpv's status line).
-pid_t SpawnWithErrors(const std::vector<std::string>& command, const fs::path& errorFile)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> args = command;
-    std::vector<char*> argv;
-    for (std::string& argument : args) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
 void Stop(pid_t pid)
 {
     ::kill(pid, SIGTERM);
     if (!show::test::WaitForExit(pid, std::chrono::seconds(10))) std::fprintf(stderr, "killed %d\n", pid);
-}
-
-std::string StartXvfb(pid_t& server)
-{
-    int displayPipe[2];
-    if (::pipe(displayPipe) != 0) Fail("no pipe");
-    server = Spawn({"Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-screen", "0", "1920x1080x24", "-nolisten",
-                    "tcp", "-noreset"});
-    ::close(displayPipe[1]);
-    char number[16] = {};
-    if (::read(displayPipe[0], number, sizeof number - 1) <= 0) Fail("Xvfb did not start");
-    ::close(displayPipe[0]);
-    return ":" + std::to_string(std::atoi(number));
-}
-
-unsigned long ScreenPixel(Display* display, int x, int y)
-{
-    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
-    if (image == nullptr) return 0;
-    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
-    XDestroyImage(image);
-    return pixel;
 }
 
 unsigned long CentrePixel(Display* display) { return ScreenPixel(display, 960, 540); }
@@ -241,14 +205,6 @@ pid_t ThreadNamed(pid_t pid, const std::string& name)
 
 long long ResidentKilobytes(pid_t pid) { return ProcValue(pid, "status", "VmRSS"); }
 long long BytesRead(pid_t pid) { return ProcValue(pid, "io", "rchar"); }
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double Best(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
 std::string BuildShow(const fs::path& folder, const std::string& name, const std::string& settings)
 {
@@ -496,12 +452,15 @@ TPlayRun PlayMpv(Display* display, pid_t server, const fs::path& folder, const f
     const fs::path errors = folder / "mpv-status.txt";
     // The engine options the player sets on its own handle that matter here: no
     // user configuration, no on-screen controller, no scripts.
-    const pid_t mpv = SpawnWithErrors({"mpv", "--no-config", "--vo=x11", "--ao=null", "--fs", "--osc=no",
-                                       "--load-scripts=no", "--ytdl=no",
-                                       "--term-status-msg=drops ${frame-drop-count} ${decoder-frame-drop-count} "
-                                       "${vo-delayed-frame-count}",
-                                       clip.string()},
-                                      errors);
+    // mpv's status line, with its drop counters, goes to `errors`.
+    const int errorFile = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const pid_t mpv = Spawn({"mpv", "--no-config", "--vo=x11", "--ao=null", "--fs", "--osc=no", "--load-scripts=no",
+                             "--ytdl=no",
+                             "--term-status-msg=drops ${frame-drop-count} ${decoder-frame-drop-count} "
+                             "${vo-delayed-frame-count}",
+                             clip.string()},
+                            -1, errorFile);
+    if (errorFile >= 0) ::close(errorFile);
     TPlayRun run = WatchPlay(display, mpv, server, "mpv/vo");
     if (!show::test::WaitForExit(mpv, std::chrono::seconds(10))) std::fprintf(stderr, "mpv did not end by itself\n");
     ReadMpvCounters(errors, run);
@@ -653,7 +612,8 @@ int main()
     std::atexit(RemoveLeftovers);
     const fs::path folder = Leftovers.Folder;
 
-    const std::string displayName = StartXvfb(Leftovers.Server);
+    const std::string displayName = show::bench::StartXvfb(Leftovers.Server);
+    if (displayName.empty()) Fail("Xvfb did not start");
     ::setenv("DISPLAY", displayName.c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
     ::unsetenv("QT_QPA_PLATFORM");

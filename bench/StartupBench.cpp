@@ -25,9 +25,14 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/ScreenBench.h"
 #include "tests/support/Process.h"
 
 namespace {
+
+using show::bench::Best;
+using show::bench::Median;
+using show::bench::ScreenPixel;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -49,29 +54,6 @@ void RunToEnd(const std::vector<std::string>& command)
         std::fprintf(stderr, "failed: %s\n%s", command[0].c_str(), result.Err.c_str());
         std::exit(1);
     }
-}
-
-std::string StartXvfb(pid_t& server)
-{
-    int displayPipe[2];
-    if (::pipe(displayPipe) != 0) std::exit(1);
-    server = Spawn({"Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-screen", "0", "1920x1080x24", "-nolisten",
-                    "tcp", "-noreset"});
-    ::close(displayPipe[1]);
-    char number[16] = {};
-    if (::read(displayPipe[0], number, sizeof number - 1) <= 0) std::exit(1);
-    ::close(displayPipe[0]);
-    return ":" + std::to_string(std::atoi(number));
-}
-
-unsigned long ScreenPixel(Display* display, int x, int y)
-{
-    const Window root = DefaultRootWindow(display);
-    XImage* image = XGetImage(display, root, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (image == nullptr) return 0;
-    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
-    XDestroyImage(image);
-    return pixel;
 }
 
 unsigned long CentrePixel(Display* display) { return ScreenPixel(display, 960, 540); }
@@ -96,14 +78,6 @@ double MillisecondsToFirstFrame(Display* display, const std::vector<std::string>
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return elapsed;
 }
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double Best(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
 std::string BuildShowFrom(const fs::path& folder, const std::string& name, const std::string& manifestText)
 {
@@ -224,7 +198,8 @@ int main()
     std::snprintf(bareColor, sizeof bareColor, "%06lX", BackgroundPixel);
 
     pid_t server = -1;
-    const std::string displayName = StartXvfb(server);
+    const std::string displayName = show::bench::StartXvfb(server);
+    if (displayName.empty()) return 1;
     ::setenv("DISPLAY", displayName.c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
     ::unsetenv("QT_QPA_PLATFORM");

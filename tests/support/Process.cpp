@@ -57,7 +57,10 @@ public:
 };
 }  // namespace
 
-pid_t Spawn(const std::vector<std::string>& command, int stdoutFd) { return SpawnWith(command, stdoutFd, -1); }
+pid_t Spawn(const std::vector<std::string>& command, int stdoutFd, int stderrFd)
+{
+    return SpawnWith(command, stdoutFd, stderrFd);
+}
 
 bool WaitForExit(pid_t pid, std::chrono::milliseconds timeout, int* exitCode)
 {

@@ -10,9 +10,9 @@
 
 namespace show::test {
 
-// Starts `command` (searched in PATH); its output goes to `stdoutFd` or is
-// dropped, its errors are dropped. -1 when it cannot be started.
-pid_t Spawn(const std::vector<std::string>& command, int stdoutFd = -1);
+// Starts `command` (searched in PATH); its output goes to `stdoutFd` and its
+// errors to `stderrFd`, or each is dropped. -1 when it cannot be started.
+pid_t Spawn(const std::vector<std::string>& command, int stdoutFd = -1, int stderrFd = -1);
 
 // Waits for the process to end; when it does not within `timeout`, kills it
 // and returns false. `exitCode` gets the exit status (128 + signal when killed).

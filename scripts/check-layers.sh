@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The layers of the source tree point one way:
 #   platform <- package <- toolkit / imaging / picshow / media <- controls <- player / options <- app, tools
+#   platform <- swf (the SWF engine; only swf/render/ uses the toolkit) <- player, app, tools
 # Each folder may include from itself and from the folders listed for it here;
 # any other project include is reported and the check fails.
 set -euo pipefail
@@ -14,11 +15,12 @@ declare -A allowed=(
   [imaging]="imaging package platform"
   [picshow]="picshow imaging platform"
   [media]="media package platform"
+  [swf]="swf platform"
   [controls]="controls toolkit package platform"
-  [player]="player picshow imaging media toolkit package platform"
+  [player]="player swf picshow imaging media toolkit package platform"
   [options]="options controls imaging toolkit package platform"
-  [app]="app player options media picshow imaging toolkit controls package platform"
-  [tools]="tools package platform"
+  [app]="app player swf options media picshow imaging toolkit controls package platform"
+  [tools]="tools swf package platform"
 )
 
 status=0
@@ -33,4 +35,9 @@ for folder in "${!allowed[@]}"; do
     fi
   done < <(grep -rHE '^#include "[^/"]+/' "$folder" --include='*.h' --include='*.cpp' || true)
 done
+# The SWF engine outside its renderer is plain C++.
+if grep -rlE '^#include <Q' swf --include='*.h' --include='*.cpp' 2>/dev/null | grep -v '^swf/render/'; then
+  echo "layer order: the files above use the toolkit outside swf/render/" >&2
+  status=1
+fi
 exit "$status"

@@ -1,0 +1,29 @@
+// The display list as the renderer reads it: a tree of placed characters by
+// depth. A sprite instance holds its own timeline's objects; a button instance
+// holds the records of its current state. The player owns and updates it.
+#pragma once
+
+#include "swf/Movie.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace show::swf {
+
+struct DisplayObject {
+    uint16_t depth = 0;
+    uint16_t characterId = 0;
+    const Character* character = nullptr;  // null for the root
+    Matrix matrix;                          // in the parent's space
+    ColorTransform cxform;                  // in the parent's colours
+    uint16_t ratio = 0;                     // morph shapes
+    uint16_t clipDepth = 0;                 // > 0: a mask for depths (depth, clipDepth] of the same parent
+    std::string name;
+    bool visible = true;
+    std::string text;                       // edit texts: the current text (UTF-8)
+    std::map<uint16_t, std::unique_ptr<DisplayObject>> children;  // by depth, painting order
+};
+
+}  // namespace show::swf

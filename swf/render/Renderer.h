@@ -1,0 +1,34 @@
+// Draws a player's display list with QPainter: shapes (solid, gradient and
+// bitmap fills, strokes), morph shapes at their ratio, bitmaps, static and
+// edit text, buttons in their state, colour transforms and clip-depth masks.
+// Geometry and images are converted once per character and kept.
+#pragma once
+
+#include "swf/DisplayObject.h"
+#include "swf/Movie.h"
+
+#include <QTransform>
+#include <memory>
+
+class QPainter;
+
+namespace show::swf {
+
+class Renderer {
+public:
+    explicit Renderer(std::shared_ptr<const Movie> movie);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Paints `root`'s children (not the background) with `stageToDevice`
+    // mapping stage twips to the painter's device.
+    void Render(QPainter& painter, const DisplayObject& root, const QTransform& stageToDevice);
+
+private:
+    struct Caches;
+    std::shared_ptr<const Movie> MovieData;
+    std::unique_ptr<Caches> Cached;
+};
+
+}  // namespace show::swf

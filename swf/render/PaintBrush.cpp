@@ -40,14 +40,19 @@ QColor MixLinearRgb(const QColor& from, const QColor& to, double t)
 
 // The stops as Qt takes them. A stop never lies before the one drawn before
 // it: ratios out of order or equal make a hard step where the later stop takes
-// over, as the format's players draw them.
+// over, as the format's players draw them. Qt wants strictly rising positions,
+// so each stop is moved up by a negligible amount per stop before it.
 QGradientStops MakeStops(const Gradient& gradient, const ColorTransform& cxform)
 {
+    constexpr double Nudge = 1e-6;
+    const double squeeze = 1 - Nudge * static_cast<double>(gradient.stops.size());
     QGradientStops stops;
     stops.reserve(gradient.stops.size() * (gradient.interpolation == InterpolationMode::LinearRgb ? LinearRgbSteps : 1));
-    double position = 0;
+    double ratio = 0;
+    double index = 0;
     for (const auto& stop : gradient.stops) {
-        position = std::max(position, stop.ratio / 255.0);
+        ratio = std::max(ratio, stop.ratio / 255.0);
+        const double position = ratio * squeeze + Nudge * index++;
         const QColor color = ToQColor(stop.color, cxform);
         if (gradient.interpolation == InterpolationMode::LinearRgb && !stops.isEmpty()) {
             const auto previous = stops.back();

@@ -399,6 +399,17 @@ TEST_F(RenderFixture, StrokesKeepAtLeastOneDevicePixel)
     EXPECT_TRUE(ColorNear(image, 100, 144, White)) << "the scaled stroke is thinner";
 }
 
+TEST_F(RenderFixture, OnePixelStrokeOnAPixelEdgeStaysCrisp)
+{
+    Define(1, HorizontalLine(40, 20, Black));  // one pixel wide, centred on the edge between rows 39 and 40
+    Place(Root, 1, 1);
+    const QImage image = Render();
+    const int darker = std::min(image.pixelColor(100, 39).red(), image.pixelColor(100, 40).red());
+    const int lighter = std::max(image.pixelColor(100, 39).red(), image.pixelColor(100, 40).red());
+    EXPECT_LT(darker, 40) << "one row takes the whole line";
+    EXPECT_GT(lighter, 215) << "the other stays clear";
+}
+
 TEST_F(RenderFixture, MorphShapeDrawsAtItsRatio)
 {
     MorphShape morph;

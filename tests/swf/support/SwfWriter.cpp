@@ -320,29 +320,45 @@ Bytes ShapeBuilder::Encode(int shapeVersion, bool withStyles) const
     for (const Record& r : records_) {
         if (r.kind == Record::StyleChange) {
             const bool newStyles = r.newStyles && withStyles;
-            const uint32_t flags = (newStyles ? 0x10u : 0) | (r.line ? 0x08u : 0) | (r.fill1 ? 0x04u : 0) |
-                                   (r.fill0 ? 0x02u : 0) | (r.moveTo ? 0x01u : 0);
-            if (flags == 0) continue;
-            out.UB(0, 1).UB(flags, 5);
-            if (r.moveTo) {
-                const unsigned bits = std::max({1u, BitWriter::SignedBits(r.moveTo->first),
-                                                BitWriter::SignedBits(r.moveTo->second)});
-                out.UB(bits, 5).SB(r.moveTo->first, bits).SB(r.moveTo->second, bits);
-            }
-            // Selections in a record with new styles already count in the new tables.
-            const unsigned selectFillBits = newStyles ? BitWriter::UnsignedBits(r.fills.size()) : fillBits;
-            const unsigned selectLineBits = newStyles ? BitWriter::UnsignedBits(r.lines.size()) : lineBits;
-            if (r.fill0) out.UB(*r.fill0, selectFillBits);
-            if (r.fill1) out.UB(*r.fill1, selectFillBits);
-            if (r.line) out.UB(*r.line, selectLineBits);
-            if (newStyles) {
-                WriteStyleCount(out, r.fills.size(), shapeVersion);
-                for (const FillStyle& fill : r.fills) WriteFillStyle(out, fill, shapeVersion);
-                WriteStyleCount(out, r.lines.size(), shapeVersion);
-                for (const LineStyle& line : r.lines) WriteLineStyle(out, line, shapeVersion);
-                fillBits = selectFillBits;
-                lineBits = selectLineBits;
-                out.UB(fillBits, 4).UB(lineBits, 4);
+            const unsigned newFillBits = newStyles ? BitWriter::UnsignedBits(r.fills.size()) : fillBits;
+            const unsigned newLineBits = newStyles ? BitWriter::UnsignedBits(r.lines.size()) : lineBits;
+            // Selections come before the new tables, so they are written with
+            // the old widths; when they do not fit, a record of their own follows.
+            auto fits = [](const std::optional<uint32_t>& v, unsigned bits) {
+                return !v || BitWriter::UnsignedBits(*v) <= bits;
+            };
+            const bool together = !newStyles || (fits(r.fill0, fillBits) && fits(r.fill1, fillBits) &&
+                                                 fits(r.line, lineBits));
+            auto writeRecord = [&](bool withNewStyles, bool withSelection, bool withMove) {
+                const bool move = withMove && r.moveTo.has_value();
+                const uint32_t flags = (withNewStyles ? 0x10u : 0) | (withSelection && r.line ? 0x08u : 0) |
+                                       (withSelection && r.fill1 ? 0x04u : 0) | (withSelection && r.fill0 ? 0x02u : 0) |
+                                       (move ? 0x01u : 0);
+                if (flags == 0) return;
+                out.UB(0, 1).UB(flags, 5);
+                if (move) {
+                    const unsigned bits = std::max({1u, BitWriter::SignedBits(r.moveTo->first),
+                                                    BitWriter::SignedBits(r.moveTo->second)});
+                    out.UB(bits, 5).SB(r.moveTo->first, bits).SB(r.moveTo->second, bits);
+                }
+                if (withSelection && r.fill0) out.UB(*r.fill0, fillBits);
+                if (withSelection && r.fill1) out.UB(*r.fill1, fillBits);
+                if (withSelection && r.line) out.UB(*r.line, lineBits);
+                if (withNewStyles) {
+                    WriteStyleCount(out, r.fills.size(), shapeVersion);
+                    for (const FillStyle& fill : r.fills) WriteFillStyle(out, fill, shapeVersion);
+                    WriteStyleCount(out, r.lines.size(), shapeVersion);
+                    for (const LineStyle& line : r.lines) WriteLineStyle(out, line, shapeVersion);
+                    fillBits = newFillBits;
+                    lineBits = newLineBits;
+                    out.UB(fillBits, 4).UB(lineBits, 4);
+                }
+            };
+            if (together) {
+                writeRecord(newStyles, true, true);
+            } else {
+                writeRecord(true, false, false);
+                writeRecord(false, true, true);
             }
             continue;
         }

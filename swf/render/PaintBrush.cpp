@@ -25,8 +25,9 @@ double ToSrgb(double linear)
     return linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
 }
 
-// A gradient is a table of 256 colours, one per ratio, each covering 1/256 of
-// the gradient's length.
+// A gradient is a table of 256 colours, one per ratio; entry i starts i/255 of
+// the way along the gradient (so the last entry starts at its end). That is
+// where the reference pictures put the entries of linear and radial gradients.
 constexpr int TableSize = 256;
 using ColourTable = std::array<Rgba, TableSize>;
 
@@ -97,12 +98,12 @@ QGradientStops MakeStops(const Gradient& gradient, const ColorTransform& cxform)
         const QColor colour = ToQColor(table[static_cast<size_t>(i)], cxform);
         const bool sameAsBefore = i > 0 && table[static_cast<size_t>(i)] == table[static_cast<size_t>(i - 1)];
         if (!sameAsBefore) {
-            const double start = i / double(TableSize);
+            const double start = i / double(TableSize - 1);
             if (i > 0) stops.push_back({start - Sharp, stops.back().second});
             stops.push_back({start, colour});
         }
     }
-    stops.push_back({1.0, stops.back().second});
+    if (stops.back().first < 1.0) stops.push_back({1.0, stops.back().second});
     return stops;
 }
 

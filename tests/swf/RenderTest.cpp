@@ -199,17 +199,17 @@ TEST_F(RenderFixture, GradientOddStops)
 
 TEST_F(RenderFixture, StopsSharingARatioShowAsBands)
 {
-    // A gradient 5120 pixels long: each of its 256 entries is 20 pixels wide,
-    // and entry 128 starts at x = 100.
-    FillStyle fill = GradientAcross(FillKind::LinearGradient, 5120, SpreadMode::Pad,
+    // A gradient 5100 pixels long with its middle at x = 100: entry i starts
+    // i/255 along it, so each entry is 20 pixels wide and entry 128 spans 110..130.
+    FillStyle fill = GradientAcross(FillKind::LinearGradient, 5100, SpreadMode::Pad,
                                     {{0, Red}, {128, Green}, {128, Blue}, {255, Black}});
     fill.matrix.tx = 100 * Twips;
     Define(1, RectShape(0, 0, 200, 200, fill));
     Place(Root, 1, 1);
     const QImage image = Render();
-    EXPECT_TRUE(ColorNear(image, 110, 100, Green, 12)) << "the first stop at the ratio takes one entry";
-    EXPECT_TRUE(ColorNear(image, 130, 100, Blue, 12)) << "the last one starts the next blend";
-    EXPECT_TRUE(ColorNear(image, 90, 100, Green, 12)) << "the blend before reaches the first one";
+    EXPECT_TRUE(ColorNear(image, 120, 100, Green, 12)) << "the first stop at the ratio takes one entry";
+    EXPECT_TRUE(ColorNear(image, 140, 100, Blue, 12)) << "the last one starts the next blend";
+    EXPECT_TRUE(ColorNear(image, 100, 100, Green, 12)) << "the blend before reaches the first one";
 }
 
 // A 2x2 bitmap, left column red and right column green, one bitmap pixel to 20 screen pixels.

@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <turbojpeg.h>
 #include <vector>
 #include <zlib.h>
@@ -209,15 +210,20 @@ void LoadComparison(QApplication& application)
         loop.exec();
     };
     tjhandle decoder = tjInitDecompress();
-    std::vector<uint8_t> inflated(inflatedSize), pixels(1024 * 768 * 4);
     auto floor = [&] {
-        // read the file, inflate, decode every JPEG: the work no loader can skip
+        // Read the file, inflate it, decode every JPEG into memory of its own:
+        // the work no loader can skip.
         std::ifstream file(path, std::ios::binary);
         const std::vector<char> raw((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         uLongf size = inflatedSize;
-        uncompress(inflated.data(), &size, reinterpret_cast<const Bytef*>(raw.data()) + 8, static_cast<uLong>(raw.size() - 8));
-        for (const Bytes& jpeg : jpegs)
-            tjDecompress2(decoder, jpeg.data(), static_cast<unsigned long>(jpeg.size()), pixels.data(), 1024, 0, 768, TJPF_BGRA, 0);
+        const std::unique_ptr<Bytef[]> inflated(new Bytef[inflatedSize]);
+        uncompress(inflated.get(), &size, reinterpret_cast<const Bytef*>(raw.data()) + 8, static_cast<uLong>(raw.size() - 8));
+        std::vector<std::unique_ptr<unsigned char[]>> pictures;
+        for (const Bytes& jpeg : jpegs) {
+            pictures.emplace_back(new unsigned char[1024 * 768 * 4]);
+            tjDecompress2(decoder, jpeg.data(), static_cast<unsigned long>(jpeg.size()), pictures.back().get(), 1024, 0,
+                          768, TJPF_BGRA, 0);
+        }
     };
     load();
     std::vector<double> ours, floorTimes;
@@ -243,8 +249,12 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    RenderComparison("vector animation", VectorAnimation());
-    RenderComparison("bitmap slides", BitmapSlides(3, 1024, 768));
-    LoadComparison(application);
+    // One part alone with its name as the argument: render or load.
+    const QString only = argc > 1 ? QString(argv[1]) : QString();
+    if (only.isEmpty() || only == "render") {
+        RenderComparison("vector animation", VectorAnimation());
+        RenderComparison("bitmap slides", BitmapSlides(3, 1024, 768));
+    }
+    if (only.isEmpty() || only == "load") LoadComparison(application);
     return 0;
 }

@@ -1,12 +1,20 @@
-// Fuzz target for the SWF parser: any bytes, parsed with the default limits
+// Fuzz target for the SWF engine: any bytes, parsed with the default limits
 // and with tight ones, must neither crash nor read outside a buffer, and what
 // parsed must hold together: bitmaps as large as their pixel vectors, style
-// numbers inside their shape's tables, labels pointing at frames.
+// numbers inside their shape's tables, labels pointing at frames. A movie that
+// parsed is then played for its first frames, with the mouse over it, and
+// each frame drawn small, as the show would.
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 
 #include "swf/Parser.h"
+#include "swf/Player.h"
+#include "swf/render/Renderer.h"
+#include "swf/render/StageImage.h"
+
+#include <QGuiApplication>
+#include <memory>
 
 namespace {
 
@@ -50,6 +58,31 @@ void CheckMovie(const show::swf::Movie& movie, const show::swf::ParseLimits& lim
     }
 }
 
+// The first frames played and drawn into a small picture (text needs a
+// toolkit application: one, offscreen, for the whole run).
+void PlayFirstFrames(show::swf::Movie movie)
+{
+    static int argc = 1;
+    static char name[] = "swf_fuzz";
+    static char* argv[] = {name, nullptr};
+    if (QGuiApplication::instance() == nullptr) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        new QGuiApplication(argc, argv);  // lives as long as the process
+    }
+    const auto shared = std::make_shared<const show::swf::Movie>(std::move(movie));
+    show::swf::Player player(shared);
+    show::swf::Renderer renderer(shared);
+    for (int frame = 0; frame < 4; ++frame) {
+        const show::swf::Rect& stage = shared->header.stage;
+        player.MouseMove({stage.xMin + (stage.Width() / 4.0) * frame, stage.yMin + stage.Height() / 2.0});
+        if (frame == 1) player.MouseDown();
+        if (frame == 2) player.MouseUp();
+        const QImage image = show::swf::RenderStage(player, renderer, QSize(96, 72));
+        Check(image.width() == 96);
+        player.Advance();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -68,5 +101,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const show::swf::ParseResult limited = show::swf::ParseMovie(bytes, tight);
     Check(limited.movie.has_value() == result.movie.has_value());
     if (limited.movie) CheckMovie(*limited.movie, tight.limits);
+    if (limited.movie) PlayFirstFrames(std::move(*limited.movie));
     return 0;
 }

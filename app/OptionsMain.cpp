@@ -11,6 +11,7 @@
 #include "options/FormOption.h"
 #include "package/ShowFileKind.h"
 #include "package/ShowRepackage.h"
+#include "platform/FileSystem.h"
 #include "platform/ShowFolders.h"
 
 namespace {
@@ -50,7 +51,8 @@ int main(int argc, char** argv)
     } else {
         // A file we may not write is still shown; OK then reports that it cannot be written.
         if (!package.OpenFile(path, true)) package.OpenFile(path, false);
-        writer = [](TScreenSaverFile& p) {
+        writer = [path](TScreenSaverFile& p) {
+            RefuseReadOnlyFile(ResolvedPath(path));  // said plainly, before the open for reading only is blamed
             if (!p.Rewrite()) throw std::runtime_error("the package file is not open");
         };
     }

@@ -9,6 +9,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/FileError.h"
+#include "platform/FileSystem.h"
+
 namespace show {
 
 namespace {
@@ -41,8 +44,16 @@ mode_t CurrentUmask()
 
 TAtomicFile::TAtomicFile(const std::string& target, mode_t newFileMode) : Target(target)
 {
+    RefuseReadOnlyFile(target);
     struct stat existing {};
-    Mode = ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : (newFileMode & ~CurrentUmask());
+    if (::stat(target.c_str(), &existing) == 0) {
+        Mode = existing.st_mode & 07777;
+        Owner = existing.st_uid;
+        Group = existing.st_gid;
+        KeepsOwner = true;
+    } else {
+        Mode = newFileMode & ~CurrentUmask();
+    }
 
     const std::string pattern = FolderOf(target) + "/." + NameOf(target) + ".XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
@@ -71,6 +82,11 @@ void TAtomicFile::Write(const std::string& bytes)
 
 void TAtomicFile::Commit()
 {
+    // Owner first: a change of owner clears the set-id bits that fchmod then restores.
+    if (KeepsOwner && (Owner != ::geteuid() || Group != ::getegid())) {
+        // Only root may give a file to another user; anyone may keep a group they belong to.
+        if (::fchown(Descriptor, Owner, Group) != 0) (void)::fchown(Descriptor, static_cast<uid_t>(-1), Group);
+    }
     if (::fchmod(Descriptor, Mode) != 0) ThrowErrno("cannot set the mode of " + Target);
     if (::fsync(Descriptor) != 0) ThrowErrno("cannot write " + Target);
     const int descriptor = Descriptor;

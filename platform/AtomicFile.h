@@ -1,5 +1,6 @@
 // Replacing a file safely: the new content is written to a temporary file in the
-// same folder, flushed, given the old file's mode, and renamed over the old one.
+// same folder, flushed, given the old file's owner, group and mode, and renamed
+// over the old one. A read-only target is refused before anything is written.
 // Until Commit the old file is untouched; an object destroyed without Commit
 // removes its temporary file, so a failure leaves nothing behind.
 #pragma once
@@ -12,7 +13,8 @@ namespace show {
 class TAtomicFile {
 public:
     // `newFileMode` is used when `target` does not exist yet (the umask applies);
-    // an existing file keeps its own mode. Throws std::system_error.
+    // an existing file keeps its own mode, group and (as root) owner. Throws
+    // std::system_error; TFileError "... is read-only" for a target the user may not write.
     explicit TAtomicFile(const std::string& target, mode_t newFileMode = 0666);
     ~TAtomicFile();
     TAtomicFile(const TAtomicFile&) = delete;
@@ -31,6 +33,9 @@ private:
     std::string TempPath;
     int Descriptor = -1;
     mode_t Mode = 0;
+    uid_t Owner = 0;
+    gid_t Group = 0;
+    bool KeepsOwner = false;
     bool Committed = false;
 };
 

@@ -1,8 +1,11 @@
 #include "platform/FileSystem.h"
 
+#include "platform/FileError.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -49,6 +52,31 @@ int OpenRegularFileOrThrow(const std::string& path, int flags)
     if (fd >= 0) return fd;
     if (errno == EINVAL) throw std::runtime_error(path + " is not a regular file");
     throw std::system_error(errno, std::generic_category(), "cannot open " + path);
+}
+
+bool IsReadOnlyFile(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return false;  // nothing there yet: a new file
+    if ((info.st_mode & 0222) == 0) return true;
+    return ::access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM);
+}
+
+void RefuseReadOnlyFile(const std::string& path)
+{
+    if (IsReadOnlyFile(path)) throw TFileError(EACCES, path + " is read-only; it was not changed");
+}
+
+std::string ErrorReason(int error)
+{
+    std::string reason = std::strerror(error);
+    if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
+    return reason;
+}
+
+TFileError FileFailure(int error, const std::string& action, const std::string& path)
+{
+    return TFileError(error, action + " " + path + ": " + ErrorReason(error));
 }
 
 std::string GetTempFolder()

@@ -22,6 +22,15 @@ bool IsRegularFile(const std::string& path);
 // be opened, std::runtime_error ("... is not a regular file") for anything else.
 int OpenRegularFileOrThrow(const std::string& path, int flags);
 
+// True when the user may not write `path` (an existing file): no write
+// permission for this user (access(W_OK)), a read-only file system, or no write
+// bit at all in its mode (which root's access check would pass over).
+bool IsReadOnlyFile(const std::string& path);
+
+// Throws TFileError ("PATH is read-only; it was not changed") when
+// IsReadOnlyFile(path); every writer of shows and package files asks this first.
+void RefuseReadOnlyFile(const std::string& path);
+
 // The system temporary folder ($TMPDIR, else /tmp) without a trailing separator
 // (kept for "/").
 std::string GetTempFolder();

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
@@ -418,6 +420,94 @@ TEST_F(Showpack, FifosAndFoldersAreRefusedNotWaitedOn)
         EXPECT_NE(run.Err.find(c.Message), std::string::npos) << c.Name << ": " << run.Err;
     }
     EXPECT_FALSE(fs::exists(show));
+}
+
+struct TFileIdentity {
+    uid_t Owner;
+    gid_t Group;
+    mode_t Mode;
+    bool operator==(const TFileIdentity&) const = default;
+};
+
+TFileIdentity IdentityOf(const std::string& path)
+{
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return {info.st_uid, info.st_gid, static_cast<mode_t>(info.st_mode & 07777)};
+}
+
+// Rewrites of an existing show or package file: the file keeps who owns it and
+// its permissions, and a file the user may not write is refused, not replaced.
+class ShowpackRewrite : public Showpack {
+protected:
+    void SetUp() override
+    {
+        Showpack::SetUp();
+        Show = Folder.File("show");
+        ASSERT_EQ(Showpack_({"build", WriteManifest(SampleManifest()), "-o", Show, "--player", Player}).ExitCode, 0);
+        Package = Folder.File("show.pkg");
+        ASSERT_EQ(Showpack_({"export-package", Show, Package}).ExitCode, 0);
+    }
+
+    // Another owner can be given only by root; elsewhere the user's own ids stay.
+    static TFileIdentity Foreign(mode_t mode)
+    {
+        if (::geteuid() == 0) return {65534, 65534, mode};
+        return {::geteuid(), ::getegid(), mode};
+    }
+
+    std::string Show, Package;
+};
+
+TEST_F(ShowpackRewrite, KeepsOwnerGroupAndMode)
+{
+    const struct {
+        const char* Name;
+        std::function<std::string()> Target;  // prepares nothing; names the file rewritten
+        std::vector<std::string> Arguments;
+        TFileIdentity Before;
+    } cases[] = {
+        {"set-package", [&] { return Show; }, {"set-package", Show, Package}, Foreign(04751)},
+        {"build over an existing show", [&] { return Show; },
+         {"build", WriteManifest(SampleManifest()), "-o", Show, "--player", Player}, Foreign(0710)},
+        {"export-package over an existing package", [&] { return Package; }, {"export-package", Show, Package}, Foreign(0640)},
+    };
+    for (const auto& c : cases) {
+        const std::string target = c.Target();
+        ASSERT_EQ(::chown(target.c_str(), c.Before.Owner, c.Before.Group), 0) << c.Name;
+        ASSERT_EQ(::chmod(target.c_str(), c.Before.Mode), 0) << c.Name;
+        const TRun run = Showpack_(c.Arguments);
+        EXPECT_EQ(run.ExitCode, 0) << c.Name << ": " << run.Err;
+        EXPECT_TRUE(IdentityOf(target) == c.Before)
+            << c.Name << ": owner " << IdentityOf(target).Owner << " group " << IdentityOf(target).Group << " mode 0"
+            << std::oct << IdentityOf(target).Mode;
+    }
+}
+
+TEST_F(ShowpackRewrite, ReadOnlyTargetsAreRefusedByEveryWriter)
+{
+    const std::string showBytes = ReadBytes(Show), packageBytes = ReadBytes(Package);
+    ASSERT_EQ(::chmod(Show.c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(Package.c_str(), 0444), 0);
+    const std::string otherPackage = Folder.File("other.pkg");
+    ASSERT_EQ(Showpack_({"export-package", Show, otherPackage}).ExitCode, 0);
+    const struct {
+        const char* Name;
+        std::vector<std::string> Arguments;
+        std::string Target;
+    } cases[] = {
+        {"set-package", {"set-package", Show, otherPackage}, Show},
+        {"build", {"build", WriteManifest(SampleManifest()), "-o", Show, "--player", Player}, Show},
+        {"export-package", {"export-package", Show, Package}, Package},
+    };
+    for (const auto& c : cases) {
+        const TRun run = Showpack_(c.Arguments);
+        EXPECT_NE(run.ExitCode, 0) << c.Name;
+        EXPECT_NE(run.Err.find(c.Target + " is read-only"), std::string::npos) << c.Name << ": " << run.Err;
+    }
+    EXPECT_TRUE(ReadBytes(Show) == showBytes);
+    EXPECT_TRUE(ReadBytes(Package) == packageBytes);
+    EXPECT_EQ(IdentityOf(Show).Mode, 0555u);
 }
 
 }  // namespace

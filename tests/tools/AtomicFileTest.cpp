@@ -1,0 +1,58 @@
+// The file replacement every writer of shows and package files goes through:
+// what the replaced file keeps, what is refused, what is left behind.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/AtomicFile.h"
+#include "platform/FileError.h"
+#include "tests/support/StreamBuilder.h"
+
+namespace show {
+namespace {
+
+using test::ReadBytes;
+using test::WriteBytes;
+
+TEST(AtomicFile, RefusesAFileWithoutWritePermissionAndSaysSo)
+{
+    test::TTempFolder folder;
+    const std::string target = folder.File("settings.pkg");
+    for (const mode_t mode : {0444u, 0400u, 0555u}) {
+        WriteBytes(target, "old");
+        ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+        try {
+            TAtomicFile file(target);
+            ADD_FAILURE() << "mode 0" << std::oct << mode << " was opened for replacing";
+        } catch (const TFileError& e) {
+            EXPECT_EQ(std::string(e.what()), target + " is read-only; it was not changed");
+        }
+        EXPECT_EQ(ReadBytes(target), "old");
+        ::chmod(target.c_str(), 0644);
+    }
+}
+
+TEST(AtomicFile, KeepsOwnerGroupAndSetIdBits)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file another owner to keep";
+    test::TTempFolder folder;
+    const std::string target = folder.File("show");
+    WriteBytes(target, "old");
+    ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 06754), 0);
+    {
+        TAtomicFile file(target);
+        file.Write("new");
+        file.Commit();
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+    EXPECT_EQ(info.st_mode & 07777, 06754u);
+    EXPECT_EQ(ReadBytes(target), "new");
+}
+
+}  // namespace
+}  // namespace show

@@ -102,6 +102,33 @@ std::string PlainFileName(const std::string& storedName)
     return name;
 }
 
+namespace {
+bool IsUtf8Continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// `text` cut to at most `bytes` bytes, never inside a UTF-8 character.
+std::string Utf8Prefix(const std::string& text, std::size_t bytes)
+{
+    if (text.size() <= bytes) return text;
+    std::size_t cut = bytes;
+    while (cut > 0 && IsUtf8Continuation(text[cut])) --cut;
+    return text.substr(0, cut);
+}
+}  // namespace
+
+std::string NumberedFileName(const std::string& plainName, int number)
+{
+    const std::string suffix = "-" + std::to_string(number);
+    const auto dot = plainName.rfind('.');
+    const bool hasExtension = dot != std::string::npos && dot > 0;  // ".profile" is all stem
+    std::string stem = hasExtension ? plainName.substr(0, dot) : plainName;
+    std::string extension = hasExtension ? plainName.substr(dot) : std::string();
+    if (suffix.size() + extension.size() >= MaxFileNameBytes) {  // an extension that leaves no room is part of the stem
+        stem += extension;
+        extension.clear();
+    }
+    return Utf8Prefix(stem, MaxFileNameBytes - suffix.size() - extension.size()) + suffix + extension;
+}
+
 std::string ResolvedPath(const std::string& path)
 {
     char resolved[PATH_MAX];

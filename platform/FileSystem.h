@@ -2,6 +2,7 @@
 // temporary folder and the private folder into which a run copies embedded media.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace show {
@@ -42,6 +43,14 @@ std::string NativePath(const std::string& storedName);
 // The last component of a stored name, after any "/", "\" or ":"; never empty,
 // never "." or "..". A name from a package never decides where a file is written.
 std::string PlainFileName(const std::string& storedName);
+
+// The longest name a folder entry may have, in bytes.
+inline constexpr std::size_t MaxFileNameBytes = 255;
+
+// `plainName` with "-N" before its extension ("beach.jpg", 2: "beach-2.jpg"),
+// the stem shortened (never inside a UTF-8 character) so that the whole name
+// fits MaxFileNameBytes; the extension is kept where it fits beside the number.
+std::string NumberedFileName(const std::string& plainName, int number);
 
 // `path` with symbolic links resolved when it exists, else `path` itself, so a
 // file replaced by rename stays where the link pointed.

@@ -510,5 +510,30 @@ TEST_F(ShowpackRewrite, ReadOnlyTargetsAreRefusedByEveryWriter)
     EXPECT_EQ(IdentityOf(Show).Mode, 0555u);
 }
 
+TEST_F(Showpack, ExtractNumbersTwoItemsWithTheSameLongestNameWithinTheNameLimit)
+{
+    // 255 bytes, the longest name a folder holds; "-2" must take bytes off the
+    // stem, and two bytes off this stem would cut its last "é" in half.
+    std::string longName;
+    for (int i = 0; i < 125; ++i) longName += "é";
+    longName += "a.jpg";
+    ASSERT_EQ(longName.size(), 255u);
+    for (const char* folder : {"media/one", "media/two"}) {
+        fs::create_directories(Folder.File(folder));
+        WriteBytes(Folder.File(std::string(folder) + "/" + longName), std::string("bytes of ") + folder);
+    }
+    const TJson manifest = {{"MediaList",
+                             {{{"Kind", 1}, {"File", "media/one/" + longName}}, {{"Kind", 1}, {"File", "media/two/" + longName}}}}};
+    const std::string show = Folder.File("show");
+    ASSERT_EQ(Showpack_({"build", WriteManifest(manifest), "-o", show, "--player", Player}).ExitCode, 0);
+    const TRun extract = Showpack_({"extract", show, Folder.File("out")});
+    EXPECT_EQ(extract.ExitCode, 0) << extract.Err;
+    std::string secondName;
+    for (int i = 0; i < 124; ++i) secondName += "é";
+    secondName += "-2.jpg";
+    EXPECT_EQ(ReadBytes(Folder.File("out/" + longName)), "bytes of media/one");
+    EXPECT_EQ(ReadBytes(Folder.File("out/" + secondName)), "bytes of media/two");
+}
+
 }  // namespace
 }  // namespace show

@@ -15,13 +15,12 @@ namespace show {
 namespace {
 namespace fs = std::filesystem;
 
-// "name.ext", then "name-2.ext", "name-3.ext", ... until unused in this run.
+// "name.ext", then "name-2.ext", "name-3.ext", ... until unused in this run;
+// a long name gives up the end of its stem for the number.
 std::string UniqueName(const std::string& plainName, std::set<std::string>& used)
 {
-    const fs::path name(plainName);
     std::string candidate = plainName;
-    for (int n = 2; used.count(candidate) > 0; ++n)
-        candidate = name.stem().string() + "-" + std::to_string(n) + name.extension().string();
+    for (int n = 2; used.count(candidate) > 0; ++n) candidate = NumberedFileName(plainName, n);
     used.insert(candidate);
     return candidate;
 }

@@ -2,7 +2,10 @@
 // what the replaced file keeps, what is refused, what is left behind.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/AtomicFile.h"
@@ -51,6 +54,48 @@ TEST(AtomicFile, KeepsOwnerGroupAndSetIdBits)
     EXPECT_EQ(info.st_uid, 65534u);
     EXPECT_EQ(info.st_gid, 65534u);
     EXPECT_EQ(info.st_mode & 07777, 06754u);
+    EXPECT_EQ(ReadBytes(target), "new");
+}
+
+// A process ended by a signal while it replaces a file (set-package and the
+// options dialog's save write through this too) leaves no file beside the target.
+TEST(AtomicFile, AProcessEndedBySignalLeavesNoNewFile)
+{
+    test::TTempFolder folder;
+    const std::string target = folder.File("show");
+    WriteBytes(target, "old");
+    for (const bool named : {false, true}) {
+        for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                if (named) ::setenv("SHOW_TEMP_FILE", "named", 1);
+                TAtomicFile file(target);
+                file.Write("half of the new");
+                ::kill(::getpid(), signalNumber);
+                ::_exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << "signal " << signalNumber;
+            std::vector<std::string> left;
+            for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+                if (entry.path().filename() != "show") left.push_back(entry.path().filename().string());
+            EXPECT_EQ(left, std::vector<std::string>{}) << (named ? "named" : "unnamed") << ", signal " << signalNumber;
+            EXPECT_EQ(ReadBytes(target), "old");
+        }
+    }
+}
+
+TEST(AtomicFile, LeavesNoNameBeforeCommitWhereUnnamedFilesExist)
+{
+    test::TTempFolder folder;
+    const std::string target = folder.File("show");
+    TAtomicFile file(target);
+    file.Write("new");
+    EXPECT_EQ(file.TemporaryPath(), "") << "this file system takes O_TMPFILE";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), std::filesystem::directory_iterator()), 0);
+    file.Commit();
     EXPECT_EQ(ReadBytes(target), "new");
 }
 

@@ -2,7 +2,12 @@
 // extracting and exporting, and refusing bad manifests without writing anything.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 #include <functional>
 #include <unistd.h>
@@ -533,6 +538,84 @@ TEST_F(Showpack, ExtractNumbersTwoItemsWithTheSameLongestNameWithinTheNameLimit)
     secondName += "-2.jpg";
     EXPECT_EQ(ReadBytes(Folder.File("out/" + longName)), "bytes of media/one");
     EXPECT_EQ(ReadBytes(Folder.File("out/" + secondName)), "bytes of media/two");
+}
+
+// Holds a write lease on a file: another process opening it waits (up to the
+// system's lease-break time) until the lease goes, and the holder sees that the
+// wait has begun. It stops a program at a known point without any timing.
+class TOpenGate {
+public:
+    explicit TOpenGate(const std::string& path) : Fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+        PreviousSigio = ::signal(SIGIO, SIG_IGN);  // the lease break is announced with SIGIO
+        Held = Fd >= 0 && ::fcntl(Fd, F_SETLEASE, F_WRLCK) == 0;
+    }
+    ~TOpenGate()
+    {
+        if (Fd >= 0) ::close(Fd);
+        ::signal(SIGIO, PreviousSigio);
+    }
+    bool IsHeld() const { return Held; }
+    // True once someone waits to open the file; false when `pid` ends first.
+    bool WaitForOpener(pid_t pid) const
+    {
+        for (int i = 0; i < 3000; ++i) {
+            if (::fcntl(Fd, F_GETLEASE) != F_WRLCK) return true;  // being broken: downgraded or given up
+            if (::kill(pid, 0) != 0) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+private:
+    int Fd;
+    bool Held = false;
+    sighandler_t PreviousSigio;
+};
+
+std::vector<std::string> HiddenFilesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with(".")) names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// A signal that ends showpack half-way through writing a show leaves no
+// temporary file: the unnamed file (O_TMPFILE) vanishes with the process, even
+// on SIGKILL; the named one (where unnamed files are refused) is removed by the
+// signal handler.
+TEST_F(Showpack, SignalsDuringBuildLeaveNoTemporaryFile)
+{
+    const std::string manifest = WriteManifest(SampleManifest());
+    const std::string show = Folder.File("show");
+    const struct {
+        const char* Name;
+        int Signal;
+        bool NamedFile;
+    } cases[] = {
+        {"SIGINT, unnamed", SIGINT, false},   {"SIGTERM, unnamed", SIGTERM, false}, {"SIGHUP, unnamed", SIGHUP, false},
+        {"SIGKILL, unnamed", SIGKILL, false}, {"SIGINT, named", SIGINT, true},      {"SIGTERM, named", SIGTERM, true},
+        {"SIGHUP, named", SIGHUP, true},
+    };
+    for (const auto& c : cases) {
+        // showpack opens the player only after it made the new file: the gate stops it there.
+        const TOpenGate gate(Player);
+        if (!gate.IsHeld()) GTEST_SKIP() << "no file lease can be taken here (" << std::strerror(errno) << ")";
+        if (c.NamedFile) ::setenv("SHOW_TEMP_FILE", "named", 1);
+        const pid_t pid = test::Spawn({SHOWPACK_PATH, "build", manifest, "-o", show, "--player", Player});
+        ::unsetenv("SHOW_TEMP_FILE");
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(gate.WaitForOpener(pid)) << c.Name << ": showpack never reached the player";
+        if (c.NamedFile) EXPECT_EQ(HiddenFilesIn(Folder.Path()).size(), 1u) << c.Name << ": the named file is there";
+        else EXPECT_EQ(HiddenFilesIn(Folder.Path()), std::vector<std::string>{}) << c.Name << ": the new file has no name";
+        ::kill(pid, c.Signal);
+        int exitCode = 0;
+        EXPECT_TRUE(test::WaitForExit(pid, std::chrono::seconds(30), &exitCode)) << c.Name;
+        EXPECT_EQ(exitCode, 128 + c.Signal) << c.Name << ": ended by the signal";
+        EXPECT_EQ(HiddenFilesIn(Folder.Path()), std::vector<std::string>{}) << c.Name;
+        EXPECT_FALSE(fs::exists(show)) << c.Name;
+    }
 }
 
 }  // namespace

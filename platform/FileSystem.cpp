@@ -99,6 +99,8 @@ std::string PlainFileName(const std::string& storedName)
     const auto separator = storedName.find_last_of("/\\:");
     std::string name = separator == std::string::npos ? storedName : storedName.substr(separator + 1);
     if (name.empty() || name == "." || name == "..") name = "media";
+    for (char& c : name)  // a control character in a file name would reach every terminal that lists it
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '_';
     return name;
 }
 

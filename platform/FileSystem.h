@@ -41,7 +41,8 @@ std::string GetTempFolder();
 std::string NativePath(const std::string& storedName);
 
 // The last component of a stored name, after any "/", "\" or ":"; never empty,
-// never "." or "..". A name from a package never decides where a file is written.
+// never "." or "..", control characters replaced with "_". A name from a
+// package never decides where a file is written.
 std::string PlainFileName(const std::string& storedName);
 
 // The longest name a folder entry may have, in bytes.

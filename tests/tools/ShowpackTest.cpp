@@ -618,5 +618,43 @@ TEST_F(Showpack, SignalsDuringBuildLeaveNoTemporaryFile)
     }
 }
 
+// A show's text is untrusted: what info and extract print carries no control
+// character a terminal would act on, and no extracted file is named with one.
+TEST_F(Showpack, ControlCharactersInAShowNeverReachTheTerminalOrAFileName)
+{
+    const std::string hostileName = "evil\x1b[2J\x07.jpg";
+    WriteBytes(Folder.File("media/" + hostileName), "picture");
+    const TJson manifest = {{"Title", "Title\x1b]0;owned\x07\nnext line"},
+                            {"AuthorName", "C1 \u009b31m"},
+                            {"MediaList", {{{"Kind", 1}, {"Caption", "cap\x7f"}, {"File", "media/" + hostileName}}}}};
+    const std::string show = Folder.File("show");
+    const TRun build = Showpack_({"build", WriteManifest(manifest), "-o", show, "--player", Player});
+    ASSERT_EQ(build.ExitCode, 0) << build.Err;
+
+    const auto hasControl = [](const std::string& text) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if ((c < 0x20 && c != '\n') || c == 0x7F) return true;
+            if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F &&
+                static_cast<unsigned char>(text[i + 1]) >= 0x80)
+                return true;
+        }
+        return false;
+    };
+    const TRun info = Showpack_({"info", show});
+    EXPECT_EQ(info.ExitCode, 0) << info.Err;
+    EXPECT_FALSE(hasControl(info.Out)) << info.Out;
+    EXPECT_NE(info.Out.find("Title\\x1b]0;owned\\x07\\nnext line"), std::string::npos) << info.Out;
+    EXPECT_NE(info.Out.find("C1 \\u009b31m"), std::string::npos) << info.Out;
+
+    const TRun extract = Showpack_({"extract", show, Folder.File("out")});
+    EXPECT_EQ(extract.ExitCode, 0) << extract.Err;
+    EXPECT_FALSE(hasControl(extract.Out)) << extract.Out;
+    EXPECT_FALSE(hasControl(extract.Err)) << extract.Err;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(Folder.File("out"))) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"evil_[2J_.jpg"});
+}
+
 }  // namespace
 }  // namespace show

@@ -9,6 +9,7 @@
 #include "package/PackageText.h"
 #include "platform/FileSystem.h"
 #include "tools/showpack/ToolError.h"
+#include "tools/showpack/VisibleText.h"
 
 namespace show {
 
@@ -63,7 +64,7 @@ void ExtractShow(const TScreenSaverFile& package, const std::string& container, 
             fs::remove(target, ignored);
             continue;
         }
-        std::cout << range.Label << " " << DecodePackageText(range.Name) << " -> " << target << "\n";
+        std::cout << range.Label << " " << VisibleText(DecodePackageText(range.Name)) << " -> " << VisibleText(target) << "\n";
     }
     if (failures > 0) throw TToolError(std::to_string(failures) + " item(s) could not be extracted or were left");
 }

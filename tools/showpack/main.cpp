@@ -22,6 +22,7 @@
 #include "tools/showpack/ShowBuilder.h"
 #include "tools/showpack/ShowFile.h"
 #include "tools/showpack/ToolError.h"
+#include "tools/showpack/VisibleText.h"
 
 namespace show {
 namespace {
@@ -118,13 +119,13 @@ void PrintText(const std::string& path, TShowFileKind kind, const TJson& json)
     std::cout << path << ": " << ShowFileKindName(kind) << "\n\nSettings\n";
     for (const auto& [key, value] : json.items()) {
         if (key == "MediaList" || key == "MusicList" || key == "IsOpen" || key == "FileName") continue;
-        std::cout << "  " << std::left << std::setw(24) << key << (value.is_string() ? value.get<std::string>() : value.dump())
-                  << "\n";
+        std::cout << "  " << std::left << std::setw(24) << key
+                  << VisibleText(value.is_string() ? value.get<std::string>() : value.dump()) << "\n";
     }
     for (const char* list : {"MediaList", "MusicList"}) {
         const std::size_t count = json[list].size();
         std::cout << "\n" << list << " (" << count << (count == 1 ? " item)\n" : " items)\n");
-        for (std::size_t i = 0; i < json[list].size(); ++i) std::cout << "  [" << i << "] " << json[list][i].dump() << "\n";
+        for (std::size_t i = 0; i < json[list].size(); ++i) std::cout << "  [" << i << "] " << VisibleText(json[list][i].dump()) << "\n";
     }
 }
 

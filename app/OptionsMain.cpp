@@ -5,9 +5,11 @@
 #include <QMessageBox>
 #include <clocale>
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 
 #include "app/Globals.h"
+#include "app/QuitOnSignal.h"
 #include "options/FormOption.h"
 #include "package/ShowFileKind.h"
 #include "package/ShowRepackage.h"
@@ -63,6 +65,14 @@ int main(int argc, char** argv)
     int exitCode = 0;
     {
         TFormOption dialog(package, writer, TMediaFolders{path, ExeFolderOf(path)});
+        // Ctrl-C, kill or a closed terminal cancel the dialog: nothing is written
+        // then, and a save under way finishes (or fails whole) before the loop sees it.
+        std::unique_ptr<TQuitOnSignal> quitOnSignal;
+        try {
+            quitOnSignal = std::make_unique<TQuitOnSignal>([&dialog] { dialog.reject(); });
+        } catch (const std::exception&) {
+            // no pipe: the signals keep their default action
+        }
         QObject::connect(&dialog, &QDialog::finished, &application, &QCoreApplication::quit);
         dialog.show();
         exitCode = application.exec();

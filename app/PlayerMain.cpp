@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "app/Globals.h"
+#include "app/QuitOnSignal.h"
 #include "imaging/PictureLoader.h"
 #include "media/MpvTeardown.h"
 #include "platform/FileSystem.h"
@@ -72,8 +73,21 @@ int main(int argc, char** argv)
     const bool needsMediaEngine = NeedsMediaEngine(*ShowPackage);
     if (needsMediaEngine) context.MediaEngine.SetState(TEngineState::Loading);
     context.FlashEngine.SetState(TEngineState::Failed);  // Flash movies have no engine in this player yet
+    // From here a request to end (Ctrl-C, kill, a closed terminal) ends the show
+    // as Esc does; it waits in the pipe until the window is there to close.
+    TFormMain* shownForm = nullptr;
+    std::unique_ptr<TQuitOnSignal> quitOnSignal;
+    try {
+        quitOnSignal = std::make_unique<TQuitOnSignal>([&shownForm] {
+            if (shownForm != nullptr) shownForm->close();
+            else QCoreApplication::quit();
+        });
+    } catch (const std::exception&) {
+        // no pipe: the signals keep their default action
+    }
     std::unique_ptr<TPrivateFolder> privateFolder;
     try {
+        RemoveStalePrivateFolders(GetTempFolder());  // left by runs that were killed
         privateFolder = std::make_unique<TPrivateFolder>(GetTempFolder());
         context.TempFolder = privateFolder->Path();
     } catch (const std::exception&) {
@@ -94,9 +108,11 @@ int main(int argc, char** argv)
                 context.MediaEngine.StartLoading(videos);
             };
         }
+        shownForm = &form;
         form.showFullScreen();
         form.activateWindow();
         exitCode = application.exec();
+        shownForm = nullptr;
     }
     ShowPackage->Close();
     ShowPackage.reset();

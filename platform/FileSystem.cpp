@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <stdexcept>
+#include <dirent.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -140,18 +142,68 @@ std::string ResolvedPath(const std::string& path)
 
 TPrivateFolder::TPrivateFolder(const std::string& parent)
 {
-    std::string pattern = parent + "/showplayer-XXXXXX";
+    std::string pattern = parent + "/" + PrivateFolderPrefix + "XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (::mkdtemp(buffer.data()) == nullptr)  // mkdtemp makes the folder with mode 0700
         throw std::system_error(errno, std::generic_category(), "cannot create a private folder in " + parent);
     FolderPath = buffer.data();
+    const std::string lock = FolderPath + "/" + PrivateFolderLockName;
+    LockFd = ::open(lock.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (LockFd < 0 || ::flock(LockFd, LOCK_EX) != 0) {
+        const int error = errno;
+        if (LockFd >= 0) ::close(LockFd);
+        std::error_code ignored;
+        std::filesystem::remove_all(FolderPath, ignored);
+        throw std::system_error(error, std::generic_category(), "cannot lock the private folder " + FolderPath);
+    }
 }
 
 TPrivateFolder::~TPrivateFolder()
 {
     std::error_code ignored;
     std::filesystem::remove_all(FolderPath, ignored);
+    ::close(LockFd);  // the lock goes with the folder, never before it
+}
+
+namespace {
+// Whether `name` in `parent` is this user's private folder left by a run that
+// has ended: opened without following links, then its lock taken at once.
+bool IsStalePrivateFolder(const std::string& parent, const std::string& name)
+{
+    const std::string path = parent + "/" + name;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) return false;
+    const int folder = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0) return false;
+    struct stat opened {};
+    const bool same = ::fstat(folder, &opened) == 0 && opened.st_dev == info.st_dev && opened.st_ino == info.st_ino;
+    const int lock = same ? ::openat(folder, PrivateFolderLockName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC) : -1;
+    ::close(folder);
+    if (lock < 0) return false;  // no lock file: a run that is just starting
+    const bool unheld = ::flock(lock, LOCK_EX | LOCK_NB) == 0;
+    ::close(lock);  // a run starting now makes a new folder; this one is not taken again
+    return unheld;
+}
+}  // namespace
+
+int RemoveStalePrivateFolders(const std::string& parent)
+{
+    DIR* listing = ::opendir(parent.c_str());
+    if (listing == nullptr) return 0;
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name.starts_with(PrivateFolderPrefix) && IsStalePrivateFolder(parent, name)) stale.push_back(name);
+    }
+    ::closedir(listing);
+    int removed = 0;
+    for (const std::string& name : stale) {
+        std::error_code error;
+        std::filesystem::remove_all(parent + "/" + name, error);  // links inside are removed, never followed
+        if (!error) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace show

@@ -57,8 +57,10 @@ std::string NumberedFileName(const std::string& plainName, int number);
 // file replaced by rename stays where the link pointed.
 std::string ResolvedPath(const std::string& path);
 
-// A folder created with mode 0700 inside `parent` for one run and removed with
-// everything in it when the object goes.
+// A folder "showplayer-XXXXXX" created with mode 0700 inside `parent` for one
+// run and removed with everything in it when the object goes. While it lives,
+// the run holds a flock on the lock file inside it (PrivateFolderLockName), so a
+// later start can tell the folder of a run that was killed from one in use.
 class TPrivateFolder {
 public:
     // Throws std::system_error when the folder cannot be made.
@@ -73,6 +75,17 @@ public:
 
 private:
     std::string FolderPath;
+    int LockFd = -1;
 };
+
+inline constexpr const char* PrivateFolderPrefix = "showplayer-";
+inline constexpr const char* PrivateFolderLockName = ".lock";
+
+// Removes the private folders in `parent` left by runs that ended without
+// cleaning up (SIGKILL, a crash): only real folders (lstat, no link followed)
+// owned by this user, named like a private folder, whose lock file nobody holds.
+// A folder in use by another run, or without a lock file yet, is left. Returns
+// how many were removed.
+int RemoveStalePrivateFolders(const std::string& parent);
 
 }  // namespace show

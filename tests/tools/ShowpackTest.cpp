@@ -12,6 +12,7 @@
 #include <functional>
 #include <unistd.h>
 #include <nlohmann/json.hpp>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include "package/ScreenSaverFile.h"
@@ -654,6 +655,89 @@ TEST_F(Showpack, ControlCharactersInAShowNeverReachTheTerminalOrAFileName)
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(Folder.File("out"))) names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"evil_[2J_.jpg"});
+}
+
+// A small file system of its own (tmpfs, mounted by root) that fills up.
+class TSmallFileSystem {
+public:
+    TSmallFileSystem(const std::string& path, const char* size) : Path(path)
+    {
+        fs::create_directory(path);
+        const std::string options = std::string("size=") + size;
+        Mounted = ::geteuid() == 0 && ::mount("tmpfs", path.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    }
+    ~TSmallFileSystem()
+    {
+        if (Mounted) ::umount2(Path.c_str(), MNT_DETACH);
+    }
+    bool IsMounted() const { return Mounted; }
+    void Empty() const
+    {
+        for (const auto& entry : fs::directory_iterator(Path)) fs::remove_all(entry.path());
+    }
+
+private:
+    std::string Path;
+    bool Mounted = false;
+};
+
+TEST_F(Showpack, AFullDiskIsSaidPlainlyWithTheFileItStoppedAt)
+{
+    const TSmallFileSystem small(Folder.File("small"), "96k");
+    if (!small.IsMounted()) GTEST_SKIP() << "a small tmpfs needs root and the right to mount; not here";
+    WriteBytes(Folder.File("media/big.mpg"), std::string(200 * 1024, 'v'));
+    TJson manifest = SampleManifest();
+    manifest["MediaList"].push_back({{"Kind", 3}, {"File", "media/big.mpg"}});
+    const std::string bigManifest = WriteManifest(manifest, "big.json");
+    const std::string bigShow = Folder.File("big");
+    ASSERT_EQ(Showpack_({"build", bigManifest, "-o", bigShow, "--player", Player}).ExitCode, 0);
+    WriteBytes(Folder.File("media/mid.mpg"), std::string(50 * 1024, 'm'));
+    manifest = {{"MediaList", {{{"Kind", 3}, {"File", "media/mid.mpg"}}}}};
+    const std::string midShow = Folder.File("mid");
+    ASSERT_EQ(Showpack_({"build", WriteManifest(manifest, "mid.json"), "-o", midShow, "--player", Player}).ExitCode, 0);
+    const std::string midPackage = Folder.File("mid.pkg");
+    ASSERT_EQ(Showpack_({"export-package", midShow, midPackage}).ExitCode, 0);
+
+    const std::string onSmall = Folder.File("small/show");
+    const struct {
+        const char* Name;
+        std::function<void()> Prepare;
+        std::vector<std::string> Arguments;
+        std::string NamedFile;
+    } cases[] = {
+        {"build", [] {}, {"build", bigManifest, "-o", onSmall, "--player", Player}, onSmall},
+        {"set-package", [&] { fs::copy_file(midShow, onSmall); }, {"set-package", onSmall, midPackage}, onSmall},
+        {"extract", [] {}, {"extract", bigShow, Folder.File("small/out")}, Folder.File("small/out/big.mpg")},
+    };
+    for (const auto& c : cases) {
+        small.Empty();
+        c.Prepare();
+        const TRun run = Showpack_(c.Arguments);
+        EXPECT_NE(run.ExitCode, 0) << c.Name;
+        EXPECT_NE(run.Err.find(c.NamedFile + ": no space left on device"), std::string::npos) << c.Name << ": " << run.Err;
+    }
+}
+
+TEST_F(Showpack, ExtractIntoALinkThatLeadsNowhereSaysWhatItIs)
+{
+    const std::string show = Folder.File("show");
+    ASSERT_EQ(Showpack_({"build", WriteManifest(SampleManifest()), "-o", show, "--player", Player}).ExitCode, 0);
+    fs::create_symlink(Folder.File("gone"), Folder.File("dangling"));
+    fs::create_symlink(Folder.File("loop-b"), Folder.File("loop-a"));
+    fs::create_symlink(Folder.File("loop-a"), Folder.File("loop-b"));
+    const struct {
+        std::string Folder;
+        std::string Message;
+    } cases[] = {
+        {Folder.File("dangling"), Folder.File("dangling") + " is a dangling symbolic link (to " + Folder.File("gone") + ")"},
+        {Folder.File("loop-a"), Folder.File("loop-a") + " is a symbolic link loop"},
+    };
+    for (const auto& c : cases) {
+        const TRun run = Showpack_({"extract", show, c.Folder});
+        EXPECT_NE(run.ExitCode, 0) << c.Folder;
+        EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+    }
+    EXPECT_FALSE(fs::exists(Folder.File("gone"))) << "the link was not followed to make a folder";
 }
 
 }  // namespace

@@ -1,12 +1,19 @@
+// showpack extract: the embedded media of a show copied out under plain, unique,
+// printable names, with what could not be copied named and why.
 #include "tools/showpack/Extract.h"
 
+#include <cerrno>
+#include <climits>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <iostream>
 #include <set>
 #include <system_error>
 
 #include "package/MediaSource.h"
 #include "package/PackageText.h"
+#include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "tools/showpack/ToolError.h"
 #include "tools/showpack/VisibleText.h"
@@ -25,12 +32,30 @@ std::string UniqueName(const std::string& plainName, std::set<std::string>& used
     used.insert(candidate);
     return candidate;
 }
+bool IsFullTargetError(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
+
+// The folder named as a symbolic link that leads nowhere is said to be one,
+// rather than reported as the system's "File exists" or "Too many levels of
+// symbolic links".
+void RefuseBrokenLink(const std::string& folder)
+{
+    struct stat link {}, target {};
+    if (::lstat(folder.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return;
+    if (::stat(folder.c_str(), &target) == 0) return;
+    if (errno == ELOOP) throw TToolError(folder + " is a symbolic link loop; give a folder to extract into");
+    std::string pointsTo(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(folder.c_str(), pointsTo.data(), pointsTo.size());
+    pointsTo.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+    throw TToolError(folder + " is a dangling symbolic link (to " + VisibleText(pointsTo) +
+                     "); give a folder to extract into");
+}
 }  // namespace
 
 void ExtractShow(const TScreenSaverFile& package, const std::string& container, const std::string& given, bool replace)
 {
     std::string folder = given;
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    RefuseBrokenLink(folder);
     std::error_code error;
     fs::create_directories(folder, error);
     if (error) throw TToolError("cannot create " + folder + ": " + error.message());
@@ -51,9 +76,11 @@ void ExtractShow(const TScreenSaverFile& package, const std::string& container, 
         }
         std::string problem;
         try {
+            errno = 0;  // a copy that stops says why through errno: the target full, or the show too short
             if (TScreenSaverFile::ExtractToFile(container, target, range.Position, range.Size).empty())
-                problem = std::to_string(range.Size) + " bytes at offset " + std::to_string(range.Position) +
-                          " are not inside " + container;
+                problem = IsFullTargetError(errno) ? "cannot write " + VisibleText(target) + ": " + ErrorReason(errno)
+                                                   : std::to_string(range.Size) + " bytes at offset " +
+                                                         std::to_string(range.Position) + " are not inside " + container;
         } catch (const std::exception& e) {  // the show cannot be opened, or the copy not created
             problem = e.what();
         }

@@ -6,8 +6,11 @@
 #include <clocale>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
 #include <stdexcept>
 
+#include "app/CommandLine.h"
 #include "app/Globals.h"
 #include "app/QuitOnSignal.h"
 #include "options/FormOption.h"
@@ -17,30 +20,44 @@
 #include "platform/ShowFolders.h"
 
 namespace {
-show::TShowFileKind KindOf(const std::string& path)
+constexpr const char* OptionsHelp = R"(usage: showoptions SHOW-OR-PACKAGE-FILE
+       showoptions --help | --version
+Shows the settings of a show executable or a stand-alone package file in the
+options dialog; OK writes the new settings back into the file, Cancel changes nothing.
+)";
+
+// What keeps `path` from being opened in the dialog, said for the user; empty
+// when it is a show or a package file.
+std::string ProblemWith(const std::string& path, show::TShowFileKind& kind)
 {
+    if (!show::FileFound(path)) return path + ": no such file";
     try {
-        return show::DetectShowFile(path);
-    } catch (const std::exception&) {
-        return show::TShowFileKind::Neither;
+        kind = show::DetectShowFile(path);
+    } catch (const std::exception& e) {  // unreadable, or not a regular file
+        return e.what();
     }
+    if (kind == show::TShowFileKind::Neither) return path + " is neither a show nor a package file.";
+    return {};
 }
 }  // namespace
 
 int main(int argc, char** argv)
 {
     using namespace show;
-    QApplication application(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    const QStringList arguments = QApplication::arguments();
-    if (arguments.size() != 2) {
+    if (const std::optional<int> answered = AnswerHelpOrVersion(argc, argv, "showoptions", OptionsHelp)) return *answered;
+    if (argc != 2) {
         std::fprintf(stderr, "usage: showoptions SHOW-OR-PACKAGE-FILE\n");
         return 2;
     }
-    const std::string path = arguments[1].toStdString();
-    const TShowFileKind kind = KindOf(path);
-    if (kind == TShowFileKind::Neither) {
-        QMessageBox::critical(nullptr, "showoptions", QString::fromStdString(path + " is neither a show nor a package file."));
+    const std::string path = argv[1];
+    TShowFileKind kind = TShowFileKind::Neither;
+    const std::string problem = ProblemWith(path, kind);
+    if (!problem.empty()) std::fprintf(stderr, "showoptions: %s\n", problem.c_str());
+    if (!HasDisplay()) return problem.empty() ? NoDisplay("showoptions") : 1;
+    QApplication application(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    if (!problem.empty()) {
+        QMessageBox::critical(nullptr, "showoptions", QString::fromStdString(problem));
         return 1;
     }
 

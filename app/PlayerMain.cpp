@@ -1,5 +1,6 @@
-// showplayer: plays the show appended to its own executable. It reads no
-// arguments: the show carries everything it needs.
+// showplayer: plays the show appended to its own executable. It reads only
+// --help and --version; every other argument changes nothing: the show carries
+// everything it needs.
 #include <QApplication>
 #include <algorithm>
 #include <chrono>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "app/CommandLine.h"
 #include "app/Globals.h"
 #include "app/QuitOnSignal.h"
 #include "imaging/PictureLoader.h"
@@ -53,9 +55,18 @@ std::vector<std::string> PictureExtensions(const show::TScreenSaverFile& package
 // The player logs nothing: the toolkit's own diagnostics are dropped too.
 void DropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
 
+constexpr const char* PlayerHelp = R"(usage: showplayer [--help | --version]
+Plays the show appended to this executable full screen, until the key press,
+click or mouse movement its settings allow (Esc always ends it). Any other
+argument is ignored: the show carries its settings. Without a show appended,
+the screen stays black until the first input.
+)";
+
 int main(int argc, char** argv)
 {
     using namespace show;
+    if (const std::optional<int> answered = AnswerHelpOrVersion(argc, argv, "showplayer", PlayerHelp)) return *answered;
+    if (!HasDisplay()) return NoDisplay("showplayer");
     KeepLargeBlocksForReuse();
     qInstallMessageHandler(DropMessage);
     ShowPackage.reset();

@@ -12,6 +12,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Globals.h"
+#include "app/RuntimeFolder.h"
 #include "app/QuitOnSignal.h"
 #include "options/FormOption.h"
 #include "package/ShowFileKind.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv)
     const std::string problem = ProblemWith(path, kind);
     if (!problem.empty()) std::fprintf(stderr, "showoptions: %s\n", problem.c_str());
     if (!HasDisplay()) return problem.empty() ? NoDisplay("showoptions") : 1;
+    ProvideRuntimeFolder();
     QApplication application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     if (!problem.empty()) {

@@ -11,6 +11,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Globals.h"
+#include "app/RuntimeFolder.h"
 #include "app/QuitOnSignal.h"
 #include "imaging/PictureLoader.h"
 #include "media/MpvTeardown.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv)
     using namespace show;
     if (const std::optional<int> answered = AnswerHelpOrVersion(argc, argv, "showplayer", PlayerHelp)) return *answered;
     if (!HasDisplay()) return NoDisplay("showplayer");
+    ProvideRuntimeFolder();
     KeepLargeBlocksForReuse();
     qInstallMessageHandler(DropMessage);
     ShowPackage.reset();

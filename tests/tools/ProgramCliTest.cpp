@@ -3,7 +3,13 @@
 // needed, and plain words for a file the options dialog cannot open.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <thread>
+#include <unistd.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -124,6 +130,45 @@ TEST(ProgramCommandLine, InfoOnAFileThatIsNeitherSaysSoFirst)
     EXPECT_NE(firstLine.find("neither a show nor a package file"), std::string::npos) << firstLine;
     EXPECT_NE(firstLine.find("fresh package"), std::string::npos) << firstLine;
     EXPECT_NE(run.Out.find("ImageInterval           15"), std::string::npos) << "the reset values follow";
+}
+
+// Whether `pid` has a handler for `signalNumber` (its SigCgt mask in /proc).
+bool CatchesSignal(pid_t pid, int signalNumber)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (signalNumber - 1)) & 1u;
+    return false;
+}
+
+TEST(ProgramCommandLine, OptionsStartsQuietlyWithoutARuntimeFolder)
+{
+    test::TTempFolder folder;
+    const std::string show = folder.File("show");
+    test::WriteBytes(show, std::string(16, 'p') + test::FullPackage() + test::TStreamBuilder().Plain(16).Plain(0xFFEEFFEE).Bytes);
+    const char* savedRuntime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string runtime = savedRuntime ? savedRuntime : "";
+    ::unsetenv("XDG_RUNTIME_DIR");
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::setenv("TMPDIR", folder.Path().c_str(), 1);
+    const std::string errors = folder.File("errors");
+    const int errorFd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const pid_t dialog = test::Spawn({SHOWOPTIONS_PATH, show}, -1, errorFd);
+    ::close(errorFd);
+    ::unsetenv("QT_QPA_PLATFORM");
+    ::unsetenv("TMPDIR");
+    if (savedRuntime) ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    ASSERT_GT(dialog, 0);
+    // The dialog is up once it answers SIGTERM; the toolkit has started by then.
+    for (int i = 0; i < 1000 && !CatchesSignal(dialog, SIGTERM); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ::kill(dialog, SIGTERM);
+    int exitCode = -1;
+    EXPECT_TRUE(test::WaitForExit(dialog, std::chrono::seconds(20), &exitCode));
+    EXPECT_EQ(exitCode, 0);
+    const std::string written = test::ReadBytes(errors);
+    EXPECT_EQ(written.find("XDG_RUNTIME_DIR"), std::string::npos) << written;
 }
 
 }  // namespace

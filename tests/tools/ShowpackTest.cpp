@@ -162,6 +162,8 @@ TEST_F(Showpack, InfoJsonGivenTheMediaBuildsTheSameSettingsAgain)
     const std::string first = Folder.File("first");
     ASSERT_EQ(Showpack_({"build", WriteManifest(SampleManifest()), "-o", first, "--player", Player}).ExitCode, 0);
     TJson manifest = InfoJson(first);
+    manifest.erase("Signature");  // read-only: every show gets the format's own
+    manifest.erase("Version");
     const TJson original = SampleManifest();
     manifest["MediaList"] = original["MediaList"];
     manifest["MusicList"] = original["MusicList"];
@@ -379,6 +381,8 @@ TEST_F(Showpack, BadManifestsAreRefusedAndNothingIsWritten)
         {"show over 2 GiB", withItem({{"Kind", 3}, {"File", "media/huge.mpg"}}), "2 GiB"},
         {"absolute relative item", withItem({{"Kind", 1}, {"File", "/tmp/a.jpg"}, {"Store", "relative"}}), "relative"},
         {"not an object", TJson::array(), "one JSON object"},
+        {"the format version", TJson{{"Version", 0x10001}}, "\"Version\" is a read-only field"},
+        {"the signature", TJson{{"Signature", 0xFFEEFFEEu}}, "\"Signature\" is a read-only field"},
     };
     for (const auto& c : cases) {
         const TRun build = Showpack_({"build", WriteManifest(c.Manifest, "bad.json"), "-o", show, "--player", Player});
@@ -386,6 +390,21 @@ TEST_F(Showpack, BadManifestsAreRefusedAndNothingIsWritten)
         EXPECT_NE(build.Err.find(c.Message), std::string::npos) << c.Name << ": " << build.Err;
         EXPECT_TRUE(ReadBytes(show) == "an older show that must stay") << c.Name;
     }
+
+    // Two values for one key: the parser would keep the last one without a word.
+    const std::pair<const char*, const char*> duplicates[] = {
+        {R"({"Title": "a", "ImageInterval": 3, "Title": "b"})", "\"Title\" appears twice"},
+        {R"({"MediaList": [{"Kind": 1, "File": "media/a.jpg", "File": "media/b.swf"}]})", "\"File\" appears twice"},
+    };
+    for (const auto& [text, message] : duplicates) {
+        WriteBytes(Folder.File("twice.json"), text);
+        const TRun build = Showpack_({"build", Folder.File("twice.json"), "-o", show, "--player", Player});
+        EXPECT_NE(build.ExitCode, 0) << text;
+        EXPECT_NE(build.Err.find(message), std::string::npos) << text << ": " << build.Err;
+    }
+    WriteBytes(Folder.File("nested.json"), R"({"CaptionFont": {"Name": "A"}, "MediaList": [{"Kind": 1, "File": "media/a.jpg"}, {"Kind": 1, "File": "media/a.jpg"}]})");
+    EXPECT_EQ(Showpack_({"build", Folder.File("nested.json"), "-o", Folder.File("nested"), "--player", Player}).ExitCode, 0)
+        << "equal keys in different objects are no duplicates";
 
     WriteBytes(Folder.File("syntax.json"), "{\"Title\": \"x\",\n  \"Note\" \"y\"}");
     const TRun syntax = Showpack_({"build", Folder.File("syntax.json"), "-o", show, "--player", Player});

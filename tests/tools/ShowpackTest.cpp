@@ -759,5 +759,44 @@ TEST_F(Showpack, ExtractIntoALinkThatLeadsNowhereSaysWhatItIs)
     EXPECT_FALSE(fs::exists(Folder.File("gone"))) << "the link was not followed to make a folder";
 }
 
+TEST_F(Showpack, InfoManifestBesideTheExtractedFilesBuildsTheSameShow)
+{
+    // Every kind of store: embedded (one file named twice), path, relative, path-kept, both pictures.
+    const TJson original = SampleManifest();
+    const std::string first = Folder.File("first");
+    ASSERT_EQ(Showpack_({"build", WriteManifest(original), "-o", first, "--player", Player}).ExitCode, 0);
+    const std::string out = Folder.File("out");
+    ASSERT_EQ(Showpack_({"extract", first, out}).ExitCode, 0);
+    const TRun manifest = Showpack_({"info", first, "--manifest"});
+    ASSERT_EQ(manifest.ExitCode, 0) << manifest.Err;
+    WriteBytes(out + "/show.json", manifest.Out);
+
+    const std::string second = Folder.File("second");
+    const TRun build = Showpack_({"build", out + "/show.json", "-o", second, "--player", Player});
+    ASSERT_EQ(build.ExitCode, 0) << build.Err << manifest.Out;
+    TJson a = InfoJson(first), b = InfoJson(second);
+    a.erase("FileName");
+    b.erase("FileName");
+    EXPECT_EQ(a.dump(2), b.dump(2));
+    EXPECT_TRUE(ReadBytes(second) == ReadBytes(first)) << "the same player, media and settings: the same bytes";
+}
+
+// README's table of manifest keys is what showpack itself prints.
+TEST_F(Showpack, ReadmeListsTheManifestKeysShowpackPrints)
+{
+    const std::string readme = ReadBytes(README_PATH);
+    const std::string begin = "<!-- manifest-keys:begin -->\n", end = "<!-- manifest-keys:end -->";
+    const auto from = readme.find(begin), to = readme.find(end);
+    ASSERT_NE(from, std::string::npos) << "README marks the table's start";
+    ASSERT_NE(to, std::string::npos) << "README marks the table's end";
+    const TRun keys = Showpack_({"manifest-keys", "--markdown"});
+    ASSERT_EQ(keys.ExitCode, 0) << keys.Err;
+    EXPECT_EQ(readme.substr(from + begin.size(), to - from - begin.size()), keys.Out)
+        << "regenerate it with: showpack manifest-keys --markdown";
+    for (const char* field : FieldNames)
+        EXPECT_NE(keys.Out.find(std::string("| `") + field + "` |"), std::string::npos) << field;
+    EXPECT_EQ(keys.Out.find("| ? |"), std::string::npos) << "every field is described";
+}
+
 }  // namespace
 }  // namespace show

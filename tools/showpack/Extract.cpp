@@ -51,6 +51,16 @@ void RefuseBrokenLink(const std::string& folder)
 }
 }  // namespace
 
+TExtractedNames ExtractedNames(const TScreenSaverFile& package)
+{
+    TExtractedNames names;
+    std::set<std::string> usedNames;
+    for (const TEmbeddedRange& range : EmbeddedRanges(package))
+        if (names.count({range.Position, range.Size}) == 0)
+            names[{range.Position, range.Size}] = UniqueName(PlainFileName(range.Name), usedNames);
+    return names;
+}
+
 void ExtractShow(const TScreenSaverFile& package, const std::string& container, const std::string& given, bool replace)
 {
     std::string folder = given;
@@ -60,12 +70,12 @@ void ExtractShow(const TScreenSaverFile& package, const std::string& container, 
     fs::create_directories(folder, error);
     if (error) throw TToolError("cannot create " + folder + ": " + error.message());
 
-    std::set<std::string> usedNames;
+    const TExtractedNames names = ExtractedNames(package);
     std::set<std::pair<std::int32_t, std::int32_t>> extracted;
     int failures = 0;
     for (const TEmbeddedRange& range : EmbeddedRanges(package)) {
         if (!extracted.insert({range.Position, range.Size}).second) continue;  // the same bytes, already out
-        const std::string target = folder + "/" + UniqueName(PlainFileName(range.Name), usedNames);
+        const std::string target = folder + "/" + names.at({range.Position, range.Size});
         std::error_code statError;
         const fs::file_status existing = fs::symlink_status(target, statError);
         if (!replace && fs::exists(existing)) {

@@ -20,6 +20,8 @@
 #include "platform/Version.h"
 #include "tools/showpack/Extract.h"
 #include "tools/showpack/Manifest.h"
+#include "tools/showpack/ManifestKeys.h"
+#include "tools/showpack/ManifestWriter.h"
 #include "tools/showpack/PackageJson.h"
 #include "tools/showpack/ShowBuilder.h"
 #include "tools/showpack/ShowFile.h"
@@ -35,9 +37,10 @@ constexpr const char* BuildHelp = R"(  showpack build MANIFEST.json -o OUT [--pl
       Builds the show executable OUT: the player, the embedded media, the
       package and its trailer. The player defaults to showplayer beside showpack.
 )";
-constexpr const char* InfoHelp = R"(  showpack info SHOW [--json]
+constexpr const char* InfoHelp = R"(  showpack info SHOW [--json | --manifest]
       Lists every setting and every item of a show executable or a stand-alone
-      package file. Exit code 3 when SHOW is neither.
+      package file. Exit code 3 when SHOW is neither. --manifest prints a manifest
+      that, beside the files extract writes, builds the same show again.
 )";
 constexpr const char* ExtractHelp = R"(  showpack extract SHOW DIR [--force]
       Copies every embedded item and the background and banner pictures into DIR.
@@ -45,6 +48,9 @@ constexpr const char* ExtractHelp = R"(  showpack extract SHOW DIR [--force]
 )";
 constexpr const char* ExportHelp = R"(  showpack export-package SHOW OUT.pkg
       Writes the stand-alone package file of SHOW (settings and lists, no media).
+)";
+constexpr const char* ManifestKeysHelp = R"(  showpack manifest-keys [--markdown]
+      Lists every manifest key: what it means, its values and its default.
 )";
 constexpr const char* SetPackageHelp = R"(  showpack set-package SHOW PKG
       Puts the settings and lists of the stand-alone package file PKG into the
@@ -141,9 +147,10 @@ void PrintText(const std::string& path, TShowFileKind kind, const TJson& json)
 int Info(const std::vector<std::string>& args)
 {
     std::string path;
-    bool asJson = false;
+    bool asJson = false, asManifest = false;
     for (const std::string& arg : args) {
         if (arg == "--json") asJson = true;
+        else if (arg == "--manifest") asManifest = true;
         else if (path.empty() && !arg.starts_with("-")) path = arg;
         else throw TToolError("info: unexpected argument " + arg, ExitUsage);
     }
@@ -152,14 +159,15 @@ int Info(const std::vector<std::string>& args)
     TSingleFile package;
     const TShowFileKind kind = OpenShowFile(path, package);
     const TJson json = PackageToJson(package);
-    if (asJson) std::cout << json.dump(2) << "\n";
+    if (asManifest) std::cout << ManifestOf(package).dump(2) << "\n";
+    else if (asJson) std::cout << json.dump(2) << "\n";
     else PrintText(path, kind, json);
 
     if (kind == TShowFileKind::Neither) {
         std::cerr << "showpack: " << path << " is " << ShowFileKindName(kind) << "; shown is a fresh package\n";
         return ExitNotAShow;
     }
-    if (asJson) std::cerr << "showpack: " << path << " is a " << ShowFileKindName(kind) << "\n";
+    if (asJson || asManifest) std::cerr << "showpack: " << path << " is a " << ShowFileKindName(kind) << "\n";
     if (package.IsCutShort()) std::cerr << "showpack: the package is cut short; shown is what was read completely\n";
     if (package.Signature != PackageSignature) std::cerr << "showpack: the package signature is wrong\n";
     return ExitOk;
@@ -210,6 +218,14 @@ int SetPackage(const std::vector<std::string>& args)
     return ExitOk;
 }
 
+int ManifestKeys(const std::vector<std::string>& args)
+{
+    for (const std::string& arg : args)
+        if (arg != "--markdown") throw TToolError("manifest-keys: unexpected argument " + arg, ExitUsage);
+    std::cout << ManifestKeysMarkdown();
+    return ExitOk;
+}
+
 bool AsksFor(const std::vector<std::string>& args, std::initializer_list<const char*> options)
 {
     for (const std::string& arg : args)
@@ -231,6 +247,7 @@ int Run(int argc, char** argv)
         {"extract", Extract, ExtractHelp},
         {"export-package", ExportPackage, ExportHelp},
         {"set-package", SetPackage, SetPackageHelp},
+        {"manifest-keys", ManifestKeys, ManifestKeysHelp},
     };
     std::string usage = "usage:\n";
     for (const TCommand& command : Commands) usage += command.Help;

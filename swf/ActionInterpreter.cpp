@@ -1,0 +1,851 @@
+// The interpreter's machine: one block of actions run against a scope (this,
+// target, locals, registers, constant pool), with a table from action codes
+// to their handlers. Names and paths resolve here; clips are the host's.
+#include "swf/ActionInterpreter.h"
+
+#include "swf/ActionOperators.h"
+#include "swf/ActionPaths.h"
+#include "swf/ActionRecord.h"
+
+#include <array>
+#include <cctype>
+#include <cmath>
+
+namespace show::swf {
+
+namespace {
+
+// DefineFunction2's preload and suppress flags, as the 16-bit field reads.
+enum FunctionFlag : uint16_t {
+    PreloadThis = 0x0001, SuppressThis = 0x0002, PreloadArguments = 0x0004, SuppressArguments = 0x0008,
+    PreloadSuper = 0x0010, SuppressSuper = 0x0020, PreloadRoot = 0x0040, PreloadParent = 0x0080,
+    PreloadGlobal = 0x0100,
+};
+
+struct Scope {
+    ClipRef self;
+    ClipRef target;
+    std::shared_ptr<ScriptObject> locals;  // inside functions
+    std::vector<Value> registers;
+    std::shared_ptr<const std::vector<std::string>> constants;
+    int depth = 0;
+};
+
+bool EqualsNoCase(const std::string& a, const char* b)
+{
+    size_t i = 0;
+    for (; i < a.size() && b[i]; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != b[i]) return false;
+    return i == a.size() && !b[i];
+}
+
+class Machine;
+using Handler = void (Machine::*)(const ActionRecord&);
+
+class Machine {
+public:
+    Machine(ActionInterpreter& interpreter, Scope& scope, std::span<const uint8_t> code)
+        : Interpreter(interpreter), Host(interpreter.GetHost()), Budget(interpreter.GetBudget()), S(scope), Code(code),
+          Version(Host.Version())
+    {
+    }
+
+    Value Run();
+
+    // Handlers.
+    void NextFrame(const ActionRecord&);
+    void PrevFrame(const ActionRecord&);
+    void Play(const ActionRecord&) { Host.SetPlaying(S.target, true); }
+    void Stop(const ActionRecord&) { Host.SetPlaying(S.target, false); }
+    void Nothing(const ActionRecord&) {}
+    void PopOne(const ActionRecord&) { Pop(); }
+    void PopTwo(const ActionRecord&) { PopCount(2); }
+    void PopThree(const ActionRecord&) { PopCount(3); }
+    template <BinaryOperator Op>
+    void Binary(const ActionRecord&)
+    {
+        const Value b = Pop();
+        const Value a = Pop();
+        Push(ApplyBinary(Op, Textual(a), Textual(b), Version));
+    }
+    void Not(const ActionRecord&) { Push(TruthValue(!ToBool(Pop(), Version), Version)); }
+    void StringLength(const ActionRecord&) { Push(static_cast<double>(Str(Pop()).size())); }
+    void StringExtract(const ActionRecord&);
+    void ToInteger(const ActionRecord&) { Push(std::trunc(Num(Pop()))); }
+    void GetVariable(const ActionRecord&) { Push(GetVariableByName(Str(Pop()))); }
+    void SetVariable(const ActionRecord&);
+    void SetTarget2(const ActionRecord&);
+    void GetProperty(const ActionRecord&);
+    void SetProperty(const ActionRecord&);
+    void StartDrag(const ActionRecord&);
+    void Random(const ActionRecord&);
+    void CharToAscii(const ActionRecord&);
+    void AsciiToChar(const ActionRecord&);
+    void GetTime(const ActionRecord&) { Push(Host.TimeMs()); }
+    void Delete(const ActionRecord&);
+    void Delete2(const ActionRecord&);
+    void DefineLocal(const ActionRecord&);
+    void DefineLocal2(const ActionRecord&);
+    void CallFunction(const ActionRecord&);
+    void Return(const ActionRecord&);
+    void NewObject(const ActionRecord&);
+    void InitArray(const ActionRecord&);
+    void InitObject(const ActionRecord&);
+    void TypeOf(const ActionRecord&) { Push(TypeName(Pop())); }
+    void TargetPath(const ActionRecord&);
+    void ToNumberAction(const ActionRecord&) { Push(Num(Pop())); }
+    void ToStringAction(const ActionRecord&) { Push(Str(Pop())); }
+    void PushDuplicate(const ActionRecord&);
+    void StackSwap(const ActionRecord&);
+    void GetMember(const ActionRecord&);
+    void SetMember(const ActionRecord&);
+    void Increment(const ActionRecord&) { Push(Num(Pop()) + 1); }
+    void Decrement(const ActionRecord&) { Push(Num(Pop()) - 1); }
+    void CallMethod(const ActionRecord&);
+    void GotoFrame(const ActionRecord&);
+    void StoreRegister(const ActionRecord&);
+    void ConstantPool(const ActionRecord&);
+    void SetTarget(const ActionRecord&);
+    void GotoLabel(const ActionRecord&);
+    void DefineFunction2(const ActionRecord&);
+    void PushAction(const ActionRecord&);
+    void Jump(const ActionRecord&);
+    void DefineFunction(const ActionRecord&);
+    void If(const ActionRecord&);
+    void GotoFrame2(const ActionRecord&);
+
+private:
+    Value Pop();
+    void PopCount(int count)
+    {
+        for (int i = 0; i < count; ++i) Pop();
+    }
+    void Push(Value v);
+    double Num(const Value& v) const { return ToNumber(v, Version); }
+    std::string Str(const Value& v) const;
+    // Clips as their path, for operators that treat them as strings.
+    Value Textual(const Value& v) const { return v.Kind() == ValueKind::Clip ? Value(Str(v)) : v; }
+    void JumpBy(int16_t offset);
+    void DefineFunctionValue(ScriptFunction function, uint16_t bodySize);
+    std::vector<Value> PopArguments();
+
+    // Names and paths.
+    Value GetVariableByName(const std::string& name);
+    void SetVariableByName(const std::string& name, const Value& value);
+    std::optional<Value> LookupName(const std::string& name);
+    std::optional<Value> FindMember(const Value& base, const std::string& name);
+    void SetMemberOf(const Value& base, const std::string& name, const Value& value);
+    std::optional<Value> ResolvePath(const std::string& path);
+    std::optional<ClipRef> ResolveClip(const Value& target);
+    void GotoOn(ClipRef clip, const Value& frame, bool play, uint16_t bias);
+
+    ActionInterpreter& Interpreter;
+    ActionHost& Host;
+    ActionBudget& Budget;
+    Scope& S;
+    std::span<const uint8_t> Code;
+    const int Version;
+    size_t Pc = 0;
+    bool Ended = false;
+    std::vector<Value> Stack;
+    Value Returned;
+};
+
+using HandlerTable = std::array<Handler, 256>;
+
+HandlerTable MakeHandlers()
+{
+    HandlerTable t{};
+    using B = BinaryOperator;
+    t[0x04] = &Machine::NextFrame;
+    t[0x05] = &Machine::PrevFrame;
+    t[0x06] = &Machine::Play;
+    t[0x07] = &Machine::Stop;
+    t[0x08] = &Machine::Nothing;  // ToggleQuality
+    t[0x09] = &Machine::Nothing;  // StopSounds
+    t[0x0A] = &Machine::Binary<B::Add>;
+    t[0x0B] = &Machine::Binary<B::Subtract>;
+    t[0x0C] = &Machine::Binary<B::Multiply>;
+    t[0x0D] = &Machine::Binary<B::Divide>;
+    t[0x0E] = &Machine::Binary<B::Equals>;
+    t[0x0F] = &Machine::Binary<B::Less>;
+    t[0x10] = &Machine::Binary<B::And>;
+    t[0x11] = &Machine::Binary<B::Or>;
+    t[0x12] = &Machine::Not;
+    t[0x13] = &Machine::Binary<B::StringEquals>;
+    t[0x14] = &Machine::StringLength;
+    t[0x15] = &Machine::StringExtract;
+    t[0x17] = &Machine::PopOne;
+    t[0x18] = &Machine::ToInteger;
+    t[0x1C] = &Machine::GetVariable;
+    t[0x1D] = &Machine::SetVariable;
+    t[0x20] = &Machine::SetTarget2;
+    t[0x21] = &Machine::Binary<B::StringAdd>;
+    t[0x22] = &Machine::GetProperty;
+    t[0x23] = &Machine::SetProperty;
+    t[0x24] = &Machine::PopThree;  // CloneSprite
+    t[0x25] = &Machine::PopOne;    // RemoveSprite
+    t[0x26] = &Machine::PopOne;    // Trace
+    t[0x27] = &Machine::StartDrag;
+    t[0x28] = &Machine::Nothing;   // EndDrag
+    t[0x29] = &Machine::Binary<B::StringLess>;
+    t[0x30] = &Machine::Random;
+    t[0x31] = &Machine::StringLength;   // MBStringLength
+    t[0x32] = &Machine::CharToAscii;
+    t[0x33] = &Machine::AsciiToChar;
+    t[0x34] = &Machine::GetTime;
+    t[0x35] = &Machine::StringExtract;  // MBStringExtract
+    t[0x36] = &Machine::CharToAscii;    // MBCharToAscii
+    t[0x37] = &Machine::AsciiToChar;    // MBAsciiToChar
+    t[0x3A] = &Machine::Delete;
+    t[0x3B] = &Machine::Delete2;
+    t[0x3C] = &Machine::DefineLocal;
+    t[0x3D] = &Machine::CallFunction;
+    t[0x3E] = &Machine::Return;
+    t[0x3F] = &Machine::Binary<B::Modulo>;
+    t[0x40] = &Machine::NewObject;
+    t[0x41] = &Machine::DefineLocal2;
+    t[0x42] = &Machine::InitArray;
+    t[0x43] = &Machine::InitObject;
+    t[0x44] = &Machine::TypeOf;
+    t[0x45] = &Machine::TargetPath;
+    t[0x47] = &Machine::Binary<B::TypedAdd>;
+    t[0x48] = &Machine::Binary<B::TypedLess>;
+    t[0x49] = &Machine::Binary<B::TypedEquals>;
+    t[0x4A] = &Machine::ToNumberAction;
+    t[0x4B] = &Machine::ToStringAction;
+    t[0x4C] = &Machine::PushDuplicate;
+    t[0x4D] = &Machine::StackSwap;
+    t[0x4E] = &Machine::GetMember;
+    t[0x4F] = &Machine::SetMember;
+    t[0x50] = &Machine::Increment;
+    t[0x51] = &Machine::Decrement;
+    t[0x52] = &Machine::CallMethod;
+    t[0x60] = &Machine::Binary<B::BitAnd>;
+    t[0x61] = &Machine::Binary<B::BitOr>;
+    t[0x62] = &Machine::Binary<B::BitXor>;
+    t[0x63] = &Machine::Binary<B::ShiftLeft>;
+    t[0x64] = &Machine::Binary<B::ShiftRight>;
+    t[0x65] = &Machine::Binary<B::ShiftRightUnsigned>;
+    t[0x66] = &Machine::Binary<B::StrictEquals>;
+    t[0x67] = &Machine::Binary<B::TypedGreater>;
+    t[0x68] = &Machine::Binary<B::StringGreater>;
+    t[0x81] = &Machine::GotoFrame;
+    t[0x83] = &Machine::Nothing;  // GetURL
+    t[0x87] = &Machine::StoreRegister;
+    t[0x88] = &Machine::ConstantPool;
+    t[0x8A] = &Machine::Nothing;  // WaitForFrame: the whole movie is always loaded
+    t[0x8B] = &Machine::SetTarget;
+    t[0x8C] = &Machine::GotoLabel;
+    t[0x8D] = &Machine::PopOne;   // WaitForFrame2
+    t[0x8E] = &Machine::DefineFunction2;
+    t[0x96] = &Machine::PushAction;
+    t[0x99] = &Machine::Jump;
+    t[0x9A] = &Machine::PopTwo;   // GetURL2
+    t[0x9B] = &Machine::DefineFunction;
+    t[0x9D] = &Machine::If;
+    t[0x9E] = &Machine::PopOne;   // Call
+    t[0x9F] = &Machine::GotoFrame2;
+    return t;
+}
+
+const HandlerTable& Handlers()
+{
+    static const HandlerTable table = MakeHandlers();
+    return table;
+}
+
+Value Machine::Run()
+{
+    while (!Ended && !Budget.Spent()) {
+        const auto record = ReadActionRecord(Code, Pc);
+        if (!record) break;
+        --Budget.remaining;
+        Pc = record->next;
+        if (const Handler handler = Handlers()[record->code]) (this->*handler)(*record);
+    }
+    return Returned;
+}
+
+Value Machine::Pop()
+{
+    if (Stack.empty()) return Value();
+    Value top = std::move(Stack.back());
+    Stack.pop_back();
+    return top;
+}
+
+void Machine::Push(Value v)
+{
+    if (Stack.size() < MaxStackValues) Stack.push_back(std::move(v));
+}
+
+std::string Machine::Str(const Value& v) const
+{
+    if (v.Kind() == ValueKind::Clip)
+        return Host.Exists(v.AsClip()) ? Host.TargetPath(v.AsClip(), true) : std::string();
+    return ToString(v, Version);
+}
+
+// ---- Control ------------------------------------------------------------------
+
+void Machine::JumpBy(int16_t offset)
+{
+    const long long target = static_cast<long long>(Pc) + offset;
+    if (target < 0 || target > static_cast<long long>(Code.size())) {
+        Ended = true;
+        return;
+    }
+    Pc = static_cast<size_t>(target);
+}
+
+void Machine::Jump(const ActionRecord& r) { JumpBy(OperandReader(r.operands).S16()); }
+
+void Machine::If(const ActionRecord& r)
+{
+    const int16_t offset = OperandReader(r.operands).S16();
+    if (ToBool(Pop(), Version)) JumpBy(offset);
+}
+
+void Machine::Return(const ActionRecord&)
+{
+    Returned = Pop();
+    Ended = true;
+}
+
+// ---- Timelines ----------------------------------------------------------------
+
+void Machine::NextFrame(const ActionRecord&) { Host.GotoFrame(S.target, Host.CurrentFrame(S.target) + 1, false); }
+
+void Machine::PrevFrame(const ActionRecord&)
+{
+    const uint32_t current = Host.CurrentFrame(S.target);
+    if (current > 0) Host.GotoFrame(S.target, current - 1, false);
+}
+
+void Machine::GotoFrame(const ActionRecord& r) { Host.GotoFrame(S.target, OperandReader(r.operands).U16(), false); }
+
+void Machine::GotoLabel(const ActionRecord& r) { Host.GotoLabel(S.target, OperandReader(r.operands).String(), false); }
+
+void Machine::GotoFrame2(const ActionRecord& r)
+{
+    OperandReader reader(r.operands);
+    const uint8_t flags = reader.U8();
+    const uint16_t bias = (flags & 0x02) ? reader.U16() : 0;
+    GotoOn(S.target, Pop(), (flags & 0x01) != 0, bias);
+}
+
+// A frame value: a 1-based number, a label, or "target:frame".
+void Machine::GotoOn(ClipRef clip, const Value& frame, bool play, uint16_t bias)
+{
+    if (frame.Kind() == ValueKind::String) {
+        const std::string& text = frame.AsString();
+        const size_t colon = text.rfind(':');
+        if (colon != std::string::npos) {
+            const auto target = ResolveClip(Value(text.substr(0, colon)));
+            if (target) GotoOn(*target, Value(text.substr(colon + 1)), play, bias);
+            return;
+        }
+        const double number = ToNumber(frame, 7);
+        if (std::isnan(number)) {
+            Host.GotoLabel(clip, text, play);
+            return;
+        }
+        GotoOn(clip, Value(number), play, bias);
+        return;
+    }
+    const double number = std::trunc(Num(frame)) + bias;
+    if (!(number >= 1)) return;
+    Host.GotoFrame(clip, number > 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(number - 1), play);
+}
+
+void Machine::SetTarget(const ActionRecord& r)
+{
+    const std::string path = OperandReader(r.operands).String();
+    if (path.empty()) {
+        S.target = S.self;
+        return;
+    }
+    const auto clip = ResolveClip(Value(path));
+    // A target that is not there leaves the actions without one: they act on nothing.
+    S.target = clip ? *clip : ClipRef{};
+}
+
+void Machine::SetTarget2(const ActionRecord&)
+{
+    const Value target = Pop();
+    if (target.Kind() == ValueKind::String && target.AsString().empty()) {
+        S.target = S.self;
+        return;
+    }
+    const auto clip = ResolveClip(target);
+    S.target = clip ? *clip : ClipRef{};
+}
+
+// ---- Properties ---------------------------------------------------------------
+
+void Machine::GetProperty(const ActionRecord&)
+{
+    const double index = Num(Pop());
+    const Value target = Pop();
+    const auto clip = ResolveClip(target);
+    if (!clip || !(index >= 0 && index < PropertyCount)) {
+        Push(Value());
+        return;
+    }
+    Push(Host.GetProperty(*clip, static_cast<int>(index)));
+}
+
+void Machine::SetProperty(const ActionRecord&)
+{
+    const Value value = Pop();
+    const double index = Num(Pop());
+    const Value target = Pop();
+    const auto clip = ResolveClip(target);
+    if (clip && index >= 0 && index < PropertyCount) Host.SetProperty(*clip, static_cast<int>(index), value);
+}
+
+void Machine::StartDrag(const ActionRecord&)
+{
+    Pop();  // target
+    Pop();  // lock centre
+    if (ToBool(Pop(), Version)) {
+        for (int i = 0; i < 4; ++i) Pop();
+    }
+}
+
+// ---- Strings and numbers ----------------------------------------------------
+
+void Machine::StringExtract(const ActionRecord&)
+{
+    const double count = Num(Pop());
+    const double index = Num(Pop());
+    Push(ExtractString(Str(Pop()), index, count));
+}
+
+void Machine::Random(const ActionRecord&)
+{
+    const double below = Num(Pop());
+    Push(static_cast<double>(Host.Random(below >= 1 && below < 4294967296.0 ? static_cast<uint32_t>(below) : 0)));
+}
+
+void Machine::CharToAscii(const ActionRecord&)
+{
+    const std::string text = Str(Pop());
+    Push(text.empty() ? 0.0 : static_cast<double>(static_cast<unsigned char>(text[0])));
+}
+
+void Machine::AsciiToChar(const ActionRecord&)
+{
+    const int32_t code = ToInt32(Num(Pop()));
+    Push(std::string(1, static_cast<char>(code & 0xFF)));
+}
+
+void Machine::TargetPath(const ActionRecord&)
+{
+    const Value v = Pop();
+    if (v.Kind() == ValueKind::Clip && Host.Exists(v.AsClip())) Push(Host.TargetPath(v.AsClip(), true));
+    else Push(Value());
+}
+
+// ---- The stack and registers ------------------------------------------------
+
+void Machine::PushDuplicate(const ActionRecord&)
+{
+    const Value top = Stack.empty() ? Value() : Stack.back();
+    Push(top);
+}
+
+void Machine::StackSwap(const ActionRecord&)
+{
+    const Value b = Pop();
+    const Value a = Pop();
+    Push(b);
+    Push(a);
+}
+
+void Machine::StoreRegister(const ActionRecord& r)
+{
+    const uint8_t index = OperandReader(r.operands).U8();
+    if (index < S.registers.size()) S.registers[index] = Stack.empty() ? Value() : Stack.back();
+}
+
+void Machine::ConstantPool(const ActionRecord& r)
+{
+    OperandReader reader(r.operands);
+    const uint16_t count = reader.U16();
+    auto pool = std::make_shared<std::vector<std::string>>();
+    for (uint16_t i = 0; i < count && !reader.AtEnd(); ++i) pool->push_back(reader.String());
+    S.constants = std::move(pool);
+}
+
+void Machine::PushAction(const ActionRecord& r)
+{
+    OperandReader reader(r.operands);
+    while (!reader.AtEnd()) {
+        const uint8_t type = reader.U8();
+        Value v;
+        switch (type) {
+        case 0: v = reader.String(); break;
+        case 1: v = static_cast<double>(reader.Float()); break;
+        case 2: v = Null{}; break;
+        case 3: break;
+        case 4: {
+            const uint8_t index = reader.U8();
+            if (index < S.registers.size()) v = S.registers[index];
+            break;
+        }
+        case 5: v = reader.U8() != 0; break;
+        case 6: v = reader.Double(); break;
+        case 7: v = static_cast<double>(static_cast<int32_t>(reader.U32())); break;
+        case 8:
+        case 9: {
+            const uint16_t index = type == 8 ? reader.U8() : reader.U16();
+            if (S.constants && index < S.constants->size()) v = (*S.constants)[index];
+            break;
+        }
+        default: return;  // an unknown type: the rest cannot be read
+        }
+        if (reader.Overrun()) return;
+        Push(std::move(v));
+    }
+}
+
+// ---- Variables, members and objects --------------------------------------------
+
+void Machine::SetVariable(const ActionRecord&)
+{
+    const Value value = Pop();
+    SetVariableByName(Str(Pop()), value);
+}
+
+void Machine::Delete(const ActionRecord&)
+{
+    const std::string name = Str(Pop());
+    const Value base = Pop();
+    bool deleted = false;
+    if (base.Kind() == ValueKind::Object) deleted = base.AsObject()->members.erase(name) > 0;
+    else if (base.Kind() == ValueKind::Clip) {
+        if (auto vars = Host.Variables(base.AsClip())) deleted = vars->members.erase(name) > 0;
+    }
+    Push(deleted);
+}
+
+void Machine::Delete2(const ActionRecord&)
+{
+    const std::string name = Str(Pop());
+    bool deleted = S.locals && S.locals->members.erase(name) > 0;
+    if (!deleted) {
+        if (auto vars = Host.Variables(S.target)) deleted = vars->members.erase(name) > 0;
+    }
+    Push(deleted);
+}
+
+void Machine::DefineLocal(const ActionRecord&)
+{
+    const Value value = Pop();
+    const std::string name = Str(Pop());
+    if (S.locals) S.locals->members[name] = value;
+    else SetMemberOf(Value(S.target), name, value);
+}
+
+void Machine::DefineLocal2(const ActionRecord&)
+{
+    const std::string name = Str(Pop());
+    if (S.locals) S.locals->members.try_emplace(name);
+    else if (auto vars = Host.Variables(S.target)) vars->members.try_emplace(name);
+}
+
+std::vector<Value> Machine::PopArguments()
+{
+    const double count = Num(Pop());
+    std::vector<Value> arguments;
+    for (double i = 0; i < count && !Stack.empty(); ++i) arguments.push_back(Pop());
+    return arguments;
+}
+
+void Machine::CallFunction(const ActionRecord&)
+{
+    const std::string name = Str(Pop());
+    const std::vector<Value> arguments = PopArguments();
+    const Value callee = GetVariableByName(name);
+    if (callee.Kind() != ValueKind::Object || !callee.AsObject()->function) {
+        Push(Value());
+        return;
+    }
+    const ScriptFunction& function = *callee.AsObject()->function;
+    const ClipRef self = Host.Exists(function.definedIn) ? function.definedIn : S.self;
+    Push(Interpreter.Call(function, self, arguments, S.depth + 1));
+}
+
+void Machine::CallMethod(const ActionRecord&)
+{
+    const std::string name = Str(Pop());
+    const Value base = Pop();
+    const std::vector<Value> arguments = PopArguments();
+    const Value callee = name.empty() ? base : FindMember(base, name).value_or(Value());
+    if (callee.Kind() != ValueKind::Object || !callee.AsObject()->function) {
+        Push(Value());
+        return;
+    }
+    const ScriptFunction& function = *callee.AsObject()->function;
+    const ClipRef self = base.Kind() == ValueKind::Clip ? base.AsClip() : function.definedIn;
+    Push(Interpreter.Call(function, Host.Exists(self) ? self : S.self, arguments, S.depth + 1));
+}
+
+void Machine::NewObject(const ActionRecord&)
+{
+    Pop();  // the constructor's name: every object is a plain one
+    PopArguments();
+    Push(std::make_shared<ScriptObject>());
+}
+
+void Machine::InitArray(const ActionRecord&)
+{
+    const double count = Num(Pop());
+    auto array = std::make_shared<ScriptObject>();
+    double length = 0;
+    for (; length < count && !Stack.empty(); ++length) array->members[NumberToString(length)] = Pop();
+    array->members["length"] = length;
+    Push(std::move(array));
+}
+
+void Machine::InitObject(const ActionRecord&)
+{
+    const double count = Num(Pop());
+    auto object = std::make_shared<ScriptObject>();
+    for (double i = 0; i < count && !Stack.empty(); ++i) {
+        Value value = Pop();
+        object->members[Str(Pop())] = std::move(value);
+    }
+    Push(std::move(object));
+}
+
+void Machine::GetMember(const ActionRecord&)
+{
+    const std::string name = Str(Pop());
+    const Value base = Pop();
+    Push(FindMember(base, name).value_or(Value()));
+}
+
+void Machine::SetMember(const ActionRecord&)
+{
+    const Value value = Pop();
+    const std::string name = Str(Pop());
+    SetMemberOf(Pop(), name, value);
+}
+
+// ---- Functions ----------------------------------------------------------------
+
+void Machine::DefineFunctionValue(ScriptFunction function, uint16_t bodySize)
+{
+    const size_t available = Code.size() - Pc;
+    const size_t size = std::min<size_t>(bodySize, available);
+    function.body.assign(Code.begin() + static_cast<std::ptrdiff_t>(Pc),
+                         Code.begin() + static_cast<std::ptrdiff_t>(Pc + size));
+    function.constants = S.constants;
+    function.definedIn = S.self;
+    Pc += size;
+    auto object = std::make_shared<ScriptObject>();
+    const std::string name = function.name;
+    object->function = std::make_shared<const ScriptFunction>(std::move(function));
+    if (name.empty()) Push(std::move(object));
+    else SetVariableByName(name, Value(std::move(object)));
+}
+
+void Machine::DefineFunction(const ActionRecord& r)
+{
+    OperandReader reader(r.operands);
+    ScriptFunction function;
+    function.name = reader.String();
+    const uint16_t count = reader.U16();
+    for (uint16_t i = 0; i < count && !reader.AtEnd(); ++i) function.parameters.push_back({reader.String(), 0});
+    const uint16_t bodySize = reader.U16();
+    DefineFunctionValue(std::move(function), bodySize);
+}
+
+void Machine::DefineFunction2(const ActionRecord& r)
+{
+    OperandReader reader(r.operands);
+    ScriptFunction function;
+    function.secondForm = true;
+    function.name = reader.String();
+    const uint16_t count = reader.U16();
+    function.registerCount = reader.U8();
+    function.flags = reader.U16();
+    for (uint16_t i = 0; i < count && !reader.AtEnd(); ++i) {
+        const uint8_t reg = reader.U8();
+        function.parameters.push_back({reader.String(), reg});
+    }
+    const uint16_t bodySize = reader.U16();
+    DefineFunctionValue(std::move(function), bodySize);
+}
+
+// ---- Names and paths -------------------------------------------------------------
+
+std::optional<Value> Machine::FindMember(const Value& base, const std::string& name)
+{
+    if (base.Kind() == ValueKind::Object) {
+        const auto& members = base.AsObject()->members;
+        const auto it = members.find(name);
+        if (it != members.end()) return it->second;
+        return std::nullopt;
+    }
+    if (base.Kind() != ValueKind::Clip || !Host.Exists(base.AsClip())) return std::nullopt;
+    const ClipRef clip = base.AsClip();
+    if (const auto index = PropertyIndex(name)) return Host.GetProperty(clip, *index);
+    if (auto vars = Host.Variables(clip)) {
+        const auto it = vars->members.find(name);
+        if (it != vars->members.end()) return it->second;
+    }
+    if (const auto child = Host.ChildByName(clip, name)) return Value(*child);
+    if (EqualsNoCase(name, "_parent")) {
+        if (const auto parent = Host.Parent(clip)) return Value(*parent);
+    }
+    return std::nullopt;
+}
+
+void Machine::SetMemberOf(const Value& base, const std::string& name, const Value& value)
+{
+    if (base.Kind() == ValueKind::Object) {
+        base.AsObject()->members[name] = value;
+        return;
+    }
+    if (base.Kind() != ValueKind::Clip || !Host.Exists(base.AsClip())) return;
+    if (const auto index = PropertyIndex(name)) {
+        Host.SetProperty(base.AsClip(), *index, value);
+        return;
+    }
+    if (auto vars = Host.Variables(base.AsClip())) vars->members[name] = value;
+}
+
+// A plain name through the scope chain: special names, the function's locals,
+// the target clip (its properties, variables and children), then globals.
+std::optional<Value> Machine::LookupName(const std::string& name)
+{
+    if (EqualsNoCase(name, "this")) return Value(S.self);
+    if (EqualsNoCase(name, "_root") || EqualsNoCase(name, "_level0")) return Value(Host.Root());
+    if (EqualsNoCase(name, "_global")) return Value(Host.Globals());
+    if (EqualsNoCase(name, "_parent")) {
+        if (const auto parent = Host.Parent(S.target)) return Value(*parent);
+        return std::nullopt;
+    }
+    if (S.locals) {
+        const auto it = S.locals->members.find(name);
+        if (it != S.locals->members.end()) return it->second;
+    }
+    if (auto found = FindMember(Value(S.target), name)) return found;
+    const auto globals = Host.Globals();
+    const auto it = globals->members.find(name);
+    if (it != globals->members.end()) return it->second;
+    return std::nullopt;
+}
+
+std::optional<Value> Machine::ResolvePath(const std::string& path)
+{
+    const auto parsed = ParseTargetPath(path);
+    Value current = parsed.fromRoot ? Value(Host.Root()) : Value(S.target);
+    bool first = !parsed.fromRoot;
+    for (const auto& segment : parsed.segments) {
+        std::optional<Value> next;
+        if (segment == ".." || EqualsNoCase(segment, "_parent")) {
+            if (current.Kind() == ValueKind::Clip && Host.Exists(current.AsClip()))
+                if (const auto parent = Host.Parent(current.AsClip())) next = Value(*parent);
+        } else if (first) {
+            next = LookupName(segment);
+        } else {
+            next = FindMember(current, segment);
+        }
+        if (!next) return std::nullopt;
+        current = std::move(*next);
+        first = false;
+    }
+    return current;
+}
+
+std::optional<ClipRef> Machine::ResolveClip(const Value& target)
+{
+    if (target.Kind() == ValueKind::Clip) {
+        if (Host.Exists(target.AsClip())) return target.AsClip();
+        return std::nullopt;
+    }
+    if (target.Kind() != ValueKind::String) return std::nullopt;
+    if (target.AsString().empty()) return Host.Exists(S.target) ? std::optional(S.target) : std::nullopt;
+    const auto resolved = ResolvePath(target.AsString());
+    if (resolved && resolved->Kind() == ValueKind::Clip && Host.Exists(resolved->AsClip())) return resolved->AsClip();
+    return std::nullopt;
+}
+
+Value Machine::GetVariableByName(const std::string& name)
+{
+    const auto path = SplitVariablePath(name);
+    if (!path.hasTarget) {
+        if (IsSlashPath(name)) return ResolvePath(name).value_or(Value());
+        return LookupName(name).value_or(Value());
+    }
+    const auto base = path.target.empty() ? std::optional(Value(S.target)) : ResolvePath(path.target);
+    if (!base) return Value();
+    return FindMember(*base, path.name).value_or(Value());
+}
+
+void Machine::SetVariableByName(const std::string& name, const Value& value)
+{
+    const auto path = SplitVariablePath(name);
+    if (!path.hasTarget) {
+        if (S.locals && S.locals->members.contains(name)) S.locals->members[name] = value;
+        else SetMemberOf(Value(S.target), name, value);
+        return;
+    }
+    const auto base = path.target.empty() ? std::optional(Value(S.target)) : ResolvePath(path.target);
+    if (base) SetMemberOf(*base, path.name, value);
+}
+
+}  // namespace
+
+void ActionInterpreter::Run(std::span<const uint8_t> code, ClipRef self)
+{
+    Scope scope;
+    scope.self = self;
+    scope.target = self;
+    scope.registers.resize(4);
+    Machine(*this, scope, code).Run();
+}
+
+Value ActionInterpreter::Call(const ScriptFunction& function, ClipRef self, std::span<const Value> arguments, int depth)
+{
+    if (depth > MaxCallDepth || Budget.Spent()) return Value();
+    Scope scope;
+    scope.self = self;
+    scope.target = self;
+    scope.depth = depth;
+    scope.constants = function.constants;
+    scope.locals = std::make_shared<ScriptObject>();
+    scope.registers.resize(function.secondForm ? std::max<size_t>(function.registerCount, 1) : 4);
+    if (function.secondForm) {
+        size_t next = 1;
+        const auto preload = [&](uint16_t flag, Value value) {
+            if ((function.flags & flag) && next < scope.registers.size()) scope.registers[next++] = std::move(value);
+        };
+        auto argumentsObject = std::make_shared<ScriptObject>();
+        for (size_t i = 0; i < arguments.size(); ++i) argumentsObject->members[NumberToString(static_cast<double>(i))] = arguments[i];
+        argumentsObject->members["length"] = static_cast<double>(arguments.size());
+        preload(PreloadThis, Value(self));
+        preload(PreloadArguments, Value(argumentsObject));
+        preload(PreloadSuper, Value());
+        preload(PreloadRoot, Value(Host.Root()));
+        if (function.flags & PreloadParent) {
+            const auto parent = Host.Parent(self);
+            preload(PreloadParent, parent ? Value(*parent) : Value());
+        }
+        preload(PreloadGlobal, Value(Host.Globals()));
+    }
+    for (size_t i = 0; i < function.parameters.size(); ++i) {
+        const Value argument = i < arguments.size() ? arguments[i] : Value();
+        const auto& parameter = function.parameters[i];
+        if (parameter.reg != 0 && parameter.reg < scope.registers.size()) scope.registers[parameter.reg] = argument;
+        else scope.locals->members[parameter.name] = argument;
+    }
+    return Machine(*this, scope, function.body).Run();
+}
+
+}  // namespace show::swf

@@ -1,0 +1,45 @@
+// The first-generation bytecode interpreter (movies of versions 4 to 7):
+// runs a block of actions for a clip with its own stack, registers, constant
+// pool and target, calls the functions scripts define, and stays within a
+// budget of actions shared by everything that runs in one frame.
+#pragma once
+
+#include "swf/ActionHost.h"
+#include "swf/Value.h"
+
+#include <cstdint>
+#include <span>
+
+namespace show::swf {
+
+inline constexpr uint32_t MaxActionsPerFrame = 100000;
+inline constexpr int MaxCallDepth = 64;
+inline constexpr size_t MaxStackValues = 1u << 16;
+inline constexpr size_t MaxStringBytes = 1u << 20;
+
+// The actions left for this frame; once spent, every running block ends and
+// the frame's further scripts are dropped by the player.
+struct ActionBudget {
+    uint32_t remaining = MaxActionsPerFrame;
+    bool Spent() const { return remaining == 0; }
+};
+
+class ActionInterpreter {
+public:
+    ActionInterpreter(ActionHost& host, ActionBudget& budget) : Host(host), Budget(budget) {}
+
+    // Runs `code` as the code of `self` (its `this` and first target).
+    void Run(std::span<const uint8_t> code, ClipRef self);
+
+    // Calls a function value with arguments, as CallFunction does.
+    Value Call(const ScriptFunction& function, ClipRef self, std::span<const Value> arguments, int depth);
+
+    ActionHost& GetHost() { return Host; }
+    ActionBudget& GetBudget() { return Budget; }
+
+private:
+    ActionHost& Host;
+    ActionBudget& Budget;
+};
+
+}  // namespace show::swf

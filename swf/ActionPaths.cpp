@@ -1,0 +1,70 @@
+// Parsing names and target paths of scripts.
+#include "swf/ActionPaths.h"
+
+#include <array>
+#include <cctype>
+
+namespace show::swf {
+
+namespace {
+
+constexpr std::array<std::string_view, PropertyCount> PropertyNames = {
+    "_x", "_y", "_xscale", "_yscale", "_currentframe", "_totalframes", "_alpha", "_visible",
+    "_width", "_height", "_rotation", "_target", "_framesloaded", "_name", "_droptarget", "_url",
+    "_highquality", "_focusrect", "_soundbuftime", "_quality", "_xmouse", "_ymouse",
+};
+
+bool EqualsNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
+}  // namespace
+
+VariablePath SplitVariablePath(std::string_view text)
+{
+    VariablePath path;
+    size_t split = text.rfind(':');
+    if (split == std::string_view::npos) split = text.rfind('.');
+    if (split == std::string_view::npos) {
+        path.name = std::string(text);
+        return path;
+    }
+    path.hasTarget = true;
+    path.target = std::string(text.substr(0, split));
+    path.name = std::string(text.substr(split + 1));
+    return path;
+}
+
+bool IsSlashPath(std::string_view text) { return text.find('/') != std::string_view::npos; }
+
+TargetPath ParseTargetPath(std::string_view text)
+{
+    TargetPath path;
+    const bool slash = text.find('/') != std::string_view::npos;
+    const char separator = slash ? '/' : '.';
+    if (slash && !text.empty() && text.front() == '/') {
+        path.fromRoot = true;
+        text.remove_prefix(1);
+    }
+    size_t begin = 0;
+    while (begin <= text.size()) {
+        const size_t end = std::min(text.find(separator, begin), text.size());
+        const std::string_view segment = text.substr(begin, end - begin);
+        if (!segment.empty()) path.segments.emplace_back(segment);
+        begin = end + 1;
+    }
+    return path;
+}
+
+std::optional<int> PropertyIndex(std::string_view name)
+{
+    for (size_t i = 0; i < PropertyNames.size(); ++i)
+        if (EqualsNoCase(PropertyNames[i], name)) return static_cast<int>(i);
+    return std::nullopt;
+}
+
+}  // namespace show::swf

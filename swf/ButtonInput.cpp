@@ -1,0 +1,158 @@
+// Buttons on the stage: the records a button instance shows for its state,
+// and the mouse moving over, pressing and releasing buttons and clips with
+// button events, which runs their actions at once.
+#include "swf/ButtonHitTest.h"
+#include "swf/PlayerStage.h"
+
+namespace show::swf {
+
+namespace {
+
+constexpr uint32_t ButtonLikeClipEvents =
+    ClipPress | ClipRelease | ClipReleaseOutside | ClipRollOver | ClipRollOut | ClipDragOver | ClipDragOut;
+
+bool IsInteractive(const Clip& clip)
+{
+    return clip.kind == ClipKind::Button || (clip.kind == ClipKind::Sprite && clip.HasClipEvent(ButtonLikeClipEvents));
+}
+
+}  // namespace
+
+void Stage::ShowButtonState(Clip& button)
+{
+    if (!button.button) return;
+    const ButtonState shown = DisplayedState(button.mouse);
+    PlacementList wanted;
+    for (const auto& record : button.button->records) {
+        if (!(record.states & shown) || wanted.contains(record.depth)) continue;
+        Placement placement;
+        placement.depth = record.depth;
+        placement.characterId = record.characterId;
+        placement.matrix = record.matrix;
+        placement.cxform = record.cxform;
+        wanted[record.depth] = placement;
+    }
+    std::vector<uint16_t> depths;
+    for (const auto& [depth, child] : button.object->children) depths.push_back(depth);
+    for (const uint16_t depth : depths) {
+        const auto it = wanted.find(depth);
+        DisplayObject& object = *button.object->children.at(depth);
+        if (it == wanted.end() || it->second.characterId != object.characterId) DestroyChild(button, depth);
+        else CopyPlacement(object, it->second);
+    }
+    for (const auto& [depth, placement] : wanted)
+        if (!button.object->children.contains(depth)) CreateChild(button, placement);
+}
+
+// The topmost interactive clip under a stage point, looking into sprites.
+uint64_t Stage::InteractiveAt(Point stage) const
+{
+    struct Search {
+        const Stage& stage;
+        uint64_t In(const DisplayObject& parent, Point local, int nesting) const
+        {
+            if (nesting > static_cast<int>(MaxClipNesting)) return 0;
+            for (auto it = parent.children.rbegin(); it != parent.children.rend(); ++it) {
+                const DisplayObject& child = *it->second;
+                if (!child.visible || child.clipDepth) continue;
+                const Clip* clip = stage.ClipOf(child);
+                if (clip && IsInteractive(*clip) && ObjectContains(stage.TheMovie, child, local)) return clip->id;
+                if (clip && clip->kind == ClipKind::Sprite) {
+                    const auto inverse = Invert(child.matrix);
+                    if (!inverse) continue;
+                    if (const uint64_t found = In(child, inverse->Apply(local), nesting + 1)) return found;
+                }
+            }
+            return 0;
+        }
+    };
+    return Search{*this}.In(Root, stage, 0);
+}
+
+void Stage::Transition(uint64_t clipId, MouseInput input)
+{
+    Clip* clip = Find(clipId);
+    if (!clip) return;
+    const auto transition = NextButtonState(clip->mouse, input);
+    if (!transition) return;
+    clip->mouse = transition->to;
+    if (clip->kind == ClipKind::Button) {
+        ShowButtonState(*clip);
+        const uint64_t owner = clip->parent;
+        for (const auto& action : clip->button->actions)
+            if (action.conditions & transition->condition) QueueScript(owner, action.code);
+    } else {
+        QueueClipEvent(*clip, transition->clipEvent);
+    }
+}
+
+void Stage::MouseMoved(Point stage)
+{
+    Budget = ActionBudget{};
+    Mouse.position = stage;
+    Mouse.inside = true;
+    RefreshHover();
+    BroadcastClipEvent(ClipMouseMove);
+    RunScripts();
+}
+
+void Stage::RefreshHover()
+{
+    if (Mouse.hot && !Find(Mouse.hot)) Mouse.hot = 0;
+    if (Mouse.pressed && !Find(Mouse.pressed)) Mouse.pressed = 0;
+    const uint64_t under = Mouse.inside ? InteractiveAt(Mouse.position) : 0;
+    if (Mouse.pressed) {
+        // While pressed, only the pressed clip follows the mouse in and out.
+        const Clip* pressed = Find(Mouse.pressed);
+        const bool over = under == Mouse.pressed;
+        if (pressed->mouse == ButtonMouseState::OverDown && !over) Transition(Mouse.pressed, MouseInput::Leave);
+        else if (pressed->mouse == ButtonMouseState::OutDown && over) Transition(Mouse.pressed, MouseInput::Enter);
+        Mouse.hot = over ? under : 0;
+        return;
+    }
+    if (under == Mouse.hot) return;
+    if (Mouse.hot) Transition(Mouse.hot, MouseInput::Leave);
+    Mouse.hot = under;
+    if (under) Transition(under, MouseInput::Enter);
+}
+
+void Stage::MousePressed()
+{
+    Budget = ActionBudget{};
+    Mouse.down = true;
+    RefreshHover();
+    if (Mouse.hot) {
+        Mouse.pressed = Mouse.hot;
+        Transition(Mouse.hot, MouseInput::Press);
+    }
+    BroadcastClipEvent(ClipMouseDown);
+    RunScripts();
+}
+
+void Stage::MouseReleased()
+{
+    Budget = ActionBudget{};
+    Mouse.down = false;
+    if (Mouse.pressed) {
+        const uint64_t pressed = Mouse.pressed;
+        Mouse.pressed = 0;
+        Transition(pressed, MouseInput::Release);
+        const Clip* clip = Find(pressed);
+        Mouse.hot = clip && clip->mouse == ButtonMouseState::OverUp ? pressed : 0;
+    }
+    RefreshHover();
+    BroadcastClipEvent(ClipMouseUp);
+    RunScripts();
+}
+
+void Stage::MouseLeft()
+{
+    Budget = ActionBudget{};
+    Mouse.inside = false;
+    RefreshHover();
+    RunScripts();
+}
+
+bool Stage::OverInteractive() const { return Mouse.hot != 0 && Find(Mouse.hot) != nullptr; }
+
+}  // namespace show::swf

@@ -1,0 +1,65 @@
+// The public player: a stage built from the movie, advanced by the host's
+// frame periods and driven by its mouse.
+#include "swf/Player.h"
+
+#include "swf/PlayerStage.h"
+
+namespace show::swf {
+
+struct Player::State {
+    explicit State(std::shared_ptr<const Movie> movie) : TheStage(std::move(movie)) {}
+    Stage TheStage;
+};
+
+namespace {
+
+std::shared_ptr<const Movie> NonNull(std::shared_ptr<const Movie> movie)
+{
+    return movie ? std::move(movie) : std::make_shared<const Movie>();
+}
+
+}  // namespace
+
+Player::Player(std::shared_ptr<const Movie> movie) : Self(std::make_unique<State>(NonNull(std::move(movie)))) {}
+
+Player::~Player() = default;
+
+void Player::Advance() { Self->TheStage.AdvanceAll(); }
+
+void Player::Play() { Self->TheStage.RootClip().playing = true; }
+
+void Player::Stop() { Self->TheStage.RootClip().playing = false; }
+
+bool Player::IsPlaying() const { return Self->TheStage.RootClip().playing; }
+
+void Player::GotoFrame(uint32_t frame)
+{
+    Stage& stage = Self->TheStage;
+    stage.Budget = ActionBudget{};
+    Clip& root = stage.RootClip();
+    stage.Goto(root, frame, root.playing);
+    stage.CollectPendingScripts(false);
+    stage.RunScripts();
+}
+
+uint32_t Player::CurrentFrame() const { return Self->TheStage.RootClip().frame; }
+
+uint32_t Player::FrameCount() const { return static_cast<uint32_t>(Self->TheStage.TheMovie.timeline.frames.size()); }
+
+Rgba Player::Background() const { return Self->TheStage.Background; }
+
+const DisplayObject& Player::Root() const { return Self->TheStage.Root; }
+
+const Movie& Player::GetMovie() const { return Self->TheStage.TheMovie; }
+
+void Player::MouseMove(Point stage) { Self->TheStage.MouseMoved(stage); }
+
+void Player::MouseDown() { Self->TheStage.MousePressed(); }
+
+void Player::MouseUp() { Self->TheStage.MouseReleased(); }
+
+void Player::MouseLeave() { Self->TheStage.MouseLeft(); }
+
+bool Player::OverButton() const { return Self->TheStage.OverInteractive(); }
+
+}  // namespace show::swf

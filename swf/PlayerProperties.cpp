@@ -1,0 +1,152 @@
+// Reading and writing clip properties on display objects.
+#include "swf/PlayerProperties.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace show::swf {
+
+namespace {
+
+constexpr double TwipsPerPixel = 20;
+constexpr double DegreesPerRadian = 180 / std::numbers::pi;
+
+Bounds FromRect(const Rect& r) { return {double(r.xMin), double(r.yMin), double(r.xMax), double(r.yMax)}; }
+
+Bounds Transformed(const Bounds& b, const Matrix& m)
+{
+    const Point corners[4] = {m.Apply({b.xMin, b.yMin}), m.Apply({b.xMax, b.yMin}), m.Apply({b.xMin, b.yMax}),
+                              m.Apply({b.xMax, b.yMax})};
+    Bounds out{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+    for (const Point& p : corners) {
+        out.xMin = std::min(out.xMin, p.x), out.xMax = std::max(out.xMax, p.x);
+        out.yMin = std::min(out.yMin, p.y), out.yMax = std::max(out.yMax, p.y);
+    }
+    return out;
+}
+
+void Include(std::optional<Bounds>& into, const Bounds& b)
+{
+    if (!into) {
+        into = b;
+        return;
+    }
+    into->xMin = std::min(into->xMin, b.xMin), into->xMax = std::max(into->xMax, b.xMax);
+    into->yMin = std::min(into->yMin, b.yMin), into->yMax = std::max(into->yMax, b.yMax);
+}
+
+// The character's own extent, children included, before the object's matrix.
+std::optional<Bounds> LocalBounds(const Movie& movie, const DisplayObject& object)
+{
+    const Character* character = object.character;
+    if (!character) return std::nullopt;
+    if (const auto* shape = std::get_if<Shape>(character)) return FromRect(shape->bounds);
+    if (const auto* morph = std::get_if<MorphShape>(character)) {
+        const double t = object.ratio / 65535.0;
+        const Bounds a = FromRect(morph->startBounds), b = FromRect(morph->endBounds);
+        return Bounds{a.xMin + (b.xMin - a.xMin) * t, a.yMin + (b.yMin - a.yMin) * t, a.xMax + (b.xMax - a.xMax) * t,
+                      a.yMax + (b.yMax - a.yMax) * t};
+    }
+    if (const auto* text = std::get_if<Text>(character)) return Transformed(FromRect(text->bounds), text->matrix);
+    if (const auto* edit = std::get_if<EditText>(character)) return FromRect(edit->bounds);
+    if (const auto* bitmap = std::get_if<Bitmap>(character))
+        return Bounds{0, 0, bitmap->image.width * TwipsPerPixel, bitmap->image.height * TwipsPerPixel};
+    std::optional<Bounds> all;
+    for (const auto& [depth, child] : object.children)
+        if (const auto b = ObjectBounds(movie, *child)) Include(all, *b);
+    return all;
+}
+
+double XScale(const Matrix& m) { return std::hypot(m.a, m.b); }
+double YScale(const Matrix& m) { return std::hypot(m.c, m.d); }
+double XAngle(const Matrix& m) { return std::atan2(m.b, m.a); }
+double YAngle(const Matrix& m) { return std::atan2(-m.c, m.d); }
+
+void SetXScale(Matrix& m, double scale)
+{
+    const double angle = XAngle(m);
+    m.a = scale * std::cos(angle);
+    m.b = scale * std::sin(angle);
+}
+
+void SetYScale(Matrix& m, double scale)
+{
+    const double angle = YAngle(m);
+    m.c = -scale * std::sin(angle);
+    m.d = scale * std::cos(angle);
+}
+
+void SetRotation(Matrix& m, double degrees)
+{
+    const double xs = XScale(m), ys = YScale(m);
+    const double skew = YAngle(m) - XAngle(m);
+    const double angle = degrees / DegreesPerRadian;
+    m.a = xs * std::cos(angle);
+    m.b = xs * std::sin(angle);
+    m.c = -ys * std::sin(angle + skew);
+    m.d = ys * std::cos(angle + skew);
+}
+
+}  // namespace
+
+std::optional<Bounds> ObjectBounds(const Movie& movie, const DisplayObject& object)
+{
+    const auto local = LocalBounds(movie, object);
+    if (!local) return std::nullopt;
+    return Transformed(*local, object.matrix);
+}
+
+std::optional<Value> ReadObjectProperty(const Movie& movie, const DisplayObject& object, ClipProperty property)
+{
+    const Matrix& m = object.matrix;
+    switch (property) {
+    case ClipProperty::X: return m.tx / TwipsPerPixel;
+    case ClipProperty::Y: return m.ty / TwipsPerPixel;
+    case ClipProperty::XScale: return XScale(m) * 100;
+    case ClipProperty::YScale: return YScale(m) * 100;
+    case ClipProperty::Alpha: return object.cxform.mulA * 100;
+    case ClipProperty::Visible: return object.visible;
+    case ClipProperty::Rotation: return XAngle(m) * DegreesPerRadian;
+    case ClipProperty::Name: return object.name;
+    case ClipProperty::Width:
+    case ClipProperty::Height: {
+        const auto b = ObjectBounds(movie, object);
+        if (!b) return 0.0;
+        return (property == ClipProperty::Width ? b->xMax - b->xMin : b->yMax - b->yMin) / TwipsPerPixel;
+    }
+    default: return std::nullopt;
+    }
+}
+
+void WriteObjectProperty(const Movie& movie, DisplayObject& object, ClipProperty property, double number,
+                         bool truth, const std::string& text)
+{
+    Matrix& m = object.matrix;
+    const bool usable = std::isfinite(number);
+    switch (property) {
+    case ClipProperty::X: if (usable) m.tx = number * TwipsPerPixel; break;
+    case ClipProperty::Y: if (usable) m.ty = number * TwipsPerPixel; break;
+    case ClipProperty::XScale: if (usable) SetXScale(m, number / 100); break;
+    case ClipProperty::YScale: if (usable) SetYScale(m, number / 100); break;
+    case ClipProperty::Rotation: if (usable) SetRotation(m, number); break;
+    case ClipProperty::Alpha: if (usable) object.cxform.mulA = number / 100; break;
+    case ClipProperty::Visible: object.visible = truth; break;
+    case ClipProperty::Name: object.name = text; break;
+    case ClipProperty::Width:
+    case ClipProperty::Height: {
+        const auto b = ObjectBounds(movie, object);
+        if (!usable || !b) break;
+        const bool width = property == ClipProperty::Width;
+        const double current = width ? b->xMax - b->xMin : b->yMax - b->yMin;
+        if (current <= 0) break;
+        const double factor = number * TwipsPerPixel / current;
+        if (width) SetXScale(m, XScale(m) * factor);
+        else SetYScale(m, YScale(m) * factor);
+        break;
+    }
+    default: break;
+    }
+}
+
+}  // namespace show::swf

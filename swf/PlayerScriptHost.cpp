@@ -1,0 +1,147 @@
+// Scripts' view of the stage: clips by id, names and paths, properties and
+// timeline control.
+#include "swf/PlayerScriptHost.h"
+
+#include "swf/ButtonHitTest.h"
+#include "swf/PlayerProperties.h"
+#include "swf/PlayerStage.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace show::swf {
+
+namespace {
+
+std::string Lower(std::string text)
+{
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+}  // namespace
+
+int PlayerScriptHost::Version() const { return TheStage.TheMovie.header.version; }
+
+ClipRef PlayerScriptHost::Root() const { return {TheStage.RootId}; }
+
+bool PlayerScriptHost::Exists(ClipRef clip) const { return TheStage.Find(clip.id) != nullptr; }
+
+std::optional<ClipRef> PlayerScriptHost::Parent(ClipRef clip) const
+{
+    const Clip* found = TheStage.Find(clip.id);
+    if (!found || !found->parent || !TheStage.Find(found->parent)) return std::nullopt;
+    return ClipRef{found->parent};
+}
+
+std::optional<ClipRef> PlayerScriptHost::ChildByName(ClipRef clip, const std::string& name) const
+{
+    const Clip* found = TheStage.Find(clip.id);
+    if (!found || name.empty()) return std::nullopt;
+    const bool exact = Version() >= 7;
+    const std::string wanted = exact ? name : Lower(name);
+    for (const auto& [depth, child] : found->object->children) {
+        if ((exact ? child->name : Lower(child->name)) != wanted) continue;
+        if (const Clip* childClip = TheStage.ClipOf(*child)) return ClipRef{childClip->id};
+    }
+    return std::nullopt;
+}
+
+std::string PlayerScriptHost::TargetPath(ClipRef clip, bool dotted) const
+{
+    std::vector<std::string> names;
+    for (const Clip* at = TheStage.Find(clip.id); at && at->kind != ClipKind::Root; at = TheStage.Find(at->parent))
+        names.push_back(at->object->name);
+    std::string path = dotted ? "_level0" : "";
+    for (auto it = names.rbegin(); it != names.rend(); ++it) path += (dotted ? "." : "/") + *it;
+    return path.empty() ? "/" : path;
+}
+
+std::shared_ptr<ScriptObject> PlayerScriptHost::Variables(ClipRef clip)
+{
+    Clip* found = TheStage.Find(clip.id);
+    return found ? found->variables : nullptr;
+}
+
+std::shared_ptr<ScriptObject> PlayerScriptHost::Globals() { return TheStage.Globals; }
+
+Value PlayerScriptHost::GetProperty(ClipRef clip, int index)
+{
+    const Clip* found = TheStage.Find(clip.id);
+    if (!found) return Value();
+    const auto property = static_cast<ClipProperty>(index);
+    switch (property) {
+    case ClipProperty::CurrentFrame: return static_cast<double>(found->frame + 1);
+    case ClipProperty::TotalFrames:
+    case ClipProperty::FramesLoaded: return static_cast<double>(found->FrameCount());
+    case ClipProperty::Target: return TargetPath(clip, false);
+    case ClipProperty::DropTarget:
+    case ClipProperty::Url: return std::string();
+    case ClipProperty::HighQuality:
+    case ClipProperty::FocusRect: return 1.0;
+    case ClipProperty::SoundBufTime: return 5.0;
+    case ClipProperty::Quality: return std::string("HIGH");
+    case ClipProperty::XMouse:
+    case ClipProperty::YMouse: {
+        Matrix toStage;
+        for (const Clip* at = found; at && at->kind != ClipKind::Root; at = TheStage.Find(at->parent))
+            toStage = at->object->matrix * toStage;
+        const auto inverse = Invert(toStage);
+        const Point local = inverse ? inverse->Apply(TheStage.Mouse.position) : Point{};
+        return (property == ClipProperty::XMouse ? local.x : local.y) / 20;
+    }
+    default: break;
+    }
+    if (found->kind == ClipKind::Root && property == ClipProperty::Name) return std::string();
+    return ReadObjectProperty(TheStage.TheMovie, *found->object, property).value_or(Value());
+}
+
+void PlayerScriptHost::SetProperty(ClipRef clip, int index, const Value& value)
+{
+    Clip* found = TheStage.Find(clip.id);
+    if (!found) return;
+    const int version = Version();
+    WriteObjectProperty(TheStage.TheMovie, *found->object, static_cast<ClipProperty>(index), ToNumber(value, version),
+                        ToBool(value, version), ToString(value, version));
+}
+
+uint32_t PlayerScriptHost::CurrentFrame(ClipRef clip) const
+{
+    const Clip* found = TheStage.Find(clip.id);
+    return found ? found->frame : 0;
+}
+
+void PlayerScriptHost::GotoFrame(ClipRef clip, uint32_t frame, bool play)
+{
+    if (Clip* found = TheStage.Find(clip.id)) TheStage.Goto(*found, frame, play);
+}
+
+bool PlayerScriptHost::GotoLabel(ClipRef clip, const std::string& label, bool play)
+{
+    Clip* found = TheStage.Find(clip.id);
+    if (!found || !found->timeline) return false;
+    const auto it = found->timeline->labels.find(Lower(label));
+    if (it == found->timeline->labels.end()) return false;
+    TheStage.Goto(*found, it->second, play);
+    return true;
+}
+
+void PlayerScriptHost::SetPlaying(ClipRef clip, bool playing)
+{
+    if (Clip* found = TheStage.Find(clip.id)) found->playing = playing;
+}
+
+double PlayerScriptHost::TimeMs() const
+{
+    const double rate = TheStage.TheMovie.header.frameRate > 0 ? TheStage.TheMovie.header.frameRate : 12;
+    return std::floor(static_cast<double>(TheStage.Pass) * 1000 / rate);
+}
+
+uint32_t PlayerScriptHost::Random(uint32_t below)
+{
+    if (below == 0) return 0;
+    return static_cast<uint32_t>(TheStage.RandomSource() % below);
+}
+
+}  // namespace show::swf

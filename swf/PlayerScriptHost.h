@@ -1,0 +1,37 @@
+// The player's side of scripts: clips found by id, their names, paths,
+// variables, properties and timelines, over the stage.
+#pragma once
+
+#include "swf/ActionHost.h"
+
+namespace show::swf {
+
+class Stage;
+struct Clip;
+
+class PlayerScriptHost final : public ActionHost {
+public:
+    explicit PlayerScriptHost(Stage& stage) : TheStage(stage) {}
+
+    int Version() const override;
+    ClipRef Root() const override;
+    bool Exists(ClipRef clip) const override;
+    std::optional<ClipRef> Parent(ClipRef clip) const override;
+    std::optional<ClipRef> ChildByName(ClipRef clip, const std::string& name) const override;
+    std::string TargetPath(ClipRef clip, bool dotted) const override;
+    std::shared_ptr<ScriptObject> Variables(ClipRef clip) override;
+    std::shared_ptr<ScriptObject> Globals() override;
+    Value GetProperty(ClipRef clip, int index) override;
+    void SetProperty(ClipRef clip, int index, const Value& value) override;
+    uint32_t CurrentFrame(ClipRef clip) const override;
+    void GotoFrame(ClipRef clip, uint32_t frame, bool play) override;
+    bool GotoLabel(ClipRef clip, const std::string& label, bool play) override;
+    void SetPlaying(ClipRef clip, bool playing) override;
+    double TimeMs() const override;
+    uint32_t Random(uint32_t below) override;
+
+private:
+    Stage& TheStage;
+};
+
+}  // namespace show::swf

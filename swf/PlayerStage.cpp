@@ -1,0 +1,215 @@
+// The player's clips (made and dropped with the objects they run) and the
+// queue of the frame's scripts: init actions first, then frame actions and
+// clip events in the order their timelines were visited.
+#include "swf/PlayerStage.h"
+
+#include "swf/PlayerScriptHost.h"
+
+namespace show::swf {
+
+bool Clip::HasClipEvent(uint32_t events) const
+{
+    if (!clipActions) return false;
+    for (const auto& action : *clipActions)
+        if (action.events & events) return true;
+    return false;
+}
+
+Stage::Stage(std::shared_ptr<const Movie> movie) : MoviePtr(std::move(movie)), TheMovie(*MoviePtr)
+{
+    Background = TheMovie.background.value_or(Rgba{255, 255, 255, 255});
+    auto root = std::make_unique<Clip>();
+    root->kind = ClipKind::Root;
+    root->object = &Root;
+    root->timeline = &TheMovie.timeline;
+    RootId = NextId;
+    Register(std::move(root));
+    if (!TheMovie.timeline.frames.empty()) {
+        ApplyFrameTags(RootClip(), 0);
+        RootClip().pendingScripts = 0;
+        AnyPending = true;
+    }
+    CollectPendingScripts(false);
+    RunScripts();
+}
+
+Clip* Stage::Find(uint64_t id)
+{
+    const auto it = Clips.find(id);
+    return it == Clips.end() ? nullptr : it->second.get();
+}
+
+const Clip* Stage::Find(uint64_t id) const
+{
+    const auto it = Clips.find(id);
+    return it == Clips.end() ? nullptr : it->second.get();
+}
+
+Clip* Stage::ClipOf(const DisplayObject& object)
+{
+    const auto it = ClipByObject.find(&object);
+    return it == ClipByObject.end() ? nullptr : Find(it->second);
+}
+
+const Clip* Stage::ClipOf(const DisplayObject& object) const
+{
+    const auto it = ClipByObject.find(&object);
+    return it == ClipByObject.end() ? nullptr : Find(it->second);
+}
+
+void Stage::Register(std::unique_ptr<Clip> clip)
+{
+    clip->id = NextId++;
+    ClipByObject[clip->object] = clip->id;
+    Clips[clip->id] = std::move(clip);
+}
+
+void Stage::Unregister(DisplayObject& object)
+{
+    for (auto& [depth, child] : object.children) Unregister(*child);
+    if (&object != &Root && ObjectCount > 0) --ObjectCount;
+    const auto it = ClipByObject.find(&object);
+    if (it == ClipByObject.end()) return;
+    Clips.erase(it->second);
+    ClipByObject.erase(it);
+}
+
+DisplayObject* Stage::CreateChild(Clip& parent, const Placement& placement)
+{
+    const Character* character = TheMovie.Find(placement.characterId);
+    if (!character || parent.nesting >= MaxClipNesting || ObjectCount >= MaxObjects) return nullptr;
+    auto made = std::make_unique<DisplayObject>();
+    made->depth = placement.depth;
+    CopyPlacement(*made, placement);
+    made->character = character;
+    if (const auto* edit = std::get_if<EditText>(character)) made->text = edit->initialText;
+    DisplayObject* object = made.get();
+    auto& slot = parent.object->children[placement.depth];
+    if (slot) Unregister(*slot);
+    slot = std::move(made);
+    ++ObjectCount;
+    const uint64_t parentId = parent.id;
+    const uint32_t nesting = parent.nesting + 1;
+
+    if (const auto* sprite = std::get_if<Sprite>(character)) {
+        auto clip = std::make_unique<Clip>();
+        clip->kind = ClipKind::Sprite;
+        clip->object = object;
+        clip->parent = parentId;
+        clip->nesting = nesting;
+        clip->timeline = &sprite->timeline;
+        clip->createdInPass = Pass;
+        clip->clipActions = placement.clipActions;
+        clip->pendingLoad = placement.clipActions != nullptr;
+        Clip* madeClip = clip.get();
+        Register(std::move(clip));
+        if (!sprite->timeline.frames.empty()) {
+            ApplyFrameTags(*madeClip, 0);
+            madeClip->pendingScripts = 0;
+        }
+        AnyPending = true;
+    } else if (const auto* button = std::get_if<Button>(character)) {
+        auto clip = std::make_unique<Clip>();
+        clip->kind = ClipKind::Button;
+        clip->object = object;
+        clip->parent = parentId;
+        clip->nesting = nesting;
+        clip->button = button;
+        clip->createdInPass = Pass;
+        Clip* madeClip = clip.get();
+        Register(std::move(clip));
+        ShowButtonState(*madeClip);
+    }
+    return object;
+}
+
+void Stage::DestroyChild(Clip& parent, uint16_t depth)
+{
+    const auto it = parent.object->children.find(depth);
+    if (it == parent.object->children.end()) return;
+    Unregister(*it->second);
+    parent.object->children.erase(it);
+}
+
+std::vector<uint64_t> Stage::ChildClips(const Clip& clip) const
+{
+    std::vector<uint64_t> ids;
+    for (const auto& [depth, child] : clip.object->children)
+        if (const Clip* childClip = ClipOf(*child)) ids.push_back(childClip->id);
+    return ids;
+}
+
+// ---- Scripts ------------------------------------------------------------------
+
+void Stage::QueueInitScript(uint64_t clip, std::span<const uint8_t> code)
+{
+    if (!code.empty()) InitQueue.push_back({clip, code});
+}
+
+void Stage::QueueScript(uint64_t clip, std::span<const uint8_t> code)
+{
+    if (!code.empty()) FrameQueue.push_back({clip, code});
+}
+
+void Stage::QueueClipEvent(const Clip& clip, uint32_t event)
+{
+    if (!clip.clipActions) return;
+    for (const auto& action : *clip.clipActions)
+        if (action.events & event) QueueScript(clip.id, action.code);
+}
+
+void Stage::CollectPendingScripts(bool enterFrame)
+{
+    if (!AnyPending && !enterFrame) return;
+    AnyPending = false;
+    CollectPending(RootClip(), enterFrame);
+}
+
+void Stage::CollectPending(Clip& clip, bool enterFrame)
+{
+    const bool isNew = clip.createdInPass == Pass && clip.kind != ClipKind::Root;
+    if (clip.pendingScripts && clip.timeline && *clip.pendingScripts < clip.timeline->frames.size()) {
+        for (const auto& tag : clip.timeline->frames[*clip.pendingScripts].tags)
+            if (const auto* action = std::get_if<DoAction>(&tag)) QueueScript(clip.id, action->code);
+    }
+    clip.pendingScripts.reset();
+    if (clip.pendingLoad) QueueClipEvent(clip, ClipLoad);
+    clip.pendingLoad = false;
+    if (enterFrame && !isNew) QueueClipEvent(clip, ClipEnterFrame);
+    for (const uint64_t id : ChildClips(clip))
+        if (Clip* child = Find(id)) CollectPending(*child, enterFrame);
+}
+
+void Stage::RunScripts()
+{
+    PlayerScriptHost host(*this);
+    ActionInterpreter interpreter(host, Budget);
+    while (true) {
+        if (Budget.Spent()) {
+            InitQueue.clear();
+            FrameQueue.clear();
+            break;
+        }
+        auto& queue = InitQueue.empty() ? FrameQueue : InitQueue;
+        if (queue.empty()) break;
+        const QueuedScript script = queue.front();
+        queue.pop_front();
+        if (!Find(script.clip)) continue;
+        interpreter.Run(script.code, ClipRef{script.clip});
+        CollectPendingScripts(false);
+    }
+}
+
+void Stage::BroadcastClipEvent(uint32_t event)
+{
+    std::vector<uint64_t> order{RootId};
+    for (size_t i = 0; i < order.size(); ++i) {
+        const Clip* clip = Find(order[i]);
+        if (!clip) continue;
+        QueueClipEvent(*clip, event);
+        const auto children = ChildClips(*clip);
+        order.insert(order.end(), children.begin(), children.end());
+    }
+}
+
+}  // namespace show::swf

@@ -1,0 +1,142 @@
+// The player's running state: the display tree the renderer reads, the
+// clips (main timeline, sprite and button instances) with their timeline,
+// variables and mouse state, the queue of scripts of the current frame and
+// the mouse. Its operations live in files by concern: clips and scripts
+// (PlayerStage.cpp), timelines (Timeline.cpp), buttons and the mouse
+// (ButtonInput.cpp).
+#pragma once
+
+#include "swf/ActionInterpreter.h"
+#include "swf/ButtonStates.h"
+#include "swf/DisplayList.h"
+#include "swf/DisplayObject.h"
+#include "swf/Movie.h"
+#include "swf/Value.h"
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <random>
+#include <set>
+#include <span>
+#include <unordered_map>
+
+namespace show::swf {
+
+enum class ClipKind : uint8_t { Root, Sprite, Button };
+
+// Bounds no movie pushes the display tree past (a sprite placing itself).
+inline constexpr uint32_t MaxClipNesting = 32;
+inline constexpr size_t MaxObjects = 100000;
+
+struct Clip {
+    uint64_t id = 0;
+    ClipKind kind = ClipKind::Sprite;
+    DisplayObject* object = nullptr;
+    uint64_t parent = 0;  // 0 for the main timeline
+    uint32_t nesting = 0;
+    std::shared_ptr<ScriptObject> variables = std::make_shared<ScriptObject>();
+
+    // Timelines (main and sprites).
+    const Timeline* timeline = nullptr;
+    uint32_t frame = 0;
+    bool playing = true;
+    uint64_t createdInPass = 0;
+    std::optional<uint32_t> pendingScripts;  // a frame shown whose scripts are not queued yet
+    bool pendingLoad = false;
+    const std::vector<ClipAction>* clipActions = nullptr;
+
+    // Buttons.
+    const Button* button = nullptr;
+    ButtonMouseState mouse = ButtonMouseState::Idle;
+
+    uint32_t FrameCount() const { return timeline ? static_cast<uint32_t>(timeline->frames.size()) : 1; }
+    bool HasClipEvent(uint32_t events) const;
+};
+
+struct QueuedScript {
+    uint64_t clip = 0;
+    std::span<const uint8_t> code;
+};
+
+struct MouseTracking {
+    Point position;
+    bool inside = false;
+    bool down = false;
+    uint64_t hot = 0;      // the interactive clip under the mouse
+    uint64_t pressed = 0;  // the clip the mouse went down on, while down
+};
+
+class Stage {
+public:
+    explicit Stage(std::shared_ptr<const Movie> movie);
+
+    // ---- Clips (PlayerStage.cpp)
+    Clip* Find(uint64_t id);
+    const Clip* Find(uint64_t id) const;
+    Clip* ClipOf(const DisplayObject& object);
+    const Clip* ClipOf(const DisplayObject& object) const;
+    Clip& RootClip() { return *Find(RootId); }
+    // Makes a placed object under `parent` (a timeline or button clip) with its
+    // clip state; a sprite shows its frame 0 at once, a button its Up state.
+    DisplayObject* CreateChild(Clip& parent, const Placement& placement);
+    void DestroyChild(Clip& parent, uint16_t depth);
+    // The clips under `clip`, in painting order (buttons' record sprites too).
+    std::vector<uint64_t> ChildClips(const Clip& clip) const;
+
+    // ---- Scripts (PlayerStage.cpp)
+    void QueueInitScript(uint64_t clip, std::span<const uint8_t> code);
+    void QueueScript(uint64_t clip, std::span<const uint8_t> code);
+    void QueueClipEvent(const Clip& clip, uint32_t event);
+    // Queues the scripts of frames shown since the last call, parents first.
+    void CollectPendingScripts(bool enterFrame);
+    // Runs queued scripts until none are left or the budget is spent.
+    void RunScripts();
+    void BroadcastClipEvent(uint32_t event);
+
+    // ---- Timelines (Timeline.cpp)
+    void ApplyFrameTags(Clip& clip, uint32_t frame);
+    void AdvanceAll();
+    void Goto(Clip& clip, uint32_t frame, bool play);
+    void RebuildTo(Clip& clip, uint32_t frame);
+
+    // ---- Buttons and the mouse (ButtonInput.cpp)
+    void ShowButtonState(Clip& button);
+    void MouseMoved(Point stage);
+    void MousePressed();
+    void MouseReleased();
+    void MouseLeft();
+    void RefreshHover();
+    bool OverInteractive() const;
+
+    std::shared_ptr<const Movie> MoviePtr;
+    const Movie& TheMovie;
+    DisplayObject Root;
+    uint64_t RootId = 0;
+    Rgba Background{255, 255, 255, 255};
+    uint64_t Pass = 0;  // frame periods run
+    ActionBudget Budget;
+    std::shared_ptr<ScriptObject> Globals = std::make_shared<ScriptObject>();
+    std::minstd_rand RandomSource{20061};
+    MouseTracking Mouse;
+
+private:
+    void Register(std::unique_ptr<Clip> clip);
+    void Unregister(DisplayObject& object);
+    void CollectPending(Clip& clip, bool enterFrame);
+    void ApplyTag(Clip& clip, const FrameTag& tag);
+    void AdvanceClip(Clip& clip);
+    void AdvanceTree(Clip& clip);
+    void Transition(uint64_t clipId, MouseInput input);
+    uint64_t InteractiveAt(Point stage) const;
+
+    std::unordered_map<uint64_t, std::unique_ptr<Clip>> Clips;
+    std::unordered_map<const DisplayObject*, uint64_t> ClipByObject;
+    uint64_t NextId = 1;
+    size_t ObjectCount = 0;
+    std::deque<QueuedScript> InitQueue, FrameQueue;
+    std::set<const InitAction*> InitDone;
+    bool AnyPending = false;
+};
+
+}  // namespace show::swf

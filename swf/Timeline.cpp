@@ -1,0 +1,133 @@
+// Timelines: a frame's display-list tags applied to a clip, the frame period
+// moving every playing timeline (parents before children, new sprites
+// showing their first frame), wrapping and going back by rebuilding from
+// frame 0, and going forward through the tags of the frames between.
+#include "swf/PlayerStage.h"
+
+namespace show::swf {
+
+void Stage::ApplyTag(Clip& clip, const FrameTag& tag)
+{
+    auto& children = clip.object->children;
+    if (const auto* place = std::get_if<PlaceObject>(&tag)) {
+        const auto it = children.find(place->depth);
+        switch (ClassifyPlace(it != children.end(), *place, TheMovie)) {
+        case PlaceKind::Create: CreateChild(clip, NewPlacement(*place)); break;
+        case PlaceKind::Modify: {
+            DisplayObject& object = *it->second;
+            Placement placement = PlacementOf(object);
+            if (place->characterId && *place->characterId != object.characterId &&
+                CanReplaceCharacter(object.character, TheMovie.Find(*place->characterId))) {
+                placement.characterId = *place->characterId;
+                object.character = TheMovie.Find(*place->characterId);
+                if (const auto* edit = std::get_if<EditText>(object.character)) object.text = edit->initialText;
+            }
+            ApplyPlaceProperties(placement, *place);
+            CopyPlacement(object, placement);
+            break;
+        }
+        case PlaceKind::Ignore: break;
+        }
+    } else if (const auto* remove = std::get_if<RemoveObject>(&tag)) {
+        DestroyChild(clip, remove->depth);
+    } else if (const auto* init = std::get_if<InitAction>(&tag)) {
+        if (InitDone.insert(init).second) QueueInitScript(clip.id, init->code);
+    }
+}
+
+void Stage::ApplyFrameTags(Clip& clip, uint32_t frame)
+{
+    if (!clip.timeline || frame >= clip.timeline->frames.size()) return;
+    const Frame& shown = clip.timeline->frames[frame];
+    const uint64_t id = clip.id;
+    for (const auto& tag : shown.tags) {
+        Clip* current = Find(id);
+        if (!current) return;
+        ApplyTag(*current, tag);
+    }
+    if (clip.kind == ClipKind::Root && shown.background) Background = *shown.background;
+}
+
+void Stage::RebuildTo(Clip& clip, uint32_t frame)
+{
+    if (!clip.timeline) return;
+    const PlacementList wanted = PlacementsAt(*clip.timeline, frame, TheMovie);
+    std::vector<uint16_t> depths;
+    for (const auto& [depth, child] : clip.object->children) depths.push_back(depth);
+    for (const uint16_t depth : depths) {
+        const auto it = wanted.find(depth);
+        DisplayObject& object = *clip.object->children.at(depth);
+        if (it == wanted.end() || it->second.characterId != object.characterId) DestroyChild(clip, depth);
+        else CopyPlacement(object, it->second);
+    }
+    for (const auto& [depth, placement] : wanted)
+        if (!clip.object->children.contains(depth)) CreateChild(clip, placement);
+    // Init actions of the frames passed run once, as when playing.
+    for (uint32_t f = 0; f <= frame && f < clip.timeline->frames.size(); ++f)
+        for (const auto& tag : clip.timeline->frames[f].tags)
+            if (const auto* init = std::get_if<InitAction>(&tag))
+                if (InitDone.insert(init).second) QueueInitScript(clip.id, init->code);
+    if (clip.kind == ClipKind::Root) Background = BackgroundAt(TheMovie, frame);
+}
+
+void Stage::AdvanceClip(Clip& clip)
+{
+    if (!clip.timeline || !clip.playing || clip.FrameCount() <= 1) return;
+    const uint32_t next = clip.frame + 1;
+    if (next >= clip.FrameCount()) {
+        clip.frame = 0;
+        RebuildTo(clip, 0);
+    } else {
+        clip.frame = next;
+        ApplyFrameTags(clip, next);
+    }
+    clip.pendingScripts = clip.frame;
+    AnyPending = true;
+}
+
+void Stage::AdvanceTree(Clip& clip)
+{
+    const uint64_t id = clip.id;
+    if (clip.createdInPass != Pass || clip.kind == ClipKind::Root) AdvanceClip(clip);
+    const Clip* current = Find(id);
+    if (!current) return;
+    for (const uint64_t child : ChildClips(*current))
+        if (Clip* found = Find(child)) AdvanceTree(*found);
+}
+
+void Stage::AdvanceAll()
+{
+    ++Pass;
+    Budget = ActionBudget{};
+    AdvanceTree(RootClip());
+    CollectPendingScripts(true);
+    RunScripts();
+    // Objects may have moved under a mouse that stands still.
+    if (Mouse.inside) {
+        RefreshHover();
+        RunScripts();
+    }
+}
+
+void Stage::Goto(Clip& clip, uint32_t frame, bool play)
+{
+    if (!clip.timeline || clip.timeline->frames.empty()) return;
+    const uint32_t target = std::min(frame, clip.FrameCount() - 1);
+    clip.playing = play;
+    if (target == clip.frame) return;
+    if (target > clip.frame) {
+        const uint64_t id = clip.id;
+        for (uint32_t f = clip.frame + 1; f <= target; ++f) {
+            Clip* current = Find(id);
+            if (!current) return;
+            ApplyFrameTags(*current, f);
+        }
+    } else {
+        RebuildTo(clip, target);
+    }
+    clip.frame = target;
+    clip.pendingScripts = target;
+    AnyPending = true;
+}
+
+}  // namespace show::swf

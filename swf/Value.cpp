@@ -1,0 +1,138 @@
+// Conversions and comparisons of script values.
+#include "swf/Value.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace show::swf {
+
+namespace {
+
+constexpr double NotANumber = std::numeric_limits<double>::quiet_NaN();
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// A whole string read as a number: surrounding blanks allowed, "0x" hex, an
+// empty string is not a number.
+double ParseNumber(const std::string& text, int version)
+{
+    size_t begin = 0, end = text.size();
+    while (begin < end && IsSpace(text[begin])) ++begin;
+    while (end > begin && IsSpace(text[end - 1])) --end;
+    const double invalid = version < 5 ? 0.0 : NotANumber;
+    if (begin == end) return invalid;
+    const std::string trimmed = text.substr(begin, end - begin);
+    if (version >= 6 && trimmed.size() > 2 && trimmed[0] == '0' && (trimmed[1] == 'x' || trimmed[1] == 'X')) {
+        char* stop = nullptr;
+        const long long parsed = std::strtoll(trimmed.c_str() + 2, &stop, 16);
+        return *stop == '\0' ? static_cast<double>(parsed) : invalid;
+    }
+    // strtod would accept "inf", "nan" and hex floats: only decimal forms count.
+    for (char c : trimmed)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) return invalid;
+    char* stop = nullptr;
+    const double parsed = std::strtod(trimmed.c_str(), &stop);
+    return *stop == '\0' ? parsed : invalid;
+}
+
+}  // namespace
+
+int32_t ToInt32(double n)
+{
+    if (!std::isfinite(n)) return 0;
+    const double wrapped = std::fmod(std::trunc(n), 4294967296.0);
+    const double positive = wrapped < 0 ? wrapped + 4294967296.0 : wrapped;
+    return static_cast<int32_t>(static_cast<uint32_t>(positive));
+}
+
+std::string NumberToString(double n)
+{
+    if (std::isnan(n)) return "NaN";
+    if (std::isinf(n)) return n > 0 ? "Infinity" : "-Infinity";
+    if (n == 0) return "0";
+    if (std::fabs(n) < 1e15 && n == std::trunc(n)) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.0f", n);
+        return buffer;
+    }
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.15g", n);
+    return buffer;
+}
+
+double ToNumber(const Value& v, int version)
+{
+    switch (v.Kind()) {
+    case ValueKind::Undefined:
+    case ValueKind::Null: return version >= 7 ? NotANumber : 0.0;
+    case ValueKind::Bool: return v.AsBool() ? 1.0 : 0.0;
+    case ValueKind::Number: return v.AsNumber();
+    case ValueKind::String: return ParseNumber(v.AsString(), version);
+    case ValueKind::Object:
+    case ValueKind::Clip: return NotANumber;
+    }
+    return NotANumber;
+}
+
+bool ToBool(const Value& v, int version)
+{
+    switch (v.Kind()) {
+    case ValueKind::Undefined:
+    case ValueKind::Null: return false;
+    case ValueKind::Bool: return v.AsBool();
+    case ValueKind::Number: return v.AsNumber() != 0 && !std::isnan(v.AsNumber());
+    case ValueKind::String: {
+        if (version >= 7) return !v.AsString().empty();
+        const double n = ParseNumber(v.AsString(), version);
+        return n != 0 && !std::isnan(n);
+    }
+    case ValueKind::Object:
+    case ValueKind::Clip: return true;
+    }
+    return false;
+}
+
+std::string ToString(const Value& v, int version, const std::string& clipText)
+{
+    switch (v.Kind()) {
+    case ValueKind::Undefined: return version >= 7 ? "undefined" : "";
+    case ValueKind::Null: return "null";
+    case ValueKind::Bool: return v.AsBool() ? "true" : "false";
+    case ValueKind::Number: return NumberToString(v.AsNumber());
+    case ValueKind::String: return v.AsString();
+    case ValueKind::Object: return v.AsObject()->function ? "[type Function]" : "[object Object]";
+    case ValueKind::Clip: return clipText;
+    }
+    return {};
+}
+
+bool StrictEquals(const Value& a, const Value& b)
+{
+    if (a.Kind() != b.Kind()) return false;
+    switch (a.Kind()) {
+    case ValueKind::Undefined:
+    case ValueKind::Null: return true;
+    case ValueKind::Bool: return a.AsBool() == b.AsBool();
+    case ValueKind::Number: return a.AsNumber() == b.AsNumber();
+    case ValueKind::String: return a.AsString() == b.AsString();
+    case ValueKind::Object: return a.AsObject() == b.AsObject();
+    case ValueKind::Clip: return a.AsClip() == b.AsClip();
+    }
+    return false;
+}
+
+bool LooseEquals(const Value& a, const Value& b, int version)
+{
+    const auto nothing = [](const Value& v) { return v.Kind() == ValueKind::Undefined || v.Kind() == ValueKind::Null; };
+    if (nothing(a) || nothing(b)) return nothing(a) && nothing(b);
+    if (a.Kind() == b.Kind()) return StrictEquals(a, b);
+    const auto scalar = [](const Value& v) {
+        return v.Kind() == ValueKind::Bool || v.Kind() == ValueKind::Number || v.Kind() == ValueKind::String;
+    };
+    if (scalar(a) && scalar(b)) return ToNumber(a, version) == ToNumber(b, version);
+    return false;
+}
+
+}  // namespace show::swf

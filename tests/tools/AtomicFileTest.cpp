@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -90,6 +91,9 @@ TEST(AtomicFile, AProcessEndedBySignalLeavesNoNewFile)
 TEST(AtomicFile, LeavesNoNameBeforeCommitWhereUnnamedFilesExist)
 {
     test::TTempFolder folder;
+    const int probe = ::open(folder.Path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (probe < 0) GTEST_SKIP() << "the temporary folder's file system has no unnamed files (O_TMPFILE)";
+    ::close(probe);
     const std::string target = folder.File("show");
     TAtomicFile file(target);
     file.Write("new");

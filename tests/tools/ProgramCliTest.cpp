@@ -59,7 +59,7 @@ TEST(ProgramCommandLine, HelpAndVersionNeedNoDisplay)
         {{SHOWPACK_PATH, "--help"}, "showpack set-package SHOW PKG"},
         {{SHOWPACK_PATH, "--version"}, "showpack" + version},
         {{SHOWPACK_PATH, "build", "--help"}, "showpack build MANIFEST.json -o OUT"},
-        {{SHOWPACK_PATH, "info", "--help"}, "showpack info SHOW [--json]"},
+        {{SHOWPACK_PATH, "info", "--help"}, "showpack info SHOW [--json | --manifest]"},
         {{SHOWPACK_PATH, "extract", "x", "-h"}, "showpack extract SHOW DIR [--force]"},
         {{SHOWPACK_PATH, "export-package", "--help"}, "showpack export-package SHOW OUT.pkg"},
         {{SHOWPACK_PATH, "set-package", "--help"}, "showpack set-package SHOW PKG"},

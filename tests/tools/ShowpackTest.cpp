@@ -618,7 +618,11 @@ TEST_F(Showpack, SignalsDuringBuildLeaveNoTemporaryFile)
         {"SIGKILL, unnamed", SIGKILL, false}, {"SIGINT, named", SIGINT, true},      {"SIGTERM, named", SIGTERM, true},
         {"SIGHUP, named", SIGHUP, true},
     };
+    const int probe = ::open(Folder.Path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    const bool unnamedFiles = probe >= 0;
+    if (unnamedFiles) ::close(probe);
     for (const auto& c : cases) {
+        if (!c.NamedFile && !unnamedFiles) continue;  // this file system always takes the named file
         // showpack opens the player only after it made the new file: the gate stops it there.
         const TOpenGate gate(Player);
         if (!gate.IsHeld()) GTEST_SKIP() << "no file lease can be taken here (" << std::strerror(errno) << ")";

@@ -51,6 +51,8 @@ public:
     }
 
     Value Run();
+    Value Read(const std::string& name) { return GetVariableByName(name); }
+    void Write(const std::string& name, const Value& value) { SetVariableByName(name, value); }
 
     // Handlers.
     void NextFrame(const ActionRecord&);
@@ -809,6 +811,20 @@ void ActionInterpreter::Run(std::span<const uint8_t> code, ClipRef self)
     scope.target = self;
     scope.registers.resize(4);
     Machine(*this, scope, code).Run();
+}
+
+Value ActionInterpreter::ReadVariable(ClipRef scope, const std::string& name)
+{
+    Scope at;
+    at.self = at.target = scope;
+    return Machine(*this, at, {}).Read(name);
+}
+
+void ActionInterpreter::WriteVariable(ClipRef scope, const std::string& name, const Value& value)
+{
+    Scope at;
+    at.self = at.target = scope;
+    Machine(*this, at, {}).Write(name, value);
 }
 
 Value ActionInterpreter::Call(const ScriptFunction& function, ClipRef self, std::span<const Value> arguments, int depth)

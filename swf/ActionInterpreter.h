@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace show::swf {
 
@@ -33,6 +34,11 @@ public:
 
     // Calls a function value with arguments, as CallFunction does.
     Value Call(const ScriptFunction& function, ClipRef self, std::span<const Value> arguments, int depth);
+
+    // A variable by name or path as a script in `scope` would read or set it
+    // (text fields bound to variables use these).
+    Value ReadVariable(ClipRef scope, const std::string& name);
+    void WriteVariable(ClipRef scope, const std::string& name, const Value& value);
 
     ActionHost& GetHost() { return Host; }
     ActionBudget& GetBudget() { return Budget; }

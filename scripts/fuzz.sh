@@ -1,19 +1,33 @@
 #!/usr/bin/env bash
-# Builds the package loader's fuzz target with clang's libFuzzer and runs it.
-#   scripts/fuzz.sh [SECONDS]   (default 300)
-# New inputs go to build-fuzz/corpus; those that reach code edges the committed
-# corpus does not are merged into tests/fuzz/corpus (kept small: edges, not hit
-# counts), which `make test` replays under the sanitizers.
+# Builds a fuzz target with clang's libFuzzer and runs it.
+#   scripts/fuzz.sh [SECONDS] [TARGET]   (default 300 seconds; TARGET package or swf, default both in turn)
+# New inputs go to build-fuzz/TARGET-corpus; those that reach code edges the
+# committed corpus does not are merged into the committed corpus (kept small:
+# edges, not hit counts), which `make test` replays under the sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-300}
+targets=${2:-"package swf"}
 out=build-fuzz
-mkdir -p "$out/corpus" "$out/artifacts"
+mkdir -p "$out"
 
-sources=$(sed -n '/^set(SHOWCORE_SOURCES/,/^)/p' CMakeLists.txt | grep -E '\.cpp$' | sed 's/^ *//')
-clang++ -std=c++20 -O1 -g -I. -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-  tests/fuzz/PackageLoadFuzz.cpp $sources -o "$out/package_load_fuzzer"
+# The .cpp files of a `set(NAME ...)` list in the top CMakeLists.txt.
+cmake_list() { sed -n "/^set($1/,/^)/p" CMakeLists.txt | grep -E '\.cpp$' | sed 's/^ *//'; }
+platform_sources=$(cmake_list PLATFORM_SOURCES)
 
-"$out/package_load_fuzzer" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=10 \
-  -artifact_prefix="$out/artifacts/" "$out/corpus" tests/fuzz/corpus
-"$out/package_load_fuzzer" -merge=1 -use_counters=0 tests/fuzz/corpus "$out/corpus"
+for target in $targets; do
+  case "$target" in
+    package) sources="tests/fuzz/PackageLoadFuzz.cpp $platform_sources $(cmake_list PACKAGE_SOURCES)"
+             corpus=tests/fuzz/corpus; libs=""; max_len=65536 ;;
+    swf)     sources="tests/fuzz/SwfLoadFuzz.cpp $platform_sources $(ls swf/*.cpp)"
+             corpus=tests/fuzz/swf-corpus; libs="$(pkg-config --libs zlib liblzma libturbojpeg)"; max_len=262144 ;;
+    *) echo "fuzz.sh: unknown target $target (package or swf)" >&2; exit 2 ;;
+  esac
+  mkdir -p "$out/$target-corpus" "$out/$target-artifacts"
+  # shellcheck disable=SC2086
+  clang++ -std=c++20 -O1 -g -I. -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
+    $sources $libs -o "$out/${target}_fuzzer"
+  "$out/${target}_fuzzer" -max_total_time="$seconds" -max_len="$max_len" -rss_limit_mb=2048 -timeout=10 \
+    -artifact_prefix="$out/$target-artifacts/" "$out/$target-corpus" "$corpus" 2>&1 | tail -5
+  "$out/${target}_fuzzer" -merge=1 -use_counters=0 "$corpus" "$out/$target-corpus" 2>&1 | tail -2
+done

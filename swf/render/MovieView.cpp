@@ -1,0 +1,253 @@
+// The movie widget: worker loading, pacing, painting and mouse routing.
+#include "swf/render/MovieView.h"
+
+#include "swf/FrameClock.h"
+#include "swf/MovieFile.h"
+#include "swf/Parser.h"
+#include "swf/Player.h"
+#include "swf/StageFit.h"
+#include "swf/render/ImageDecode.h"
+#include "swf/render/Renderer.h"
+#include "swf/render/StageImage.h"
+
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QThreadPool>
+#include <algorithm>
+#include <cstdio>
+
+namespace show::swf {
+
+// Held by the view only; a worker keeps a weak reference and, back on the GUI
+// thread, delivers its result only while the view still exists.
+struct TMovieView::TLink {
+    TMovieView* View = nullptr;
+};
+
+namespace {
+
+struct TLoadResult {
+    std::shared_ptr<const Movie> movie;
+    QString error;
+};
+
+TLoadResult LoadOnWorker(const std::string& path, std::uint64_t offset, std::int64_t length)
+{
+    MovieBytes bytes = ReadMovieBytes(path, offset, length);
+    if (!bytes.error.empty()) return {nullptr, QString::fromStdString(bytes.error)};
+    ParseOptions options;
+    options.decodeImage = DecodeToolkitImage;
+    ParseResult parsed = ParseMovie(bytes.bytes, options);
+    if (!parsed.movie) return {nullptr, QString::fromStdString(path + ": " + parsed.error)};
+    for (const std::string& note : parsed.movie->notes) std::fprintf(stderr, "movie %s: %s\n", path.c_str(), note.c_str());
+    return {std::make_shared<const Movie>(std::move(*parsed.movie)), {}};
+}
+
+}  // namespace
+
+TMovieView::TMovieView(QWidget* parent)
+    : QWidget(parent), Link(std::make_shared<TLink>(TLink{this})), Pacer([this](std::int64_t frame) { OnPacerFrame(frame); })
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+TMovieView::~TMovieView()
+{
+    Link->View = nullptr;
+    Pacer.Stop();
+}
+
+void TMovieView::LoadMovie(const std::string& path, std::uint64_t offset, std::int64_t length)
+{
+    Pacer.Stop();
+    MoviePlayer.reset();
+    MovieRenderer.reset();
+    MovieData.reset();
+    FramesDone = 0;
+    PendingGoto = -1;
+    PlayWanted = true;
+    State = TLoadState::Loading;
+    const unsigned load = ++LoadNumber;
+    std::weak_ptr<TLink> link = Link;
+    QThreadPool::globalInstance()->start([path, offset, length, load, link] {
+        TLoadResult result = LoadOnWorker(path, offset, length);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [load, link, result = std::move(result)] {
+            if (const auto alive = link.lock(); alive && alive->View) alive->View->TakeLoaded(load, result.movie, result.error);
+        }, Qt::QueuedConnection);
+    });
+    update();
+}
+
+void TMovieView::TakeLoaded(unsigned load, std::shared_ptr<const Movie> movie, const QString& error)
+{
+    if (load != LoadNumber) return;  // an older load, overtaken
+    if (!movie) {
+        State = TLoadState::Failed;
+        emit LoadFailed(error);
+        return;
+    }
+    MovieData = std::move(movie);
+    MoviePlayer = std::make_unique<Player>(MovieData);
+    MovieRenderer = std::make_unique<Renderer>(MovieData);
+    if (PendingGoto >= 0) MoviePlayer->GotoFrame(static_cast<uint32_t>(PendingGoto));
+    if (!PlayWanted) MoviePlayer->Stop();
+    PendingGoto = -1;
+    State = TLoadState::Ready;
+    FramesDone = 0;
+    Pacer.Clock = Clock;
+    Pacer.Start(FramePeriodMs(MovieData->header.frameRate));
+    update();
+    // Queued, so that a handler connected right after LoadMovie hears it and
+    // runs outside this delivery.
+    QMetaObject::invokeMethod(this, [this, load] {
+        if (load == LoadNumber && State == TLoadState::Ready) emit ReadyStateChanged(ReadyStateComplete);
+    }, Qt::QueuedConnection);
+}
+
+void TMovieView::OnPacerFrame(std::int64_t frame)
+{
+    if (!MoviePlayer) return;
+    for (int step = FramesToAdvance(frame, FramesDone); step > 0; --step) MoviePlayer->Advance();
+    FramesDone = frame;
+    UpdateCursor();
+    update();
+}
+
+void TMovieView::Play()
+{
+    PlayWanted = true;
+    if (MoviePlayer) MoviePlayer->Play();
+}
+
+void TMovieView::Stop()
+{
+    PlayWanted = false;
+    if (MoviePlayer) MoviePlayer->Stop();
+}
+
+void TMovieView::GotoFrame(int frame)
+{
+    const int target = std::max(0, frame);
+    if (!MoviePlayer) {
+        PendingGoto = target;
+        return;
+    }
+    MoviePlayer->GotoFrame(static_cast<uint32_t>(target));
+    update();
+}
+
+int TMovieView::CurrentFrame() const { return MoviePlayer ? static_cast<int>(MoviePlayer->CurrentFrame()) : 0; }
+
+int TMovieView::FrameCount() const { return MoviePlayer ? static_cast<int>(MoviePlayer->FrameCount()) : 0; }
+
+double TMovieView::FrameRate() const { return MovieData ? MovieData->header.frameRate : 0; }
+
+void TMovieView::SetBackgroundColor(int color)
+{
+    BackgroundOverride = color < 0 ? -1 : (color & 0xFFFFFF);
+    update();
+}
+
+void TMovieView::SetRoutesMouse(bool routes)
+{
+    MouseRouted = routes;
+    setMouseTracking(routes);
+    if (!routes && MoviePlayer) MoviePlayer->MouseLeave();
+    UpdateCursor();
+}
+
+void TMovieView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QColor background = BackgroundOverride >= 0 ? QColor::fromRgb(static_cast<QRgb>(BackgroundOverride))
+                        : MoviePlayer           ? ToQColor(MoviePlayer->Background())
+                                                : QColor(Qt::white);
+    if (!MoviePlayer) {
+        painter.fillRect(rect(), background);
+        return;
+    }
+    PaintStage(painter, *MoviePlayer, *MovieRenderer, size(), background);
+}
+
+bool TMovieView::RouteMouseTo(const QPointF& viewPoint)
+{
+    if (!MouseRouted || !MoviePlayer) return false;
+    const Rect& stage = MovieData->header.stage;
+    const StagePlacement placement = ShowAll(stage, width(), height());
+    if (placement.scale <= 0) return false;
+    bool invertible = false;
+    const QPointF stagePoint = ToQTransform(placement.StageToView(stage)).inverted(&invertible).map(viewPoint);
+    if (!invertible) return false;
+    MoviePlayer->MouseMove({stagePoint.x(), stagePoint.y()});
+    return true;
+}
+
+void TMovieView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (RouteMouseTo(event->position())) {
+        UpdateCursor();
+        update();
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void TMovieView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && RouteMouseTo(event->position())) {
+        MoviePlayer->MouseDown();
+        update();
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void TMovieView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && RouteMouseTo(event->position())) {
+        MoviePlayer->MouseUp();
+        update();
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void TMovieView::leaveEvent(QEvent* event)
+{
+    if (MouseRouted && MoviePlayer) {
+        MoviePlayer->MouseLeave();
+        UpdateCursor();
+        update();
+    }
+    QWidget::leaveEvent(event);
+}
+
+void TMovieView::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!MenuEnabled || !MoviePlayer) {
+        event->ignore();
+        return;
+    }
+    QMenu menu(this);
+    const bool playing = MoviePlayer->IsPlaying();
+    menu.addAction(playing ? tr("Stop") : tr("Play"), this, [this, playing] { playing ? Stop() : Play(); });
+    menu.addAction(tr("Rewind"), this, [this] { GotoFrame(0); });
+    menu.addAction(tr("Forward"), this, [this] { GotoFrame(CurrentFrame() + 1); });
+    menu.addAction(tr("Back"), this, [this] { GotoFrame(CurrentFrame() - 1); });
+    menu.exec(event->globalPos());
+}
+
+void TMovieView::UpdateCursor()
+{
+    // Only the hand over a button is the view's own; otherwise the cursor the
+    // host set on the view stays.
+    const bool hand = MouseRouted && MoviePlayer && MoviePlayer->OverButton();
+    if (hand && cursor().shape() != Qt::PointingHandCursor) {
+        HostCursor = cursor();
+        setCursor(Qt::PointingHandCursor);
+    } else if (!hand && cursor().shape() == Qt::PointingHandCursor) {
+        setCursor(HostCursor);
+    }
+}
+
+}  // namespace show::swf

@@ -1,0 +1,102 @@
+// TMovieView: the widget that plays a SWF movie, the control a show drives.
+// It loads a movie from a file or from a byte range of one (an embedded movie
+// is read in place), parsing and decoding on a worker; it then plays on the
+// frame pacer at the movie's frame rate and draws the stage scaled to its
+// bounds with the aspect kept and centred, the borders in the background
+// colour. Ready state 4 comes, queued, once the first frame can be drawn; a
+// movie that cannot be loaded at all (missing, empty, not a SWF) sends
+// LoadFailed instead. When asked, mouse moves and clicks go to the movie's
+// buttons.
+#pragma once
+
+#include "platform/Clock.h"
+#include "platform/FramePacer.h"
+
+#include <QCursor>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace show::swf {
+
+class Player;
+class Renderer;
+struct Movie;
+
+class TMovieView : public QWidget {
+    Q_OBJECT
+public:
+    // The states the view goes through for each load.
+    enum class TLoadState { Empty, Loading, Ready, Failed };
+    static constexpr int ReadyStateComplete = 4;
+
+    explicit TMovieView(QWidget* parent = nullptr);
+    ~TMovieView() override;
+
+    // Starts loading; the movie shown and any load in progress are dropped.
+    // `length` < 0: from `offset` to the end of the file.
+    void LoadMovie(const std::string& path, std::uint64_t offset = 0, std::int64_t length = -1);
+    TLoadState LoadState() const { return State; }
+
+    void Play();
+    void Stop();
+    // A 0-based main-timeline frame; before the movie is ready, it is kept
+    // and taken when the movie is.
+    void GotoFrame(int frame);
+    // The 0-based main-timeline frame; 0 while nothing is loaded.
+    int CurrentFrame() const;
+    int FrameCount() const;
+    double FrameRate() const;
+
+    // -1 (the default) keeps the movie's own background (white without one);
+    // any other value (0xRRGGBB) replaces it.
+    void SetBackgroundColor(int color);
+    int BackgroundColor() const { return BackgroundOverride; }
+    // Whether a right click opens the movie's context menu.
+    void SetMenu(bool enabled) { MenuEnabled = enabled; }
+    bool Menu() const { return MenuEnabled; }
+    // Whether mouse moves and clicks reach the movie's buttons.
+    void SetRoutesMouse(bool routes);
+    bool RoutesMouse() const { return MouseRouted; }
+
+    // The clock the frame pacer reads; a test may replace it before a load.
+    TTickClock Clock = MonotonicMilliseconds;
+
+signals:
+    void ReadyStateChanged(int state);
+    void LoadFailed(const QString& error);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    struct TLoaded;
+    struct TLink;
+    void TakeLoaded(unsigned load, std::shared_ptr<const Movie> movie, const QString& error);
+    void OnPacerFrame(std::int64_t frame);
+    bool RouteMouseTo(const QPointF& viewPoint);
+    void UpdateCursor();
+
+    std::shared_ptr<TLink> Link;  // lets a finished worker find this view, if it still exists
+    unsigned LoadNumber = 0;
+    TLoadState State = TLoadState::Empty;
+    std::shared_ptr<const Movie> MovieData;
+    std::unique_ptr<Player> MoviePlayer;
+    std::unique_ptr<Renderer> MovieRenderer;
+    TFramePacer Pacer;
+    std::int64_t FramesDone = 0;
+    int PendingGoto = -1;     // a GotoFrame before the movie was ready
+    bool PlayWanted = true;   // Play or Stop before the movie was ready
+    int BackgroundOverride = -1;
+    bool MenuEnabled = false;
+    bool MouseRouted = false;
+    QCursor HostCursor;       // the cursor to put back when the hand leaves a button
+};
+
+}  // namespace show::swf

@@ -7,6 +7,7 @@
 #include "swf/ActionPaths.h"
 #include "swf/ActionRecord.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -30,6 +31,9 @@ struct Scope {
     std::shared_ptr<const std::vector<std::string>> constants;
     int depth = 0;
 };
+
+// Bytes of new string data that cost as much as one action.
+constexpr size_t BytesPerAction = 256;
 
 bool EqualsNoCase(const std::string& a, const char* b)
 {
@@ -68,7 +72,9 @@ public:
     {
         const Value b = Pop();
         const Value a = Pop();
-        Push(ApplyBinary(Op, Textual(a), Textual(b), Version));
+        Value result = ApplyBinary(Op, Textual(a), Textual(b), Version);
+        if (result.Kind() == ValueKind::String) ChargeBytes(result.AsString().size());
+        Push(std::move(result));
     }
     void Not(const ActionRecord&) { Push(TruthValue(!ToBool(Pop(), Version), Version)); }
     void StringLength(const ActionRecord&) { Push(static_cast<double>(Str(Pop()).size())); }
@@ -123,6 +129,10 @@ private:
         for (int i = 0; i < count; ++i) Pop();
     }
     void Push(Value v);
+    // Work beyond one action (long strings made, many values pushed) spends
+    // the budget too, so a frame's scripts make a bounded amount of data.
+    void Charge(size_t units) { Budget.remaining -= static_cast<uint32_t>(std::min<size_t>(units, Budget.remaining)); }
+    void ChargeBytes(size_t bytes) { Charge(bytes / BytesPerAction); }
     double Num(const Value& v) const { return ToNumber(v, Version); }
     std::string Str(const Value& v) const;
     // Clips as their path, for operators that treat them as strings.
@@ -484,6 +494,7 @@ void Machine::ConstantPool(const ActionRecord& r)
 void Machine::PushAction(const ActionRecord& r)
 {
     OperandReader reader(r.operands);
+    size_t pushed = 0;
     while (!reader.AtEnd()) {
         const uint8_t type = reader.U8();
         Value v;
@@ -510,6 +521,7 @@ void Machine::PushAction(const ActionRecord& r)
         }
         if (reader.Overrun()) return;
         Push(std::move(v));
+        if (pushed++ > 0) Charge(1);  // the record itself paid for one value
     }
 }
 

@@ -297,5 +297,19 @@ TEST(ActionInterpreter, AnEndlessLoopStopsAtTheCapAndTheMovieKeepsPlaying)
     EXPECT_TRUE(stage.RootClip().variables->members.contains("reached")) << "a new frame, a new budget";
 }
 
+TEST(ActionInterpreter, DoublingAStringForeverIsCappedAndSpendsTheBudget)
+{
+    // s = "ab"; loop: s = s + s; n++
+    const auto program = A().SetVariable("s", "ab").SetVariable("n", 0.0)
+                             .Label("top")
+                             .Push({"s", "s"}).Do(Op::GetVariable).Push({"s"}).Do(Op::GetVariable).Do(Op::StringAdd).Do(Op::SetVariable)
+                             .Push({"n", "n"}).Do(Op::GetVariable).Do(Op::Increment).Do(Op::SetVariable)
+                             .Jump("top");
+    Stage stage(ScriptMovie(program.Bytes(), 6));
+    const auto& vars = stage.RootClip().variables->members;
+    EXPECT_EQ(vars.at("s").AsString().size(), MaxStringBytes);
+    EXPECT_LT(vars.at("n").AsNumber(), 2000) << "each long string made costs actions";
+}
+
 }  // namespace
 }  // namespace show::swf

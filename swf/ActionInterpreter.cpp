@@ -100,6 +100,8 @@ public:
     void InitArray(const ActionRecord&);
     void InitObject(const ActionRecord&);
     void TypeOf(const ActionRecord&) { Push(TypeName(Pop())); }
+    void Enumerate(const ActionRecord&) { PushMemberNames(GetVariableByName(Str(Pop()))); }
+    void Enumerate2(const ActionRecord&) { PushMemberNames(Pop()); }
     void TargetPath(const ActionRecord&);
     void ToNumberAction(const ActionRecord&) { Push(Num(Pop())); }
     void ToStringAction(const ActionRecord&) { Push(Str(Pop())); }
@@ -140,6 +142,8 @@ private:
     void JumpBy(int16_t offset);
     void DefineFunctionValue(ScriptFunction function, uint16_t bodySize);
     std::vector<Value> PopArguments();
+    // A for-in loop's list: null, then the names of the value's members.
+    void PushMemberNames(const Value& base);
 
     // Names and paths.
     Value GetVariableByName(const std::string& name);
@@ -221,6 +225,7 @@ HandlerTable MakeHandlers()
     t[0x43] = &Machine::InitObject;
     t[0x44] = &Machine::TypeOf;
     t[0x45] = &Machine::TargetPath;
+    t[0x46] = &Machine::Enumerate;
     t[0x47] = &Machine::Binary<B::TypedAdd>;
     t[0x48] = &Machine::Binary<B::TypedLess>;
     t[0x49] = &Machine::Binary<B::TypedEquals>;
@@ -233,6 +238,7 @@ HandlerTable MakeHandlers()
     t[0x50] = &Machine::Increment;
     t[0x51] = &Machine::Decrement;
     t[0x52] = &Machine::CallMethod;
+    t[0x55] = &Machine::Enumerate2;
     t[0x60] = &Machine::Binary<B::BitAnd>;
     t[0x61] = &Machine::Binary<B::BitOr>;
     t[0x62] = &Machine::Binary<B::BitXor>;
@@ -576,6 +582,17 @@ std::vector<Value> Machine::PopArguments()
     std::vector<Value> arguments;
     for (double i = 0; i < count && !Stack.empty(); ++i) arguments.push_back(Pop());
     return arguments;
+}
+
+void Machine::PushMemberNames(const Value& base)
+{
+    Push(Null{});
+    std::shared_ptr<ScriptObject> members;
+    if (base.Kind() == ValueKind::Object) members = base.AsObject();
+    else if (base.Kind() == ValueKind::Clip) members = Host.Variables(base.AsClip());
+    if (!members) return;
+    for (const auto& [name, value] : members->members) Push(name);
+    Charge(members->members.size());
 }
 
 void Machine::CallFunction(const ActionRecord&)

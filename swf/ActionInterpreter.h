@@ -19,7 +19,8 @@ inline constexpr size_t MaxStackValues = 1u << 16;
 inline constexpr size_t MaxStringBytes = 1u << 20;
 
 // The actions left for this frame; once spent, every running block ends and
-// the frame's further scripts are dropped by the player.
+// the frame's further scripts are dropped by the player. Pushing many values
+// or making long strings spends it too.
 struct ActionBudget {
     uint32_t remaining = MaxActionsPerFrame;
     bool Spent() const { return remaining == 0; }

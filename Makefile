@@ -31,6 +31,7 @@ bench: build
 	$(BUILD_DIR)/bench/picture_bench
 	$(BUILD_DIR)/bench/startup_bench
 	$(BUILD_DIR)/bench/media_bench
+	$(BUILD_DIR)/bench/swf_bench
 
 fuzz: deps
 	bash scripts/fuzz.sh $(FUZZ_SECONDS)

@@ -71,7 +71,7 @@ int main(int argc, char** argv)
     // that plays through it; until then its items wait for it.
     const bool needsMediaEngine = NeedsMediaEngine(*ShowPackage);
     if (needsMediaEngine) context.MediaEngine.SetState(TEngineState::Loading);
-    context.FlashEngine.SetState(TEngineState::Failed);  // Flash movies have no engine in this player yet
+    context.FlashEngine.SetState(TEngineState::Ready);  // the SWF engine is part of the player
     std::unique_ptr<TPrivateFolder> privateFolder;
     try {
         privateFolder = std::make_unique<TPrivateFolder>(GetTempFolder());

@@ -13,7 +13,9 @@ void PaintPlaced(QPainter& painter, const Player& player, Renderer& renderer, co
     if (placement.scale <= 0) return;
     const Rect& stage = player.GetMovie().header.stage;
     painter.save();
-    painter.setClipRect(QRectF(placement.left, placement.top, placement.width, placement.height));
+    // A whole-pixel clip keeps the painter on its fast rectangular path (a
+    // fractional one clips every fill through a path).
+    painter.setClipRect(QRectF(placement.left, placement.top, placement.width, placement.height).toAlignedRect());
     renderer.Render(painter, player.Root(), ToQTransform(placement.StageToView(stage)));
     painter.restore();
 }

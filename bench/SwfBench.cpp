@@ -12,7 +12,7 @@
 #include "swf/render/MovieView.h"
 #include "swf/render/Renderer.h"
 #include "swf/render/StageImage.h"
-#include "tests/swf/support/SwfWriter.h"
+#include "tools/swfwriter/SwfWriter.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -33,7 +33,7 @@
 namespace {
 
 using namespace show::swf;
-using test::Bytes;
+using writer::Bytes;
 
 using Clock = std::chrono::steady_clock;
 
@@ -64,10 +64,10 @@ FillStyle Gradient(FillKind kind, Rgba from, Rgba to, const Matrix& matrix)
 // turning and moving over 48 frames.
 Bytes VectorAnimation()
 {
-    test::SwfWriter movie(8, {0, 11000, 0, 8000}, 25);
+    writer::SwfWriter movie(8, {0, 11000, 0, 8000}, 25);
     movie.SetBackgroundColor({240, 240, 250, 255});
     for (uint16_t id = 1; id <= 3; ++id) {
-        test::ShapeBuilder star;
+        writer::ShapeBuilder star;
         const Matrix gradientMatrix{0.12, 0, 0, 0.12, 0, 0};
         const uint32_t fill = star.AddFill(Gradient(id == 2 ? FillKind::LinearGradient : FillKind::RadialGradient,
                                                     {255, uint8_t(60 * id), 0, 255}, {0, 40, uint8_t(80 * id), 255}, gradientMatrix));
@@ -101,7 +101,7 @@ Bytes VectorAnimation()
         }
         movie.ShowFrame();
     }
-    return movie.Finish(test::Signature::Cws);
+    return movie.Finish(writer::Signature::Cws);
 }
 
 Image Photo(int width, int height, int seed)
@@ -127,14 +127,14 @@ Image Photo(int width, int height, int seed)
 // The JPEG streams are returned too, for the decoding floor.
 Bytes BitmapSlides(int slides, int photoWidth, int photoHeight, std::vector<Bytes>* jpegs = nullptr)
 {
-    test::SwfWriter movie(8, {0, 11000, 0, 8000}, 12);
+    writer::SwfWriter movie(8, {0, 11000, 0, 8000}, 12);
     movie.SetBackgroundColor({0, 0, 0, 255});
     for (int slide = 0; slide < slides; ++slide) {
-        const Bytes jpeg = test::EncodeJpeg(Photo(photoWidth, photoHeight, slide), 92);
+        const Bytes jpeg = writer::EncodeJpeg(Photo(photoWidth, photoHeight, slide), 92);
         if (jpegs) jpegs->push_back(jpeg);
         const auto bitmapId = static_cast<uint16_t>(100 + slide), shapeId = static_cast<uint16_t>(200 + slide);
         movie.DefineBitsJpeg2(bitmapId, jpeg);
-        test::ShapeBuilder frame;
+        writer::ShapeBuilder frame;
         FillStyle fill;
         fill.kind = FillKind::Bitmap;
         fill.bitmapId = bitmapId;
@@ -157,7 +157,7 @@ Bytes BitmapSlides(int slides, int photoWidth, int photoHeight, std::vector<Byte
         movie.PlaceObject2(inset);
         movie.ShowFrame();
     }
-    return movie.Finish(test::Signature::Cws);
+    return movie.Finish(writer::Signature::Cws);
 }
 
 void RenderComparison(const char* name, const Bytes& bytes)

@@ -17,7 +17,7 @@
 #include "tests/e2e/E2EHarness.h"
 #include "tests/e2e/ScreenProbes.h"
 #include "tests/support/Process.h"
-#include "tests/swf/support/SwfWriter.h"
+#include "tools/swfwriter/SwfWriter.h"
 
 namespace show {
 namespace {
@@ -53,13 +53,13 @@ struct TMovieShape {
     bool ButtonToFrame2 = false;
 };
 
-swf::test::Bytes MakeMovie(const TMovieShape& shape)
+swf::writer::Bytes MakeMovie(const TMovieShape& shape)
 {
     const swf::Rect stage{0, shape.Width * 20, 0, shape.Height * 20};
-    swf::test::SwfWriter movie(8, stage, shape.FrameRate);
+    swf::writer::SwfWriter movie(8, stage, shape.FrameRate);
     movie.SetBackgroundColor({255, 255, 255, 255});
     for (size_t frame = 0; frame < shape.Frames.size(); ++frame) {
-        swf::test::ShapeBuilder fill;
+        swf::writer::ShapeBuilder fill;
         swf::FillStyle colour;
         colour.color = ToRgba(shape.Frames[frame]);
         fill.Rectangle(stage, fill.AddFill(colour));
@@ -71,7 +71,7 @@ swf::test::Bytes MakeMovie(const TMovieShape& shape)
         record.characterId = 1;
         record.depth = 1;
         movie.DefineButton2(100, {record},
-                            {swf::ButtonAction{swf::OverDownToOverUp, swf::test::ActionBytes().GotoFrame(2).Stop().Finish()}});
+                            {swf::ButtonAction{swf::OverDownToOverUp, swf::writer::ActionBytes().GotoFrame(2).Stop().Finish()}});
     }
     for (size_t frame = 0; frame < shape.Frames.size(); ++frame) {
         swf::PlaceObject place;
@@ -80,24 +80,24 @@ swf::test::Bytes MakeMovie(const TMovieShape& shape)
         place.characterId = static_cast<uint16_t>(frame + 1);
         if (shape.ButtonToFrame2 && frame == 0) {
             place.characterId = 100;
-            movie.DoAction(swf::test::ActionBytes().Stop().Finish());
+            movie.DoAction(swf::writer::ActionBytes().Stop().Finish());
         }
         if (shape.ButtonToFrame2 && frame > 0) {
             place.depth = 2;  // above the button
             place.move = false;
         }
         if (!(shape.ButtonToFrame2 && frame == 1)) movie.PlaceObject2(place);
-        if (shape.StopAtLast && frame + 1 == shape.Frames.size()) movie.DoAction(swf::test::ActionBytes().Stop().Finish());
+        if (shape.StopAtLast && frame + 1 == shape.Frames.size()) movie.DoAction(swf::writer::ActionBytes().Stop().Finish());
         movie.ShowFrame();
     }
-    return movie.Finish(swf::test::Signature::Cws);
+    return movie.Finish(swf::writer::Signature::Cws);
 }
 
 class FlashEndToEnd : public test::TEndToEndTest {
 protected:
     TJson MovieItem(const std::string& name, const TMovieShape& shape)
     {
-        const swf::test::Bytes bytes = MakeMovie(shape);
+        const swf::writer::Bytes bytes = MakeMovie(shape);
         std::ofstream(Folder.File(name), std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return {{"Kind", 2}, {"File", name}, {"Width", shape.Width}, {"Height", shape.Height}};

@@ -8,7 +8,7 @@
 #include "swf/render/ImageDecode.h"
 #include "swf/render/Renderer.h"
 #include "swf/render/StageImage.h"
-#include "tests/swf/support/SwfWriter.h"
+#include "tools/swfwriter/SwfWriter.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -17,10 +17,10 @@
 namespace show::swf {
 namespace {
 
-using test::ActionBytes;
-using test::Bytes;
-using test::ShapeBuilder;
-using test::SwfWriter;
+using writer::ActionBytes;
+using writer::Bytes;
+using writer::ShapeBuilder;
+using writer::SwfWriter;
 
 const Rgba White{255, 255, 255, 255};
 const Rect Stage{0, 4000, 0, 2000};  // 200x100 px
@@ -82,7 +82,7 @@ TEST(GapFixtures, DefineBitsDrawsWithTheMoviesJpegTables)
     picture.height = 32;
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 64; ++x) picture.pixels.push_back(x < 32 ? 0xFFFF0000u : 0xFF0000FFu);
-    const test::SplitJpeg jpeg = test::SplitJpegTables(test::EncodeJpeg(picture, 95));
+    const writer::SplitJpeg jpeg = writer::SplitJpegTables(writer::EncodeJpeg(picture, 95));
 
     SwfWriter movie(6, Stage, 12);
     movie.SetBackgroundColor(White);
@@ -105,9 +105,9 @@ TEST(GapFixtures, DefineBitsDrawsWithTheMoviesJpegTables)
 TEST(GapFixtures, StaticTextFillsItsGlyphOutlines)
 {
     // One glyph: a box from 0 to 512 em units wide, from the baseline up to 1024.
-    test::FontSpec font;
+    writer::FontSpec font;
     font.name = "Boxes";
-    test::GlyphSpec box;
+    writer::GlyphSpec box;
     box.code = 'A';
     FillStyle unused;
     box.shape.Style(0, 1, 0).MoveTo(0, 0).LineTo(512 * 20, 0).LineTo(512 * 20, -1024 * 20).LineTo(0, -1024 * 20).LineTo(0, 0);
@@ -118,7 +118,7 @@ TEST(GapFixtures, StaticTextFillsItsGlyphOutlines)
     SwfWriter movie(8, Stage, 12);
     movie.SetBackgroundColor(White);
     movie.DefineFont(2, font, true);
-    test::TextRecordSpec run;
+    writer::TextRecordSpec run;
     run.fontId = 2;
     run.color = Rgba{0, 160, 0, 255};
     run.x = 400;
@@ -179,8 +179,8 @@ TEST(GapFixtures, AnLzmaMovieDrawsAsItsUncompressedTwin)
     DefineRectangle(movie, 1, {1000, 3000, 500, 1500}, Solid({250, 200, 0, 255}));
     Place(movie, 1, 1);
     movie.ShowFrame();
-    const QImage plain = PlayAndDraw(movie.Finish(test::Signature::Fws)).image;
-    const QImage lzma = PlayAndDraw(movie.Finish(test::Signature::Zws)).image;
+    const QImage plain = PlayAndDraw(movie.Finish(writer::Signature::Fws)).image;
+    const QImage lzma = PlayAndDraw(movie.Finish(writer::Signature::Zws)).image;
     ASSERT_FALSE(plain.isNull());
     EXPECT_EQ(lzma, plain);
     EXPECT_LE(Distance(lzma, 100, 50, {250, 200, 0, 255}), 0);

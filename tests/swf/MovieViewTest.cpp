@@ -3,7 +3,7 @@
 // background colour, play/stop/goto on the frame pacer's clock, load
 // failures, a load overtaken by the next, and the mouse reaching buttons.
 #include "swf/render/MovieView.h"
-#include "tests/swf/support/SwfWriter.h"
+#include "tools/swfwriter/SwfWriter.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -16,10 +16,10 @@
 namespace show::swf {
 namespace {
 
-using test::ActionBytes;
-using test::Bytes;
-using test::ShapeBuilder;
-using test::SwfWriter;
+using writer::ActionBytes;
+using writer::Bytes;
+using writer::ShapeBuilder;
+using writer::SwfWriter;
 
 const Rgba Green{0, 128, 0, 255};
 const Rgba Red{255, 0, 0, 255};
@@ -52,7 +52,7 @@ Bytes SquareMovie(uint16_t frames, bool button = false)
     }
     movie.PlaceObject2(place);
     for (uint16_t frame = 0; frame < frames; ++frame) movie.ShowFrame();
-    return movie.Finish(test::Signature::Cws);
+    return movie.Finish(writer::Signature::Cws);
 }
 
 QRgb Pixel(QWidget& view, int x, int y) { return view.grab().toImage().pixel(x, y) & 0xFFFFFF; }

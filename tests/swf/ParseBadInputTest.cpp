@@ -3,7 +3,7 @@
 // container, tags with huge lengths, huge bitmaps in tiny tags, counts beyond
 // the data, deep sprite nesting and shape record limits.
 #include "swf/Parser.h"
-#include "tests/swf/support/SwfWriter.h"
+#include "tools/swfwriter/SwfWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 namespace show::swf {
 namespace {
 
-using test::Bytes;
-using test::Signature;
-using test::SwfWriter;
+using writer::Bytes;
+using writer::Signature;
+using writer::SwfWriter;
 
 struct Boundary {
     size_t fileOffset;      // where a defining tag ends in the FWS file
@@ -31,7 +31,7 @@ SwfWriter RichMovie(std::vector<Boundary>& boundaries)
     auto defined = [&] { boundaries.push_back({headerBytes + writer.Data().size(), ++characters}); };
 
     writer.SetBackgroundColor({1, 2, 3, 255});
-    test::ShapeBuilder shape;
+    writer::ShapeBuilder shape;
     FillStyle gradient;
     gradient.kind = FillKind::RadialGradient;
     gradient.gradient.stops = {{0, {255, 0, 0, 255}}, {255, {0, 0, 255, 255}}};
@@ -42,27 +42,27 @@ SwfWriter RichMovie(std::vector<Boundary>& boundaries)
     writer.DefineShape(1, 3, shape, {0, 400, 0, 600});
     defined();
     const Image picture{4, 2, {0xFFFF0000, 0x80FFFFFF, 0xFF0000FF, 0, 0xFF00FF00, 0xFF00FF00, 0x40404040, 0xFF000000}};
-    writer.DefineBitsLossless(2, picture, test::LosslessKind::ColorMapped, true);
+    writer.DefineBitsLossless(2, picture, writer::LosslessKind::ColorMapped, true);
     defined();
     Image jpegPicture{8, 8, std::vector<uint32_t>(64, 0xFF336699)};
-    writer.DefineBitsJpeg2(3, test::EncodeJpeg(jpegPicture));
+    writer.DefineBitsJpeg2(3, writer::EncodeJpeg(jpegPicture));
     defined();
-    test::FontSpec font;
-    test::GlyphSpec glyph;
+    writer::FontSpec font;
+    writer::GlyphSpec glyph;
     glyph.code = 'x';
     glyph.advance = 500;
     glyph.shape.Rectangle({0, 500, -500, 0}, 1);
     font.glyphs = {glyph};
     writer.DefineFont(4, font, true);
     defined();
-    test::TextRecordSpec record;
+    writer::TextRecordSpec record;
     record.fontId = 4;
     record.color = Rgba{0, 0, 0, 255};
     record.height = 200;
     record.glyphs = {{0, 100}, {0, 100}};
     writer.DefineText(5, {0, 1000, 0, 1000}, {}, {record}, false);
     defined();
-    test::TagWriter inner;
+    writer::TagWriter inner;
     PlaceObject place;
     place.depth = 1;
     place.characterId = 1;
@@ -126,7 +126,7 @@ TEST(ParseBadInput, EveryPrefixOfCompressedMoviesParses)
 
 Bytes LongTagHeader(uint16_t code, uint32_t claimed)
 {
-    return test::BitWriter().U16(static_cast<uint32_t>(code << 6 | 0x3F)).U32(claimed).Data();
+    return writer::BitWriter().U16(static_cast<uint32_t>(code << 6 | 0x3F)).U32(claimed).Data();
 }
 
 TEST(ParseBadInput, TagLongerThanTheFile)
@@ -153,7 +153,7 @@ TEST(ParseBadInput, TagLongerThanTheFile)
 // A JPEG whose frame header claims a size the stream cannot hold.
 Bytes JpegClaiming(uint16_t width, uint16_t height)
 {
-    Bytes jpeg = test::EncodeJpeg({8, 8, std::vector<uint32_t>(64, 0xFF808080)});
+    Bytes jpeg = writer::EncodeJpeg({8, 8, std::vector<uint32_t>(64, 0xFF808080)});
     for (size_t i = 2; i + 9 < jpeg.size(); ++i)
         if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
             jpeg[i + 5] = static_cast<uint8_t>(height >> 8);
@@ -173,37 +173,37 @@ struct DamagedTag {
 
 std::vector<DamagedTag> DamagedTags()
 {
-    test::BitWriter lossless;  // 8000 x 8000 32-bit pixels from a dozen bytes
-    lossless.U16(1).U8(5).U16(8000).U16(8000).Append(test::Deflate(Bytes(16, 0)));
-    test::BitWriter hugeLossless;
-    hugeLossless.U16(1).U8(5).U16(65535).U16(65535).Append(test::Deflate(Bytes(16, 0)));
-    test::BitWriter palette;  // colour map of 256 entries, no data
+    writer::BitWriter lossless;  // 8000 x 8000 32-bit pixels from a dozen bytes
+    lossless.U16(1).U8(5).U16(8000).U16(8000).Append(writer::Deflate(Bytes(16, 0)));
+    writer::BitWriter hugeLossless;
+    hugeLossless.U16(1).U8(5).U16(65535).U16(65535).Append(writer::Deflate(Bytes(16, 0)));
+    writer::BitWriter palette;  // colour map of 256 entries, no data
     palette.U16(1).U8(3).U16(100).U16(100).U8(255);
-    test::BitWriter jpeg;
+    writer::BitWriter jpeg;
     jpeg.U16(1).Append(JpegClaiming(60000, 60000));
-    test::BitWriter jpeg3;  // alpha offset beyond the tag
+    writer::BitWriter jpeg3;  // alpha offset beyond the tag
     jpeg3.U16(1).U32(0xFFFFFF00u).Append(Bytes{0xFF, 0xD8});
-    test::BitWriter fills;  // 65535 fill styles announced, none there
+    writer::BitWriter fills;  // 65535 fill styles announced, none there
     fills.U16(1).WriteRect({0, 10, 0, 10}).U8(0xFF).U16(0xFFFF).U8(0x00);
-    test::BitWriter badFill;  // an unknown fill type
+    writer::BitWriter badFill;  // an unknown fill type
     badFill.U16(1).WriteRect({0, 10, 0, 10}).U8(1).U8(0x77).U8(0).U8(0);
-    test::BitWriter font;  // 65535 glyphs in a few bytes
+    writer::BitWriter font;  // 65535 glyphs in a few bytes
     font.U16(1).U8(0x80).U8(0).U8(1).U8('f').U16(0xFFFF).U16(4).U16(4);
-    test::BitWriter font1;  // an offset table claiming 32767 glyphs
+    writer::BitWriter font1;  // an offset table claiming 32767 glyphs
     font1.U16(1).U16(0xFFFE).U16(0xFFFF);
-    test::BitWriter text;  // a record of 255 glyphs with no entries
+    writer::BitWriter text;  // a record of 255 glyphs with no entries
     text.U16(1).WriteRect({}).WriteMatrix({}).U8(16).U8(16).U8(0x88).U16(2).U16(100).U8(255);
-    test::BitWriter wideText;  // glyph bits beyond 32
+    writer::BitWriter wideText;  // glyph bits beyond 32
     wideText.U16(1).WriteRect({}).WriteMatrix({}).U8(200).U8(200).U8(0x80).U8(3).U8(0xFF);
-    test::BitWriter morph;  // offset beyond the tag, styles cut
+    writer::BitWriter morph;  // offset beyond the tag, styles cut
     morph.U16(1).WriteRect({}).WriteRect({}).U32(0xFFFFFFFFu).U8(0xFF).U16(500);
-    test::BitWriter button;  // action offset beyond the tag
+    writer::BitWriter button;  // action offset beyond the tag
     button.U16(1).U8(0).U16(0xFFFF).U8(0x01).U16(2);
-    test::BitWriter place3;  // an unknown filter
+    writer::BitWriter place3;  // an unknown filter
     place3.U8(0x02).U8(0x01).U16(1).U16(2).U8(1).U8(99);
-    test::BitWriter clipActions;  // an action record larger than the tag
+    writer::BitWriter clipActions;  // an action record larger than the tag
     clipActions.U8(0x82).U16(1).U16(2).U16(0).U32(ClipLoad).U32(ClipLoad).U32(0xFFFFFFFFu);
-    test::BitWriter edit;  // flags promising everything, nothing after
+    writer::BitWriter edit;  // flags promising everything, nothing after
     edit.U16(1).WriteRect({0, 10, 0, 10}).U8(0xFF).U8(0xFF);
     return {
         {"lossless larger than its data", 20, lossless.Data()},
@@ -255,17 +255,17 @@ TEST(ParseBadInput, DamagedTagsAreSkippedAndTheStreamGoesOn)
 
 TEST(ParseBadInput, DeepSpriteNestingIsBounded)
 {
-    test::TagWriter nested;
+    writer::TagWriter nested;
     nested.ShowFrame();
     for (uint16_t id = 200; id > 100; --id) {
-        test::TagWriter outer;
+        writer::TagWriter outer;
         outer.DefineSprite(id, nested).ShowFrame();
         nested = outer;
     }
     SwfWriter writer;
     const Bytes inner = nested.Data();
     writer.Tag(1, {});  // one frame before the sprites
-    writer.Tag(39, test::BitWriter().U16(100).U16(1).Append(inner).U16(0).Data()).ShowFrame();
+    writer.Tag(39, writer::BitWriter().U16(100).U16(1).Append(inner).U16(0).Data()).ShowFrame();
     for (uint32_t limit : {1u, 3u, 32u}) {
         ParseOptions options;
         options.limits.maxSpriteNesting = limit;
@@ -279,7 +279,7 @@ TEST(ParseBadInput, DeepSpriteNestingIsBounded)
 
 TEST(ParseBadInput, ShapeRecordLimit)
 {
-    test::ShapeBuilder shape;
+    writer::ShapeBuilder shape;
     FillStyle fill;
     shape.Style(0, shape.AddFill(fill), 0).MoveTo(0, 0);
     for (int i = 1; i <= 500; ++i) shape.LineTo(i * 10, (i % 2) * 10);

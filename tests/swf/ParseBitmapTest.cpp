@@ -4,7 +4,7 @@
 // through the toolkit decoder.
 #include "swf/Parser.h"
 #include "swf/render/ImageDecode.h"
-#include "tests/swf/support/SwfWriter.h"
+#include "tools/swfwriter/SwfWriter.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -16,9 +16,9 @@
 namespace show::swf {
 namespace {
 
-using test::Bytes;
-using test::LosslessKind;
-using test::SwfWriter;
+using writer::Bytes;
+using writer::LosslessKind;
+using writer::SwfWriter;
 
 // Straight ARGB; three columns so colour-mapped and 15-bit rows need padding.
 Image SmallPicture()
@@ -104,8 +104,8 @@ void ExpectQuadrants(const Image* image, const std::vector<uint8_t>& alphaByColu
 
 TEST(ParseBitmap, JpegStreams)
 {
-    const Bytes jpeg = test::EncodeJpeg(Quadrants());
-    const test::SplitJpeg split = test::SplitJpegTables(jpeg);
+    const Bytes jpeg = writer::EncodeJpeg(Quadrants());
+    const writer::SplitJpeg split = writer::SplitJpegTables(jpeg);
     Bytes strayMarkers{0xFF, 0xD9, 0xFF, 0xD8};
     strayMarkers.insert(strayMarkers.end(), jpeg.begin(), jpeg.end());
     Bytes splitWithStrayMarkers{0xFF, 0xD9, 0xFF, 0xD8};
@@ -130,7 +130,7 @@ TEST(ParseBitmap, JpegStreams)
 
 TEST(ParseBitmap, DefineBitsNeedsTheTables)
 {
-    const test::SplitJpeg split = test::SplitJpegTables(test::EncodeJpeg(Quadrants()));
+    const writer::SplitJpeg split = writer::SplitJpegTables(writer::EncodeJpeg(Quadrants()));
     SwfWriter writer;
     writer.DefineBits(3, split.image).ShowFrame();
     const Movie movie = ParseOk(writer.Finish());
@@ -154,15 +154,15 @@ Bytes AlphaPlane(const std::vector<uint8_t>& byColumn)
 
 TEST(ParseBitmap, JpegAlphaPlanes)
 {
-    const Bytes jpeg = test::EncodeJpeg(Quadrants());
+    const Bytes jpeg = writer::EncodeJpeg(Quadrants());
     const std::vector<uint8_t> ramp = AlphaRamp();
-    const Bytes compressedAlpha = test::Deflate(AlphaPlane(ramp));
+    const Bytes compressedAlpha = writer::Deflate(AlphaPlane(ramp));
 
     SwfWriter jpeg3;
     jpeg3.DefineBitsJpeg3(4, jpeg, AlphaPlane(ramp)).ShowFrame();
     ExpectQuadrants(FindImage(ParseOk(jpeg3.Finish()), 4), ramp);
 
-    test::BitWriter body;
+    writer::BitWriter body;
     body.U16(4).U32(static_cast<uint32_t>(jpeg.size())).U16(0x0100).Append(jpeg).Append(compressedAlpha);
     SwfWriter jpeg4;
     jpeg4.Tag(90, body.Data()).ShowFrame();
@@ -203,7 +203,7 @@ TEST(ParseBitmap, PixelLimit)
 {
     SwfWriter writer;
     writer.DefineBitsLossless(5, SmallPicture(), LosslessKind::Rgb32, false);
-    writer.DefineBitsJpeg2(6, test::EncodeJpeg(Quadrants())).ShowFrame();
+    writer.DefineBitsJpeg2(6, writer::EncodeJpeg(Quadrants())).ShowFrame();
     ParseOptions options;
     options.limits.maxBitmapPixels = 5;
     const Movie movie = ParseOk(writer.Finish(), options);

@@ -1,21 +1,21 @@
 // The container and the movie header: FWS, CWS and ZWS carry the same movie,
 // the header's facts reach the model, and what is not a SWF is refused.
 #include "swf/Parser.h"
-#include "tests/swf/support/SwfWriter.h"
+#include "tools/swfwriter/SwfWriter.h"
 
 #include <gtest/gtest.h>
 
 namespace show::swf {
 namespace {
 
-using test::Signature;
-using test::SwfWriter;
+using writer::Signature;
+using writer::SwfWriter;
 
 SwfWriter SmallMovie()
 {
     SwfWriter writer(13, {0, 4000, 0, 3000}, 12.5);
     writer.SetBackgroundColor({10, 20, 30, 255});
-    test::ShapeBuilder shape;
+    writer::ShapeBuilder shape;
     FillStyle red;
     red.color = {255, 0, 0, 255};
     shape.Rectangle({0, 200, 0, 100}, shape.AddFill(red));

@@ -1,15 +1,15 @@
 // DefineShape 1-4 into the model: every fill kind and line style, edges with
 // absolute coordinates, and new-styles records with offsets and groups.
 #include "swf/Parser.h"
-#include "tests/swf/support/SwfWriter.h"
+#include "tools/swfwriter/SwfWriter.h"
 
 #include <gtest/gtest.h>
 
 namespace show::swf {
 namespace {
 
-using test::ShapeBuilder;
-using test::SwfWriter;
+using writer::ShapeBuilder;
+using writer::SwfWriter;
 
 const Shape& ParseShape(const std::vector<uint8_t>& bytes, Movie& keep)
 {
@@ -267,7 +267,7 @@ TEST(ParseShape, Shape4WindingFlag)
     ShapeBuilder builder;
     builder.Rectangle({0, 100, 0, 100}, builder.AddFill(Solid({1, 2, 3, 255})));
     SwfWriter writer;
-    test::BitWriter body;
+    writer::BitWriter body;
     body.U16(1).WriteRect({0, 100, 0, 100}).WriteRect({0, 100, 0, 100}).U8(0x04).Append(builder.EncodeWithStyles(4));
     writer.Tag(83, body.Data()).ShowFrame();
     Movie movie;

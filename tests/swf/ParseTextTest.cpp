@@ -2,15 +2,15 @@
 // 1024 em), DefineFont with DefineFontInfo, DefineText records carrying the
 // whole state, and DefineEditText with its text converted to UTF-8.
 #include "swf/Parser.h"
-#include "tests/swf/support/SwfWriter.h"
+#include "tools/swfwriter/SwfWriter.h"
 
 #include <gtest/gtest.h>
 
 namespace show::swf {
 namespace {
 
-using test::Bytes;
-using test::SwfWriter;
+using writer::Bytes;
+using writer::SwfWriter;
 
 Movie ParseOk(const Bytes& bytes)
 {
@@ -28,19 +28,19 @@ const T& Get(const Movie& movie, uint16_t id)
 }
 
 // A square glyph from 0..size on both axes, and a triangle.
-test::FontSpec TwoGlyphFont(int32_t unit)
+writer::FontSpec TwoGlyphFont(int32_t unit)
 {
-    test::FontSpec font;
+    writer::FontSpec font;
     font.name = "Squares";
     font.bold = true;
     font.ascent = static_cast<int16_t>(800 * unit);
     font.descent = static_cast<int16_t>(200 * unit);
     font.leading = static_cast<int16_t>(10 * unit);
-    test::GlyphSpec square;
+    writer::GlyphSpec square;
     square.code = 'A';
     square.advance = static_cast<int16_t>(600 * unit);
     square.shape.Rectangle({0, 500 * unit, -500 * unit, 0}, 1);
-    test::GlyphSpec triangle;
+    writer::GlyphSpec triangle;
     triangle.code = 0x263A;  // wide code
     triangle.advance = static_cast<int16_t>(700 * unit);
     triangle.shape.Style(0, 1, 0).MoveTo(0, 0).LineTo(300 * unit, -600 * unit).LineTo(600 * unit, 0).LineTo(0, 0);
@@ -80,12 +80,12 @@ TEST(ParseText, Font2AndFont3GiveTheSameEmUnits)
 
 TEST(ParseText, DefineFontTakesCodesAndNameFromFontInfo)
 {
-    test::ShapeBuilder glyph;
+    writer::ShapeBuilder glyph;
     glyph.Rectangle({0, 100, -100, 0}, 1);
     const Bytes shape = glyph.EncodeGlyph();
-    test::BitWriter font;
+    writer::BitWriter font;
     font.U16(9).U16(4).U16(static_cast<uint32_t>(4 + shape.size())).Append(shape).Append(shape);  // two glyphs
-    test::BitWriter info;
+    writer::BitWriter info;
     info.U16(9).U8(4).Append(Bytes{'S', 'e', 'r', 'f'}).U8(0x01 | 0x04).U16(0x41).U16(0x3B1);  // wide codes, italic
     SwfWriter writer(8);
     writer.Tag(10, font.Data()).Tag(13, info.Data()).ShowFrame();
@@ -102,17 +102,17 @@ TEST(ParseText, DefineFontTakesCodesAndNameFromFontInfo)
 
 TEST(ParseText, RecordsCarryTheStateInForce)
 {
-    test::TextRecordSpec first;
+    writer::TextRecordSpec first;
     first.fontId = 2;
     first.color = Rgba{10, 20, 30, 40};
     first.x = 100;
     first.y = 200;
     first.height = 240;
     first.glyphs = {{0, 150}, {1, 160}};
-    test::TextRecordSpec second;  // no font, colour or x: all carried over, x after the first run
+    writer::TextRecordSpec second;  // no font, colour or x: all carried over, x after the first run
     second.y = 500;
     second.glyphs = {{1, 170}};
-    test::TextRecordSpec third;
+    writer::TextRecordSpec third;
     third.color = Rgba{1, 2, 3, 4};
     third.x = -40;
     third.glyphs = {{0, 10}};
@@ -151,7 +151,7 @@ TEST(ParseText, RecordsCarryTheStateInForce)
 
 Bytes EditTextBody(const std::string& initialText)
 {
-    test::BitWriter body;
+    writer::BitWriter body;
     body.U16(7).WriteRect({-40, 4000, -40, 800});
     body.U8(0x80 | 0x40 | 0x20 | 0x08 | 0x04 | 0x02 | 0x01);  // text, wrap, multiline, read-only, colour, max length, font
     body.U8(0x20 | 0x08 | 0x02);                             // layout, border, HTML

@@ -2,15 +2,15 @@
 // flags of SWF 5 widened), RemoveObject 1/2, actions, labels, backgrounds,
 // frame bookkeeping, sprites with their own timelines, and buttons.
 #include "swf/Parser.h"
-#include "tests/swf/support/SwfWriter.h"
+#include "tools/swfwriter/SwfWriter.h"
 
 #include <gtest/gtest.h>
 
 namespace show::swf {
 namespace {
 
-using test::Bytes;
-using test::SwfWriter;
+using writer::Bytes;
+using writer::SwfWriter;
 
 Movie ParseOk(const Bytes& bytes)
 {
@@ -69,7 +69,7 @@ TEST(ParseTimeline, PlaceObject2And3CarryEveryField)
 
     PlaceObject visible = place;
     visible.visible = false;
-    test::Place3Extras extras;
+    writer::Place3Extras extras;
     extras.className = "flash.display.MovieClip";
     extras.filterList = Bytes{2, /*blur*/ 1, 0, 0, 4, 0, 0, 0, 4, 0, 0x08, /*colour matrix*/ 6};
     extras.filterList->resize(extras.filterList->size() + 80, 0);
@@ -118,7 +118,7 @@ TEST(ParseTimeline, ClipEventsOfSwf5AreWidened)
 TEST(ParseTimeline, FramesActionsLabelsAndBackgrounds)
 {
     SwfWriter writer(6);
-    const Bytes stop = test::ActionBytes().Stop().Finish();
+    const Bytes stop = writer::ActionBytes().Stop().Finish();
     writer.SetBackgroundColor({1, 2, 3, 255}).FrameLabel("Intro").DoAction(stop).ShowFrame();
     writer.RemoveObject(4, 5).RemoveObject2(6).ShowFrame();
     writer.ShowFrame();  // an empty frame still counts
@@ -168,12 +168,12 @@ TEST(ParseTimeline, TagsAfterTheLastShowFrameFormAFrameOnlyIfAny)
 
 TEST(ParseTimeline, SpritesHaveTheirOwnTimeline)
 {
-    test::TagWriter inner;
+    writer::TagWriter inner;
     PlaceObject place;
     place.depth = 1;
     place.characterId = 1;
     inner.PlaceObject2(place).FrameLabel("Spin").ShowFrame().RemoveObject2(1).ShowFrame();
-    test::ShapeBuilder shape;
+    writer::ShapeBuilder shape;
     shape.Rectangle({0, 10, 0, 10}, 0);
     inner.DefineShape(50, 1, shape, {0, 10, 0, 10});  // a definition inside a sprite is skipped
     inner.SetBackgroundColor({255, 0, 0, 255});       // so is the background colour
@@ -230,9 +230,9 @@ TEST(ParseTimeline, Button2RecordsAndConditionActions)
 
 TEST(ParseTimeline, Button1ActionAndCxform)
 {
-    test::BitWriter body;
+    writer::BitWriter body;
     body.U16(30).U8(ButtonDown).U16(3).U16(1).WriteMatrix({}).U8(0).Append(Bytes{0x06, 0x00});
-    test::BitWriter cxform;
+    writer::BitWriter cxform;
     cxform.U16(30).WriteCxform({0.5, 0.5, 0.5, 1, 10, 20, 30, 0}, false);
     SwfWriter writer;
     writer.Tag(7, body.Data()).Tag(23, cxform.Data()).ShowFrame();
@@ -248,7 +248,7 @@ TEST(ParseTimeline, Button1ActionAndCxform)
 
 TEST(ParseTimeline, MorphShapePairsStartAndEnd)
 {
-    test::ShapeBuilder start, end;
+    writer::ShapeBuilder start, end;
     start.Style(0, 1, 1).MoveTo(0, 0).LineTo(100, 0).CurveTo(150, 50, 100, 100).LineTo(0, 0);
     end.MoveTo(10, 10).LineTo(300, 10).CurveTo(350, 60, 300, 300).LineTo(10, 10);
     MorphFill fill;

@@ -1,7 +1,7 @@
 // swfrender as a user runs it: the picture it writes, the frame and facts it
 // prints, its options, and clear failures for what it cannot read.
 #include "tests/support/Process.h"
-#include "tests/swf/support/SwfWriter.h"
+#include "tools/swfwriter/SwfWriter.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -11,15 +11,15 @@
 namespace show::swf {
 namespace {
 
-using test::Bytes;
+using writer::Bytes;
 
 // 200x100 on blue, a yellow square from (20,20) to (60,60); five frames, the
 // square moving 10 px right each frame; the fourth frame stops.
 Bytes MovingSquare()
 {
-    test::SwfWriter movie(8, {0, 4000, 0, 2000}, 12);
+    writer::SwfWriter movie(8, {0, 4000, 0, 2000}, 12);
     movie.SetBackgroundColor({0, 0, 255, 255});
-    test::ShapeBuilder square;
+    writer::ShapeBuilder square;
     FillStyle yellow;
     yellow.color = {255, 255, 0, 255};
     square.Rectangle({400, 1200, 400, 1200}, square.AddFill(yellow));
@@ -31,10 +31,10 @@ Bytes MovingSquare()
         if (frame == 0) place.characterId = 1;
         place.matrix = Matrix{1, 0, 0, 1, frame * 200.0, 0};
         movie.PlaceObject2(place);
-        if (frame == 3) movie.DoAction(test::ActionBytes().Stop().Finish());
+        if (frame == 3) movie.DoAction(writer::ActionBytes().Stop().Finish());
         movie.ShowFrame();
     }
-    return movie.Finish(test::Signature::Zws, 5);
+    return movie.Finish(writer::Signature::Zws, 5);
 }
 
 class SwfRenderTool : public ::testing::Test {

@@ -2,7 +2,7 @@
 // frame's tags show and a note says why; flagged without any, they play.
 #include "swf/Parser.h"
 #include "swf/Player.h"
-#include "tests/swf/support/SwfWriter.h"
+#include "tools/swfwriter/SwfWriter.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -11,15 +11,15 @@
 namespace show::swf {
 namespace {
 
-using test::Bytes;
+using writer::Bytes;
 
 Bytes FlaggedMovie(bool withBytecode)
 {
-    test::SwfWriter movie(10, {0, 2000, 0, 2000}, 12);
+    writer::SwfWriter movie(10, {0, 2000, 0, 2000}, 12);
     const Bytes as3Flag{0x08, 0, 0, 0};
     movie.Tag(69, as3Flag);  // FileAttributes
     if (withBytecode) movie.Tag(82, Bytes{0, 0, 0, 0, 0, 0x10, 0x00, 0x2E, 0x00});  // DoABC: flags, name, a few bytes
-    test::ShapeBuilder square;
+    writer::ShapeBuilder square;
     FillStyle red;
     red.color = {255, 0, 0, 255};
     square.Rectangle({0, 200, 0, 200}, square.AddFill(red));

@@ -1,6 +1,7 @@
-// A small SWF writer for the engine's tests: a bit writer, a shape builder,
-// tag helpers for the tags the engine plays, and the container (FWS, CWS,
-// ZWS). Fixtures are built in code so each test shows the bytes it needs.
+// The project's small SWF writer: a bit writer, a shape builder, tag helpers
+// for the tags the engine plays, and the container (FWS, CWS, ZWS). The demo
+// show's movie and the tests' fixtures are made with it, in code, so each
+// shows the bytes it needs.
 #pragma once
 
 #include "swf/Movie.h"
@@ -11,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace show::swf::test {
+namespace show::swf::writer {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -204,4 +205,4 @@ private:
     Bytes bytes_;
 };
 
-}  // namespace show::swf::test
+}  // namespace show::swf::writer

@@ -1,5 +1,5 @@
 // The test SWF writer: bit fields, shape records, tags and the container.
-#include "tests/swf/support/SwfWriter.h"
+#include "tools/swfwriter/SwfWriter.h"
 
 #include <lzma.h>
 #include <turbojpeg.h>
@@ -11,7 +11,7 @@
 #include <memory>
 #include <stdexcept>
 
-namespace show::swf::test {
+namespace show::swf::writer {
 
 // ---- BitWriter ----------------------------------------------------------------
 
@@ -816,4 +816,4 @@ Bytes ActionBytes::Finish() const
     return out;
 }
 
-}  // namespace show::swf::test
+}  // namespace show::swf::writer

@@ -28,6 +28,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/FileSystem.h"
 #include "tests/e2e/E2EHarness.h"
 #include "tests/e2e/ScreenProbes.h"
 #include "tests/support/MediaFixtures.h"
@@ -100,13 +101,14 @@ protected:
         return folders;
     }
 
-    // While an embedded clip plays, the run's private folder holds nothing:
-    // the clip is read in place from the show file.
+    // While an embedded clip plays, the run's private folder holds nothing
+    // but the run's lock: the clip is read in place from the show file.
     static void ExpectNothingCopiedOut()
     {
         const std::vector<std::filesystem::path> folders = PrivateFolders();
         ASSERT_EQ(folders.size(), 1u) << "one private folder for the run";
-        EXPECT_TRUE(std::filesystem::is_empty(folders.front())) << folders.front() << " holds a copy";
+        for (const auto& entry : std::filesystem::directory_iterator(folders.front()))
+            EXPECT_EQ(entry.path().filename(), PrivateFolderLockName) << folders.front() << " holds a copy";
     }
 
     // Waits until the screen shows `clip` filling exactly `place` on the

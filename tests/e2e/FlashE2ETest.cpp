@@ -23,20 +23,20 @@ namespace show {
 namespace {
 
 using namespace std::chrono_literals;
+using test::Backdrop;
 using test::CentreIs;
+using test::Cyan;
+using test::Green;
+using test::Magenta;
 using test::Misplaced;
 using test::Near;
 using test::PackageColor;
+using test::Red;
 using test::StillRunning;
 using test::TJson;
 using test::WaitForExit;
+using test::Yellow;
 
-const QRgb Backdrop = qRgb(40, 56, 104);
-const QRgb Red = qRgb(220, 40, 40);
-const QRgb Green = qRgb(40, 200, 60);
-const QRgb Yellow = qRgb(220, 210, 40);
-const QRgb Cyan = qRgb(40, 200, 210);
-const QRgb Magenta = qRgb(210, 50, 200);
 
 swf::Rgba ToRgba(QRgb colour)
 {

@@ -39,27 +39,25 @@ namespace show {
 namespace {
 
 using namespace std::chrono_literals;
+using test::Backdrop;
+using test::Blue;
+using test::CaptionWhite;
 using test::CentreIs;
 using test::CountNear;
+using test::Cyan;
+using test::Green;
 using test::Hex;
+using test::Magenta;
 using test::Misplaced;
 using test::Near;
 using test::PackageColor;
+using test::Red;
 using test::StillRunning;
 using test::TJson;
 using test::WaitForExit;
+using test::Yellow;
 using TClock = std::chrono::steady_clock;
 
-// The colours of the clips, pictures and background, far enough apart that
-// lossy coding never makes one look like another.
-const QRgb Backdrop = qRgb(40, 56, 104);
-const QRgb Red = qRgb(220, 40, 40);
-const QRgb Green = qRgb(40, 200, 60);
-const QRgb Blue = qRgb(50, 70, 220);
-const QRgb Yellow = qRgb(220, 210, 40);
-const QRgb Cyan = qRgb(40, 200, 210);
-const QRgb Magenta = qRgb(210, 50, 200);
-const QRgb CaptionWhite = qRgb(255, 255, 255);
 
 test::TRgb FixtureColor(QRgb rgb)
 {

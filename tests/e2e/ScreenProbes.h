@@ -11,6 +11,17 @@
 
 namespace show::test {
 
+// The colours of clips, movies, pictures and background, far enough apart
+// that lossy coding never makes one look like another.
+inline const QRgb Backdrop = qRgb(40, 56, 104);
+inline const QRgb Red = qRgb(220, 40, 40);
+inline const QRgb Green = qRgb(40, 200, 60);
+inline const QRgb Blue = qRgb(50, 70, 220);
+inline const QRgb Yellow = qRgb(220, 210, 40);
+inline const QRgb Cyan = qRgb(40, 200, 210);
+inline const QRgb Magenta = qRgb(210, 50, 200);
+inline const QRgb CaptionWhite = qRgb(255, 255, 255);
+
 // Video coding shifts a solid colour by a few levels.
 constexpr int ColourTolerance = 28;
 

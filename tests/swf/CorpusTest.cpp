@@ -2,12 +2,11 @@
 // N frames run, the main timeline's frame checked where the case knows it, and
 // the stage rendered 1:1 and judged against each reference picture by the
 // corpus's comparison rule.
-#include "swf/MovieFile.h"
 #include "swf/Parser.h"
 #include "swf/Player.h"
-#include "swf/render/ImageDecode.h"
 #include "swf/render/Renderer.h"
 #include "swf/render/StageImage.h"
+#include "tests/swf/support/CorpusCases.h"
 #include "tests/swf/support/ImageCompare.h"
 
 #include <QFile>
@@ -26,15 +25,10 @@
 namespace show::swf {
 namespace {
 
-const std::filesystem::path CorpusCases = std::filesystem::path(SWF_CORPUS_DIR) / "cases";
-
 std::vector<std::string> CaseNames()
 {
     std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(CorpusCases, error))
-        if (entry.is_directory() && std::filesystem::exists(entry.path() / "test.swf")) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
+    for (const std::filesystem::path& folder : test::CorpusCaseFolders()) names.push_back(folder.filename());
     if (names.empty()) names.push_back("none");  // keeps the suite instantiated; the test skips
     return names;
 }
@@ -60,16 +54,12 @@ class CorpusCase : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(CorpusCase, PlaysLikeTheReference)
 {
-    const std::filesystem::path caseDir = CorpusCases / GetParam();
+    const std::filesystem::path caseDir = test::CorpusCasesFolder() / GetParam();
     if (!std::filesystem::exists(caseDir / "test.swf")) GTEST_SKIP() << "reference corpus not found at " << SWF_CORPUS_DIR;
     const QJsonObject meta = ReadMeta(caseDir);
     ASSERT_FALSE(meta.isEmpty()) << "meta.json unreadable";
 
-    const MovieBytes bytes = ReadMovieBytes((caseDir / "test.swf").string());
-    ASSERT_TRUE(bytes.error.empty()) << bytes.error;
-    ParseOptions options;
-    options.decodeImage = DecodeToolkitImage;
-    ParseResult parsed = ParseMovie(bytes.bytes, options);
+    ParseResult parsed = test::ParseCorpusMovie(caseDir);
     ASSERT_TRUE(parsed.movie) << parsed.error;
     const auto movie = std::make_shared<const Movie>(std::move(*parsed.movie));
 

@@ -1,7 +1,7 @@
 // Every reference case of the shared corpus parses into a movie whose header
 // facts (stage, frame rate, frames, background) match its meta.json.
 #include "swf/Parser.h"
-#include "swf/render/ImageDecode.h"
+#include "tests/swf/support/CorpusCases.h"
 
 #include <nlohmann/json.hpp>
 
@@ -10,18 +10,11 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace show::swf {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<uint8_t> ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string HexColor(const Rgba& c)
 {
@@ -32,17 +25,13 @@ std::string HexColor(const Rgba& c)
 
 TEST(ParseCorpus, EveryCaseMatchesItsMeta)
 {
-    const fs::path cases = fs::path(SWF_CORPUS_DIR) / "cases";
-    if (!fs::is_directory(cases)) GTEST_SKIP() << "no SWF corpus at " << cases << " (../shared/swf-corpus)";
-    ParseOptions options;
-    options.decodeImage = DecodeToolkitImage;
+    const std::vector<fs::path> cases = test::CorpusCaseFolders();
+    if (cases.empty()) GTEST_SKIP() << "no SWF corpus at " << test::CorpusCasesFolder() << " (../shared/swf-corpus)";
     int checked = 0;
-    for (const auto& entry : fs::directory_iterator(cases)) {
-        const fs::path swf = entry.path() / "test.swf";
-        if (!fs::exists(swf)) continue;
-        SCOPED_TRACE(entry.path().filename().string());
-        const auto meta = nlohmann::json::parse(std::ifstream(entry.path() / "meta.json"));
-        const ParseResult result = ParseMovie(ReadAll(swf), options);
+    for (const fs::path& folder : cases) {
+        SCOPED_TRACE(folder.filename().string());
+        const auto meta = nlohmann::json::parse(std::ifstream(folder / "meta.json"));
+        const ParseResult result = test::ParseCorpusMovie(folder);
         ASSERT_TRUE(result.movie) << result.error;
         const Movie& movie = *result.movie;
         EXPECT_DOUBLE_EQ(movie.header.stage.Width() / 20.0, meta["stage_size"][0].get<double>());

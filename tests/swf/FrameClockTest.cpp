@@ -1,3 +1,5 @@
+// The frame clock of a playing movie: frame periods from frame rates (0 as
+// fast as 60 a second) and the bounded catch-up of a late host.
 #include "swf/FrameClock.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Show-all placement of a stage in a view: the aspect kept, centred, and
+// the stage's corners landing on the placed rectangle.
 #include "swf/StageFit.h"
 
 #include <gtest/gtest.h>

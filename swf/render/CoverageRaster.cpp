@@ -1,0 +1,451 @@
+// The rasterizer's core: curve flattening, signed-area coverage accumulation
+// and its row sweep, the paint sources' colours and source-over blending.
+#include "swf/render/CoverageRaster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace show::swf {
+namespace {
+
+bool Finite(RasterPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+double Length(double x, double y) { return std::sqrt(x * x + y * y); }
+
+// Pieces a curve needs when its largest second difference is `bend` pixels:
+// a chord over 1/n of it strays at most bend * scale / n^2 from the curve.
+int CurvePieces(double bend, double scale)
+{
+    const double pieces = std::ceil(std::sqrt(bend * scale / RasterPath::Tolerance));
+    if (!(pieces >= 1)) return 1;
+    return static_cast<int>(std::min(pieces, static_cast<double>(RasterPath::MaxCurvePieces)));
+}
+
+// Integer part of a double kept in a range where the conversion is defined.
+int FloorClamped(double v, int low, int high)
+{
+    return static_cast<int>(std::floor(std::clamp(v, static_cast<double>(low), static_cast<double>(high))));
+}
+
+int CeilClamped(double v, int low, int high)
+{
+    return static_cast<int>(std::ceil(std::clamp(v, static_cast<double>(low), static_cast<double>(high))));
+}
+
+// A running winding value as coverage 0..255.
+inline uint8_t CoverageOf(float winding, RasterFillRule rule)
+{
+    float value = std::abs(winding);
+    if (value > 1) {
+        if (rule == RasterFillRule::EvenOdd) {
+            value -= 2 * std::floor(value / 2);
+            if (value > 1) value = 2 - value;
+        } else {
+            value = 1;
+        }
+    }
+    return static_cast<uint8_t>(value * 255 + 0.5f);
+}
+
+// The gradient table's index for position t, with the spread applied.
+inline size_t TableIndex(double t, RasterSpread spread)
+{
+    const double scaled = t * 255 + 0.5;
+    // Far enough out every spread has settled or repeats: keep the conversion defined.
+    const int index = scaled > 1e6 ? 1000192 : scaled < -1e6 ? -1000192 : static_cast<int>(std::floor(scaled));
+    switch (spread) {
+    case RasterSpread::Pad: return static_cast<size_t>(std::clamp(index, 0, 255));
+    case RasterSpread::Repeat: return static_cast<size_t>(index & 255);
+    case RasterSpread::Reflect: {
+        const int folded = index & 511;
+        return static_cast<size_t>(folded >= 256 ? 511 - folded : folded);
+    }
+    }
+    return 0;
+}
+
+uint32_t Lerp(uint32_t a, uint32_t b, uint32_t weightB)  // weightB 0..256
+{
+    const uint32_t weightA = 256 - weightB;
+    const uint32_t rb = ((a & 0xff00ff) * weightA + (b & 0xff00ff) * weightB) >> 8;
+    const uint32_t ag = (((a >> 8) & 0xff00ff) * weightA + ((b >> 8) & 0xff00ff) * weightB) >> 8;
+    return (rb & 0xff00ff) | ((ag & 0xff00ff) << 8);
+}
+
+inline uint32_t Scale(uint32_t color, uint32_t alpha)
+{
+    uint32_t rb = (color & 0xff00ff) * alpha;
+    rb = ((rb + ((rb >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    uint32_t ag = ((color >> 8) & 0xff00ff) * alpha;
+    ag = (ag + ((ag >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return rb | ag;
+}
+
+inline uint32_t Over(uint32_t source, uint32_t destination)
+{
+    const uint32_t alpha = source >> 24;
+    if (alpha == 255) return source;
+    return source + Scale(destination, 255 - alpha);
+}
+
+// One pixel of coverage `cover` of `colour` blended onto `pixel`.
+inline void Blend(uint32_t& pixel, uint32_t colour, uint32_t cover)
+{
+    if (cover == 0) return;
+    pixel = Over(cover == 255 ? colour : Scale(colour, cover), pixel);
+}
+
+int Wrap(int v, int size) { return ((v % size) + size) % size; }
+
+uint32_t ImagePixel(const RasterImage& image, int x, int y, bool repeat)
+{
+    if (repeat) {
+        x = Wrap(x, image.width);
+        y = Wrap(y, image.height);
+    } else {
+        x = std::clamp(x, 0, image.width - 1);
+        y = std::clamp(y, 0, image.height - 1);
+    }
+    return image.pixels[static_cast<ptrdiff_t>(y) * image.stride + x];
+}
+
+// An image coordinate kept where its integer part can be taken.
+double SafeCoordinate(double v) { return std::isfinite(v) ? std::clamp(v, -1e8, 1e8) : 0; }
+
+}  // namespace
+
+// ---- Paths ------------------------------------------------------------------
+
+void RasterPath::MoveTo(RasterPoint to)
+{
+    if (!Finite(to)) {
+        Open = false;
+        return;
+    }
+    // A contour of one point draws nothing: drop it.
+    if (!Starts.empty() && Starts.back() + 1 == Points.size()) {
+        Points.pop_back();
+        Starts.pop_back();
+    }
+    Starts.push_back(Points.size());
+    Points.push_back(to);
+    Open = true;
+}
+
+void RasterPath::LineTo(RasterPoint to)
+{
+    if (!Finite(to)) {
+        Open = false;
+        return;
+    }
+    if (!Open) {
+        MoveTo(to);
+        return;
+    }
+    Points.push_back(to);
+}
+
+void RasterPath::QuadTo(RasterPoint control, RasterPoint to)
+{
+    if (!Open || !Finite(control) || !Finite(to)) {
+        LineTo(to);
+        return;
+    }
+    const RasterPoint from = Current();
+    const double bend = Length(from.x - 2 * control.x + to.x, from.y - 2 * control.y + to.y);
+    const int pieces = CurvePieces(bend, 1.0 / 4);
+    for (int i = 1; i < pieces; ++i) {
+        const double t = static_cast<double>(i) / pieces, u = 1 - t;
+        Points.push_back({u * u * from.x + 2 * u * t * control.x + t * t * to.x,
+                          u * u * from.y + 2 * u * t * control.y + t * t * to.y});
+    }
+    Points.push_back(to);
+}
+
+void RasterPath::CubicTo(RasterPoint control1, RasterPoint control2, RasterPoint to)
+{
+    if (!Open || !Finite(control1) || !Finite(control2) || !Finite(to)) {
+        LineTo(to);
+        return;
+    }
+    const RasterPoint from = Current();
+    const double bend = std::max(Length(from.x - 2 * control1.x + control2.x, from.y - 2 * control1.y + control2.y),
+                                 Length(control1.x - 2 * control2.x + to.x, control1.y - 2 * control2.y + to.y));
+    const int pieces = CurvePieces(bend, 3.0 / 4);
+    for (int i = 1; i < pieces; ++i) {
+        const double t = static_cast<double>(i) / pieces, u = 1 - t;
+        const double w0 = u * u * u, w1 = 3 * u * u * t, w2 = 3 * u * t * t, w3 = t * t * t;
+        Points.push_back({w0 * from.x + w1 * control1.x + w2 * control2.x + w3 * to.x,
+                          w0 * from.y + w1 * control1.y + w2 * control2.y + w3 * to.y});
+    }
+    Points.push_back(to);
+}
+
+void RasterPath::Clear()
+{
+    Points.clear();
+    Starts.clear();
+    Open = false;
+}
+
+// ---- Coverage ---------------------------------------------------------------
+
+void CoverageRaster::Begin(const RasterPath& path, RasterFillRule rule, RasterRect clip)
+{
+    Rule = rule;
+    Width = Height = 0;
+    Row = 0;
+    const auto& points = path.PointList();
+    if (points.empty() || clip.Empty()) return;
+
+    double minX = points[0].x, maxX = minX, minY = points[0].y, maxY = minY;
+    for (const RasterPoint& p : points) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    Region.left = std::max(clip.left, FloorClamped(minX, clip.left, clip.right));
+    Region.right = std::min(clip.right, CeilClamped(maxX, clip.left, clip.right));
+    Region.top = std::max(clip.top, FloorClamped(minY, clip.top, clip.bottom));
+    Region.bottom = std::min(clip.bottom, CeilClamped(maxY, clip.top, clip.bottom));
+    if (Region.Empty()) return;
+    Width = Region.right - Region.left;
+    Height = Region.bottom - Region.top;
+
+    const size_t cells = static_cast<size_t>(Width) * static_cast<size_t>(Height);
+    if (Accumulation.size() < cells) Accumulation.resize(cells, 0.0f);
+    RowFirst.assign(static_cast<size_t>(Height), Width);
+    RowLast.assign(static_cast<size_t>(Height), -1);
+    if (RowCoverage.size() < static_cast<size_t>(Width)) RowCoverage.resize(static_cast<size_t>(Width));
+
+    const auto& starts = path.ContourStarts();
+    for (size_t contour = 0; contour < starts.size(); ++contour) {
+        const size_t first = starts[contour];
+        const size_t end = contour + 1 < starts.size() ? starts[contour + 1] : points.size();
+        for (size_t i = first; i < end; ++i) {
+            const RasterPoint from = points[i];
+            const RasterPoint to = i + 1 < end ? points[i + 1] : points[first];
+            AddSegment({from.x - Region.left, from.y - Region.top}, {to.x - Region.left, to.y - Region.top});
+        }
+    }
+}
+
+void CoverageRaster::AddSegment(RasterPoint from, RasterPoint to)
+{
+    if (from.y == to.y) return;
+    double direction = 1;
+    if (from.y > to.y) {
+        std::swap(from, to);
+        direction = -1;
+    }
+    if (to.y <= 0 || from.y >= Height) return;
+    const double dxdy = (to.x - from.x) / (to.y - from.y);
+    const int firstRow = FloorClamped(from.y, 0, Height - 1);
+    const int lastRow = CeilClamped(to.y, 1, Height) - 1;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const double ya = std::max(from.y, static_cast<double>(row));
+        const double yb = std::min(to.y, static_cast<double>(row + 1));
+        if (yb <= ya) continue;
+        AddRowPiece(row, from.x + (ya - from.y) * dxdy, from.x + (yb - from.y) * dxdy, direction * (yb - ya));
+    }
+}
+
+// A piece of edge crossing `height` of one row between xa and xb. Pixel i's
+// coverage from it is the share of the pixel right of the edge times the
+// height: the integral over [i, i + 1] of the fraction of the edge left of x,
+// which is G(i + 1) - G(i) with G the integral of that fraction. The row keeps
+// the differences from pixel to pixel, so a running sum gives the coverage.
+void CoverageRaster::AddRowPiece(int row, double xa, double xb, double height)
+{
+    const double low = std::min(xa, xb), high = std::max(xa, xb);
+    if (low >= Width) return;
+    auto& rowFirst = RowFirst[static_cast<size_t>(row)];
+    auto& rowLast = RowLast[static_cast<size_t>(row)];
+    float* cells = Accumulation.data() + static_cast<size_t>(row) * static_cast<size_t>(Width);
+    if (low >= 0 && high < Width - 1) {
+        const double column = std::floor(low);
+        if (high <= column + 1) {
+            // Within one pixel: the share right of the edge is one less the
+            // edge's mean position in the pixel; the rest spills to the next.
+            const auto i = static_cast<int>(column);
+            const double right = height * (column + 1 - (low + high) / 2);
+            cells[i] += static_cast<float>(right);
+            cells[i + 1] += static_cast<float>(height - right);
+            rowFirst = std::min(rowFirst, i);
+            rowLast = std::max(rowLast, i + 1);
+            return;
+        }
+    }
+    const double span = high - low;
+    const bool vertical = span < 1e-9;
+    auto integral = [&](double x) {
+        if (x <= low) return 0.0;
+        if (vertical) return x - low;
+        if (x >= high) return span / 2 + (x - high);
+        return (x - low) * (x - low) / (2 * span);
+    };
+    const int first = FloorClamped(low, 0, Width - 1);
+    const int last = std::min(Width - 1, CeilClamped(high, 0, Width));
+    double previous = 0;
+    double before = integral(first);
+    for (int i = first; i <= last; ++i) {
+        const double after = integral(i + 1.0);
+        const double cover = (after - before) * height;
+        cells[i] += static_cast<float>(cover - previous);
+        previous = cover;
+        before = after;
+    }
+    rowFirst = std::min(rowFirst, first);
+    rowLast = std::max(rowLast, last);
+}
+
+bool CoverageRaster::NextRow(CoverageRow& out)
+{
+    while (Row < Height) {
+        const int row = Row++;
+        const int first = RowFirst[static_cast<size_t>(row)], last = RowLast[static_cast<size_t>(row)];
+        if (first > last) continue;
+        float* cells = Accumulation.data() + static_cast<size_t>(row) * static_cast<size_t>(Width);
+        float winding = 0;
+        for (int i = first; i <= last; ++i) {
+            winding += cells[i];
+            cells[i] = 0;
+            RowCoverage[static_cast<size_t>(i)] = CoverageOf(winding, Rule);
+        }
+        int end = last + 1;
+        // Past the last touched column the winding holds to the region's edge.
+        const uint8_t rest = CoverageOf(winding, Rule);
+        if (rest > 0 && end < Width) {
+            std::memset(RowCoverage.data() + end, rest, static_cast<size_t>(Width - end));
+            end = Width;
+        }
+        int begin = first;
+        while (begin < end && RowCoverage[static_cast<size_t>(begin)] == 0) ++begin;
+        while (end > begin && RowCoverage[static_cast<size_t>(end - 1)] == 0) --end;
+        if (begin == end) continue;
+        out.y = Region.top + row;
+        out.x = Region.left + begin;
+        out.count = end - begin;
+        out.coverage = RowCoverage.data() + begin;
+        return true;
+    }
+    return false;
+}
+
+// ---- Paint sources ----------------------------------------------------------
+
+void RasterPaint::Shade(int x, int y, int count, uint32_t* out) const
+{
+    const RasterPoint start = deviceToPaint.Map({x + 0.5, y + 0.5});
+    const double stepX = deviceToPaint.a, stepY = deviceToPaint.b;
+    switch (kind) {
+    case Kind::Solid:
+        std::fill(out, out + count, color);
+        return;
+    case Kind::Linear: {
+        const double dx = to.x - from.x, dy = to.y - from.y;
+        const double lengthSquared = dx * dx + dy * dy;
+        if (lengthSquared <= 0) {
+            std::fill(out, out + count, table[255]);
+            return;
+        }
+        const double t0 = ((start.x - from.x) * dx + (start.y - from.y) * dy) / lengthSquared;
+        const double step = (stepX * dx + stepY * dy) / lengthSquared;
+        for (int i = 0; i < count; ++i) out[i] = table[TableIndex(t0 + step * i, spread)];
+        return;
+    }
+    case Kind::Radial: {
+        // The circle at t runs from the focal point (radius 0) to the outer
+        // circle: |p - (f + t (c - f))| = t r, solved for the larger t.
+        const double cx = center.x - focal.x, cy = center.y - focal.y;
+        const double a = cx * cx + cy * cy - radius * radius;
+        for (int i = 0; i < count; ++i) {
+            const double px = start.x + stepX * i - focal.x, py = start.y + stepY * i - focal.y;
+            const double b = px * cx + py * cy, c = px * px + py * py;
+            double t;
+            if (std::abs(a) < 1e-9 * radius * radius) {
+                t = b > 0 ? c / (2 * b) : 1e9;
+            } else {
+                const double discriminant = b * b - a * c;
+                t = discriminant < 0 ? 0 : (b - std::sqrt(discriminant)) / a;
+            }
+            out[i] = table[TableIndex(t, spread)];
+        }
+        return;
+    }
+    case Kind::Bitmap: {
+        if (!image.pixels || image.width <= 0 || image.height <= 0) {
+            std::fill(out, out + count, 0u);
+            return;
+        }
+        for (int i = 0; i < count; ++i) {
+            const double u = SafeCoordinate(start.x + stepX * i), v = SafeCoordinate(start.y + stepY * i);
+            if (!smooth) {
+                out[i] = ImagePixel(image, static_cast<int>(std::floor(u)), static_cast<int>(std::floor(v)), repeat);
+                continue;
+            }
+            const double su = u - 0.5, sv = v - 0.5;
+            const double fu = std::floor(su), fv = std::floor(sv);
+            const int x0 = static_cast<int>(fu), y0 = static_cast<int>(fv);
+            const auto wx = static_cast<uint32_t>((su - fu) * 256), wy = static_cast<uint32_t>((sv - fv) * 256);
+            const uint32_t top = Lerp(ImagePixel(image, x0, y0, repeat), ImagePixel(image, x0 + 1, y0, repeat), wx);
+            const uint32_t bottom = Lerp(ImagePixel(image, x0, y0 + 1, repeat), ImagePixel(image, x0 + 1, y0 + 1, repeat), wx);
+            out[i] = Lerp(top, bottom, wy);
+        }
+        return;
+    }
+    }
+}
+
+// ---- Blending ---------------------------------------------------------------
+
+uint32_t ScalePixel(uint32_t color, uint32_t alpha) { return Scale(color, alpha); }
+
+uint32_t SourceOver(uint32_t source, uint32_t destination) { return Over(source, destination); }
+
+void FillPath(RasterPixels target, const RasterPath& path, RasterFillRule rule, RasterRect clip, const RasterPaint& paint,
+              CoverageRaster& raster)
+{
+    clip.left = std::max(clip.left, 0);
+    clip.top = std::max(clip.top, 0);
+    clip.right = std::min(clip.right, target.width);
+    clip.bottom = std::min(clip.bottom, target.height);
+    if (clip.Empty() || !target.pixels) return;
+    if (paint.kind == RasterPaint::Kind::Solid && paint.color == 0) return;
+
+    std::vector<uint32_t> colours;
+    raster.Begin(path, rule, clip);
+    CoverageRow row;
+    while (raster.NextRow(row)) {
+        uint32_t* pixels = target.pixels + static_cast<ptrdiff_t>(row.y) * target.stride + row.x;
+        if (paint.kind == RasterPaint::Kind::Solid) {
+            const uint32_t colour = paint.color;
+            if (colour >> 24 == 255) {
+                for (int i = 0; i < row.count; ++i) {
+                    const uint32_t cover = row.coverage[i];
+                    if (cover == 255) pixels[i] = colour;
+                    else Blend(pixels[i], colour, cover);
+                }
+            } else {
+                for (int i = 0; i < row.count; ++i) Blend(pixels[i], colour, row.coverage[i]);
+            }
+            continue;
+        }
+        // Shade only the runs that show.
+        int i = 0;
+        while (i < row.count) {
+            while (i < row.count && row.coverage[i] == 0) ++i;
+            int end = i;
+            while (end < row.count && row.coverage[end] != 0) ++end;
+            if (end == i) break;
+            if (colours.size() < static_cast<size_t>(end - i)) colours.resize(static_cast<size_t>(end - i));
+            paint.Shade(row.x + i, row.y, end - i, colours.data());
+            for (int k = i; k < end; ++k) Blend(pixels[k], colours[static_cast<size_t>(k - i)], row.coverage[k]);
+            i = end;
+        }
+    }
+}
+
+}  // namespace show::swf

@@ -135,6 +135,12 @@ int main(int argc, char** argv)
         std::function<void()> qt, ours;
     };
     const std::vector<Pair> pairs = {{"8 gradient star fills", qtFills, ourFills}, {"8 star outlines", qtStrokes, ourStrokes}};
+    // "profile": the rasterizer alone, many times over, for a profiler to watch.
+    if (argc > 1 && QString(argv[1]) == "profile") {
+        for (int i = 0; i < 200; ++i)
+            for (const auto& pair : pairs) pair.ours();
+        return 0;
+    }
     for (const auto& pair : pairs) {
         for (int warm = 0; warm < 3; ++warm) {
             pair.qt();

@@ -53,7 +53,10 @@ inline size_t TableIndex(double t, RasterSpread spread)
 {
     const double scaled = t * 255 + 0.5;
     // Far enough out every spread has settled or repeats: keep the conversion defined.
-    const int index = scaled > 1e6 ? 1000192 : scaled < -1e6 ? -1000192 : static_cast<int>(std::floor(scaled));
+    // Shifted up by a multiple of 512 so that truncation is the floor.
+    constexpr double Shift = 1 << 21;
+    const int index =
+        scaled > 1e6 ? 1000192 : scaled < -1e6 ? -1000192 : static_cast<int>(scaled + Shift) - static_cast<int>(Shift);
     switch (spread) {
     case RasterSpread::Pad: return static_cast<size_t>(std::clamp(index, 0, 255));
     case RasterSpread::Repeat: return static_cast<size_t>(index & 255);
@@ -309,10 +312,19 @@ bool CoverageRaster::NextRow(CoverageRow& out)
         if (first > last) continue;
         float* cells = Accumulation.data() + static_cast<size_t>(row) * static_cast<size_t>(Width);
         float winding = 0;
-        for (int i = first; i <= last; ++i) {
-            winding += cells[i];
-            cells[i] = 0;
-            RowCoverage[static_cast<size_t>(i)] = CoverageOf(winding, Rule);
+        uint8_t* coverage = RowCoverage.data();
+        if (Rule == RasterFillRule::NonZero) {
+            for (int i = first; i <= last; ++i) {
+                winding += cells[i];
+                cells[i] = 0;
+                coverage[i] = static_cast<uint8_t>(std::min(std::abs(winding), 1.0f) * 255 + 0.5f);
+            }
+        } else {
+            for (int i = first; i <= last; ++i) {
+                winding += cells[i];
+                cells[i] = 0;
+                coverage[i] = CoverageOf(winding, Rule);
+            }
         }
         int end = last + 1;
         // Past the last touched column the winding holds to the region's edge.
@@ -358,18 +370,32 @@ void RasterPaint::Shade(int x, int y, int count, uint32_t* out) const
     }
     case Kind::Radial: {
         // The circle at t runs from the focal point (radius 0) to the outer
-        // circle: |p - (f + t (c - f))| = t r, solved for the larger t.
+        // circle: |p - (f + t (c - f))| = t r, solved for the larger t. Along
+        // a row p moves evenly, so b = p.(c - f) steps evenly too.
         const double cx = center.x - focal.x, cy = center.y - focal.y;
         const double a = cx * cx + cy * cy - radius * radius;
+        const double px0 = start.x - focal.x, py0 = start.y - focal.y;
+        const double b0 = px0 * cx + py0 * cy, bStep = stepX * cx + stepY * cy;
+        if (cx == 0 && cy == 0 && radius > 0) {
+            // Focal point at the centre: t is the distance over the radius.
+            const double scale = 1 / radius;
+            for (int i = 0; i < count; ++i) {
+                const double px = px0 + stepX * i, py = py0 + stepY * i;
+                out[i] = table[TableIndex(std::sqrt(px * px + py * py) * scale, spread)];
+            }
+            return;
+        }
+        const bool degenerate = std::abs(a) < 1e-9 * radius * radius;
+        const double inverseA = degenerate ? 0 : 1 / a;
         for (int i = 0; i < count; ++i) {
-            const double px = start.x + stepX * i - focal.x, py = start.y + stepY * i - focal.y;
-            const double b = px * cx + py * cy, c = px * px + py * py;
+            const double px = px0 + stepX * i, py = py0 + stepY * i;
+            const double b = b0 + bStep * i, c = px * px + py * py;
             double t;
-            if (std::abs(a) < 1e-9 * radius * radius) {
+            if (degenerate) {
                 t = b > 0 ? c / (2 * b) : 1e9;
             } else {
                 const double discriminant = b * b - a * c;
-                t = discriminant < 0 ? 0 : (b - std::sqrt(discriminant)) / a;
+                t = discriminant < 0 ? 0 : (b - std::sqrt(discriminant)) * inverseA;
             }
             out[i] = table[TableIndex(t, spread)];
         }
@@ -442,7 +468,12 @@ void FillPath(RasterPixels target, const RasterPath& path, RasterFillRule rule, 
             if (end == i) break;
             if (colours.size() < static_cast<size_t>(end - i)) colours.resize(static_cast<size_t>(end - i));
             paint.Shade(row.x + i, row.y, end - i, colours.data());
-            for (int k = i; k < end; ++k) Blend(pixels[k], colours[static_cast<size_t>(k - i)], row.coverage[k]);
+            const uint32_t* shaded = colours.data() - i;
+            for (int k = i; k < end; ++k) {
+                const uint32_t cover = row.coverage[k], colour = shaded[k];
+                if ((cover & (colour >> 24)) == 255) pixels[k] = colour;  // opaque and whole: no read
+                else Blend(pixels[k], colour, cover);
+            }
             i = end;
         }
     }

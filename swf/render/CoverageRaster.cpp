@@ -51,7 +51,7 @@ inline uint8_t CoverageOf(float winding, RasterFillRule rule)
 // The gradient table's index for position t, with the spread applied.
 inline size_t TableIndex(double t, RasterSpread spread)
 {
-    const double scaled = t * 255 + 0.5;
+    const double scaled = t * 255;
     // Far enough out every spread has settled or repeats: keep the conversion defined.
     // Shifted up by a multiple of 512 so that truncation is the floor.
     constexpr double Shift = 1 << 21;
@@ -90,6 +90,18 @@ inline uint32_t Over(uint32_t source, uint32_t destination)
     const uint32_t alpha = source >> 24;
     if (alpha == 255) return source;
     return source + Scale(destination, 255 - alpha);
+}
+
+// The first index from `i` on whose coverage is not zero (or `count`),
+// stepping over zeros eight at a time.
+inline int SkipZeros(const uint8_t* coverage, int i, int count)
+{
+    for (uint64_t eight = 0; i + 8 <= count; i += 8) {
+        std::memcpy(&eight, coverage + i, sizeof eight);
+        if (eight != 0) break;
+    }
+    while (i < count && coverage[i] == 0) ++i;
+    return i;
 }
 
 // One pixel of coverage `cover` of `colour` blended onto `pixel`.
@@ -221,6 +233,9 @@ void CoverageRaster::Begin(const RasterPath& path, RasterFillRule rule, RasterRe
     if (Accumulation.size() < cells) Accumulation.resize(cells, 0.0f);
     RowFirst.assign(static_cast<size_t>(Height), Width);
     RowLast.assign(static_cast<size_t>(Height), -1);
+    Blocks = (Width >> BlockShift) + 1;
+    const size_t blockCells = static_cast<size_t>(Blocks) * static_cast<size_t>(Height);
+    if (Touched.size() < blockCells) Touched.resize(blockCells, 0);
     if (RowCoverage.size() < static_cast<size_t>(Width)) RowCoverage.resize(static_cast<size_t>(Width));
 
     const auto& starts = path.ContourStarts();
@@ -278,6 +293,7 @@ void CoverageRaster::AddRowPiece(int row, double xa, double xb, double height)
             cells[i + 1] += static_cast<float>(height - right);
             rowFirst = std::min(rowFirst, i);
             rowLast = std::max(rowLast, i + 1);
+            MarkTouched(row, i, i + 1);
             return;
         }
     }
@@ -302,6 +318,13 @@ void CoverageRaster::AddRowPiece(int row, double xa, double xb, double height)
     }
     rowFirst = std::min(rowFirst, first);
     rowLast = std::max(rowLast, last);
+    MarkTouched(row, first, last);
+}
+
+void CoverageRaster::MarkTouched(int row, int first, int last)
+{
+    uint8_t* blocks = Touched.data() + static_cast<size_t>(row) * static_cast<size_t>(Blocks);
+    for (int b = first >> BlockShift; b <= last >> BlockShift; ++b) blocks[b] = 1;
 }
 
 bool CoverageRaster::NextRow(CoverageRow& out)
@@ -313,17 +336,27 @@ bool CoverageRaster::NextRow(CoverageRow& out)
         float* cells = Accumulation.data() + static_cast<size_t>(row) * static_cast<size_t>(Width);
         float winding = 0;
         uint8_t* coverage = RowCoverage.data();
-        if (Rule == RasterFillRule::NonZero) {
-            for (int i = first; i <= last; ++i) {
-                winding += cells[i];
-                cells[i] = 0;
-                coverage[i] = static_cast<uint8_t>(std::min(std::abs(winding), 1.0f) * 255 + 0.5f);
+        uint8_t* blocks = Touched.data() + static_cast<size_t>(row) * static_cast<size_t>(Blocks);
+        // Blocks no edge touched keep the winding they were entered with.
+        for (int b = first >> BlockShift; b <= last >> BlockShift; ++b) {
+            const int from = std::max(first, b << BlockShift), to = std::min(last + 1, (b + 1) << BlockShift);
+            if (!blocks[b]) {
+                std::memset(coverage + from, CoverageOf(winding, Rule), static_cast<size_t>(to - from));
+                continue;
             }
-        } else {
-            for (int i = first; i <= last; ++i) {
-                winding += cells[i];
-                cells[i] = 0;
-                coverage[i] = CoverageOf(winding, Rule);
+            blocks[b] = 0;
+            if (Rule == RasterFillRule::NonZero) {
+                for (int i = from; i < to; ++i) {
+                    winding += cells[i];
+                    cells[i] = 0;
+                    coverage[i] = static_cast<uint8_t>(std::min(std::abs(winding), 1.0f) * 255 + 0.5f);
+                }
+            } else {
+                for (int i = from; i < to; ++i) {
+                    winding += cells[i];
+                    cells[i] = 0;
+                    coverage[i] = CoverageOf(winding, Rule);
+                }
             }
         }
         int end = last + 1;
@@ -448,21 +481,21 @@ void FillPath(RasterPixels target, const RasterPath& path, RasterFillRule rule, 
         uint32_t* pixels = target.pixels + static_cast<ptrdiff_t>(row.y) * target.stride + row.x;
         if (paint.kind == RasterPaint::Kind::Solid) {
             const uint32_t colour = paint.color;
-            if (colour >> 24 == 255) {
-                for (int i = 0; i < row.count; ++i) {
+            const bool opaque = colour >> 24 == 255;
+            for (int i = SkipZeros(row.coverage, 0, row.count); i < row.count; i = SkipZeros(row.coverage, i, row.count)) {
+                // One run of coverage up to the next zero.
+                for (; i < row.count && row.coverage[i] != 0; ++i) {
                     const uint32_t cover = row.coverage[i];
-                    if (cover == 255) pixels[i] = colour;
+                    if (opaque && cover == 255) pixels[i] = colour;
                     else Blend(pixels[i], colour, cover);
                 }
-            } else {
-                for (int i = 0; i < row.count; ++i) Blend(pixels[i], colour, row.coverage[i]);
             }
             continue;
         }
         // Shade only the runs that show.
         int i = 0;
         while (i < row.count) {
-            while (i < row.count && row.coverage[i] == 0) ++i;
+            i = SkipZeros(row.coverage, i, row.count);
             int end = i;
             while (end < row.count && row.coverage[end] != 0) ++end;
             if (end == i) break;

@@ -77,6 +77,11 @@ public:
 private:
     void AddSegment(RasterPoint from, RasterPoint to);
     void AddRowPiece(int row, double xa, double xb, double height);
+    void MarkTouched(int row, int first, int last);
+
+    // Columns are swept in blocks of 1 << BlockShift; blocks no edge touched
+    // in a row are filled with the winding carried into them.
+    static constexpr int BlockShift = 4;
 
     RasterFillRule Rule = RasterFillRule::NonZero;
     RasterRect Region;  // the rows and columns being accumulated
@@ -84,6 +89,8 @@ private:
     int Row = 0;  // the next row NextRow looks at
     std::vector<float> Accumulation;  // Height rows of Width deltas
     std::vector<int> RowFirst, RowLast;  // touched columns per row
+    int Blocks = 0;  // blocks per row
+    std::vector<uint8_t> Touched;  // Height rows of Blocks flags
     std::vector<uint8_t> RowCoverage;
 };
 
@@ -112,7 +119,7 @@ struct RasterPaint {
     uint32_t color = 0;  // premultiplied, Solid only
     RasterMatrix deviceToPaint;
     // Gradients
-    std::array<uint32_t, 256> table{};  // premultiplied colours for t = i / 255
+    std::array<uint32_t, 256> table{};  // premultiplied; entry i from t = i / 255 up to the next
     RasterSpread spread = RasterSpread::Pad;
     RasterPoint from, to;  // Linear
     RasterPoint center, focal;  // Radial

@@ -92,6 +92,10 @@ inline uint32_t Over(uint32_t source, uint32_t destination)
     return source + Scale(destination, 255 - alpha);
 }
 
+// How far ahead compositing asks for pixels, and how many share a cache line.
+constexpr int PrefetchRows = 2;
+constexpr int PixelsPerLine = 16;
+
 // The first index from `i` on whose coverage is not zero (or `count`),
 // stepping over zeros eight at a time.
 inline int SkipZeros(const uint8_t* coverage, int i, int count)
@@ -299,11 +303,12 @@ void CoverageRaster::AddRowPiece(int row, double xa, double xb, double height)
     }
     const double span = high - low;
     const bool vertical = span < 1e-9;
+    const double halfOverSpan = vertical ? 0 : 0.5 / span;
     auto integral = [&](double x) {
         if (x <= low) return 0.0;
         if (vertical) return x - low;
         if (x >= high) return span / 2 + (x - high);
-        return (x - low) * (x - low) / (2 * span);
+        return (x - low) * (x - low) * halfOverSpan;
     };
     const int first = FloorClamped(low, 0, Width - 1);
     const int last = std::min(Width - 1, CeilClamped(high, 0, Width));
@@ -398,6 +403,12 @@ void RasterPaint::Shade(int x, int y, int count, uint32_t* out) const
         }
         const double t0 = ((start.x - from.x) * dx + (start.y - from.y) * dy) / lengthSquared;
         const double step = (stepX * dx + stepY * dy) / lengthSquared;
+        if (spread == RasterSpread::Pad) {
+            for (int i = 0; i < count; ++i)
+                out[i] = static_cast<uint32_t>(std::clamp((t0 + step * i) * 255, 0.0, 255.0));
+            for (int i = 0; i < count; ++i) out[i] = table[out[i]];
+            return;
+        }
         for (int i = 0; i < count; ++i) out[i] = table[TableIndex(t0 + step * i, spread)];
         return;
     }
@@ -412,6 +423,16 @@ void RasterPaint::Shade(int x, int y, int count, uint32_t* out) const
         if (cx == 0 && cy == 0 && radius > 0) {
             // Focal point at the centre: t is the distance over the radius.
             const double scale = 1 / radius;
+            if (spread == RasterSpread::Pad) {
+                // Indices first, in a loop the compiler can vectorise, then colours.
+                for (int i = 0; i < count; ++i) {
+                    const double px = px0 + stepX * i, py = py0 + stepY * i;
+                    const double entry = std::min(std::sqrt(px * px + py * py) * (scale * 255), 255.0);
+                    out[i] = static_cast<uint32_t>(entry);
+                }
+                for (int i = 0; i < count; ++i) out[i] = table[out[i]];
+                return;
+            }
             for (int i = 0; i < count; ++i) {
                 const double px = px0 + stepX * i, py = py0 + stepY * i;
                 out[i] = table[TableIndex(std::sqrt(px * px + py * py) * scale, spread)];
@@ -479,33 +500,32 @@ void FillPath(RasterPixels target, const RasterPath& path, RasterFillRule rule, 
     CoverageRow row;
     while (raster.NextRow(row)) {
         uint32_t* pixels = target.pixels + static_cast<ptrdiff_t>(row.y) * target.stride + row.x;
-        if (paint.kind == RasterPaint::Kind::Solid) {
-            const uint32_t colour = paint.color;
-            const bool opaque = colour >> 24 == 255;
-            for (int i = SkipZeros(row.coverage, 0, row.count); i < row.count; i = SkipZeros(row.coverage, i, row.count)) {
-                // One run of coverage up to the next zero.
-                for (; i < row.count && row.coverage[i] != 0; ++i) {
-                    const uint32_t cover = row.coverage[i];
-                    if (opaque && cover == 255) pixels[i] = colour;
-                    else Blend(pixels[i], colour, cover);
-                }
-            }
-            continue;
-        }
-        // Shade only the runs that show.
-        int i = 0;
-        while (i < row.count) {
-            i = SkipZeros(row.coverage, i, row.count);
+        // Rows below cover much the same columns: ask for their pixels now,
+        // so that they are in the cache when their turn comes.
+        const ptrdiff_t ahead = row.y + PrefetchRows < target.height ? PrefetchRows * target.stride : 0;
+        for (int i = SkipZeros(row.coverage, 0, row.count); i < row.count; i = SkipZeros(row.coverage, i, row.count)) {
+            // One run of coverage up to the next zero.
             int end = i;
             while (end < row.count && row.coverage[end] != 0) ++end;
-            if (end == i) break;
-            if (colours.size() < static_cast<size_t>(end - i)) colours.resize(static_cast<size_t>(end - i));
-            paint.Shade(row.x + i, row.y, end - i, colours.data());
-            const uint32_t* shaded = colours.data() - i;
-            for (int k = i; k < end; ++k) {
-                const uint32_t cover = row.coverage[k], colour = shaded[k];
-                if ((cover & (colour >> 24)) == 255) pixels[k] = colour;  // opaque and whole: no read
-                else Blend(pixels[k], colour, cover);
+            if (ahead != 0)
+                for (int k = i; k < end + PixelsPerLine; k += PixelsPerLine) __builtin_prefetch(pixels + k + ahead, 1);
+            if (paint.kind == RasterPaint::Kind::Solid) {
+                const uint32_t colour = paint.color;
+                const bool opaque = colour >> 24 == 255;
+                for (int k = i; k < end; ++k) {
+                    const uint32_t cover = row.coverage[k];
+                    if (opaque && cover == 255) pixels[k] = colour;
+                    else Blend(pixels[k], colour, cover);
+                }
+            } else {
+                if (colours.size() < static_cast<size_t>(end - i)) colours.resize(static_cast<size_t>(end - i));
+                paint.Shade(row.x + i, row.y, end - i, colours.data());
+                const uint32_t* shaded = colours.data() - i;
+                for (int k = i; k < end; ++k) {
+                    const uint32_t cover = row.coverage[k], colour = shaded[k];
+                    if ((cover & (colour >> 24)) == 255) pixels[k] = colour;  // opaque and whole: no read
+                    else Blend(pixels[k], colour, cover);
+                }
             }
             i = end;
         }

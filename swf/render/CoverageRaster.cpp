@@ -1,5 +1,11 @@
 // The rasterizer's core: curve flattening, signed-area coverage accumulation
 // and its row sweep, the paint sources' colours and source-over blending.
+// The per-pixel loops here are the renderer's hottest: let GCC vectorise them
+// even in builds that ask for less.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("O3")
+#endif
+
 #include "swf/render/CoverageRaster.h"
 
 #include <algorithm>
@@ -287,7 +293,7 @@ void CoverageRaster::AddRowPiece(int row, double xa, double xb, double height)
     auto& rowLast = RowLast[static_cast<size_t>(row)];
     float* cells = Accumulation.data() + static_cast<size_t>(row) * static_cast<size_t>(Width);
     if (low >= 0 && high < Width - 1) {
-        const double column = std::floor(low);
+        const double column = static_cast<double>(static_cast<int>(low));  // the floor, low being positive
         if (high <= column + 1) {
             // Within one pixel: the share right of the edge is one less the
             // edge's mean position in the pixel; the rest spills to the next.

@@ -1,6 +1,8 @@
 // Shape painting: geometry to QPainterPaths, fills with their brushes
 // (clipped bitmap fills pad their edge pixels outward) and strokes with pens
-// whose width follows the transform down to one device pixel.
+// whose width follows the transform down to one device pixel. Into an image
+// without mask clips both go through the anti-aliased rasterizer; otherwise,
+// or for what it does not paint, through the painter.
 #include "swf/render/PaintShape.h"
 
 #include <QPainter>
@@ -74,6 +76,10 @@ void PaintFill(PaintContext& context, const QPainterPath& path, const FillStyle&
                const ColorTransform& cxform, const QTransform& toDevice)
 {
     if (brush.style() == Qt::NoBrush) return;
+    // Bitmap fills stay with the painter: its vectorised sampling beats the
+    // rasterizer's on large pictures.
+    if (context.Direct() && fill.kind != FillKind::Bitmap && context.raster.Fill(path, path.fillRule(), brush, toDevice))
+        return;
     QPainter& painter = context.painter;
     if (fill.kind != FillKind::Bitmap) {
         painter.fillPath(path, brush);
@@ -172,7 +178,9 @@ void PaintShape(PaintContext& context, const Shape& shape, ShapePaths& paths, co
             PaintFill(context, step.path, fill, brush, cxform, toDevice);
         } else {
             if (step.style >= shape.lines.size()) continue;
-            painter.strokePath(step.path, MakePen(context, shape.lines[step.style], cxform, toDevice));
+            const QPen pen = MakePen(context, shape.lines[step.style], cxform, toDevice);
+            if (context.Direct() && context.raster.Stroke(step.path, pen, toDevice)) continue;
+            painter.strokePath(step.path, pen);
         }
     }
 }

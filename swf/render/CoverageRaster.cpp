@@ -349,12 +349,18 @@ bool CoverageRaster::NextRow(CoverageRow& out)
         uint8_t* coverage = RowCoverage.data();
         uint8_t* blocks = Touched.data() + static_cast<size_t>(row) * static_cast<size_t>(Blocks);
         // Blocks no edge touched keep the winding they were entered with.
-        for (int b = first >> BlockShift; b <= last >> BlockShift; ++b) {
-            const int from = std::max(first, b << BlockShift), to = std::min(last + 1, (b + 1) << BlockShift);
+        const int lastBlock = last >> BlockShift;
+        for (int b = first >> BlockShift; b <= lastBlock; ++b) {
+            const int from = std::max(first, b << BlockShift);
             if (!blocks[b]) {
+                int untouched = b;
+                while (untouched < lastBlock && !blocks[untouched + 1]) ++untouched;
+                const int to = std::min(last + 1, (untouched + 1) << BlockShift);
                 std::memset(coverage + from, CoverageOf(winding, Rule), static_cast<size_t>(to - from));
+                b = untouched;
                 continue;
             }
+            const int to = std::min(last + 1, (b + 1) << BlockShift);
             blocks[b] = 0;
             if (Rule == RasterFillRule::NonZero) {
                 for (int i = from; i < to; ++i) {

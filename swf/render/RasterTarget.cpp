@@ -35,6 +35,8 @@ RasterTarget RasterTarget::Of(QPainter& painter, RasterCaches& caches)
     if (!painter.isActive() || !device || device->devType() != QInternal::Image || !painter.paintEngine() ||
         painter.paintEngine()->type() != QPaintEngine::Raster)
         return target;
+    // The rasterizer only blends source over, at full opacity.
+    if (painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() < 1) return target;
     auto* image = static_cast<QImage*>(device);
     if (image->format() != QImage::Format_ARGB32_Premultiplied || image->isNull()) return target;
     QRect clip = image->rect();

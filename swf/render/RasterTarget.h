@@ -43,7 +43,8 @@ struct RasterCaches {
 };
 
 // One pass's target: null `image` when the painter does not paint into a
-// premultiplied 32-bit image with at most a rectangular clip.
+// premultiplied 32-bit image with at most a rectangular clip, source over at
+// full opacity.
 struct RasterTarget {
     QImage* image = nullptr;
     RasterRect clip;

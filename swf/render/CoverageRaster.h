@@ -81,7 +81,7 @@ private:
 
     // Columns are swept in blocks of 1 << BlockShift; blocks no edge touched
     // in a row are filled with the winding carried into them.
-    static constexpr int BlockShift = 4;
+    static constexpr int BlockShift = 3;
 
     RasterFillRule Rule = RasterFillRule::NonZero;
     RasterRect Region;  // the rows and columns being accumulated

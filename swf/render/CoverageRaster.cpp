@@ -218,9 +218,17 @@ void RasterPath::Clear()
 
 void CoverageRaster::Begin(const RasterPath& path, RasterFillRule rule, RasterRect clip)
 {
+    // A pass left before its last row leaves cells and flags behind.
+    if (Row < Height) {
+        std::fill(Accumulation.begin(), Accumulation.end(), 0.0f);
+        std::fill(Touched.begin(), Touched.end(), uint8_t{0});
+    }
     Rule = rule;
     Width = Height = 0;
     Row = 0;
+    Edges.clear();
+    Active.clear();
+    NextEdge = 0;
     const auto& points = path.PointList();
     if (points.empty() || clip.Empty()) return;
 
@@ -239,12 +247,12 @@ void CoverageRaster::Begin(const RasterPath& path, RasterFillRule rule, RasterRe
     Width = Region.right - Region.left;
     Height = Region.bottom - Region.top;
 
-    const size_t cells = static_cast<size_t>(Width) * static_cast<size_t>(Height);
+    const size_t cells = static_cast<size_t>(Width) * BandRows;
     if (Accumulation.size() < cells) Accumulation.resize(cells, 0.0f);
-    RowFirst.assign(static_cast<size_t>(Height), Width);
-    RowLast.assign(static_cast<size_t>(Height), -1);
+    RowFirst.assign(BandRows, Width);
+    RowLast.assign(BandRows, -1);
     Blocks = (Width >> BlockShift) + 1;
-    const size_t blockCells = static_cast<size_t>(Blocks) * static_cast<size_t>(Height);
+    const size_t blockCells = static_cast<size_t>(Blocks) * BandRows;
     if (Touched.size() < blockCells) Touched.resize(blockCells, 0);
     if (RowCoverage.size() < static_cast<size_t>(Width)) RowCoverage.resize(static_cast<size_t>(Width));
 
@@ -253,30 +261,43 @@ void CoverageRaster::Begin(const RasterPath& path, RasterFillRule rule, RasterRe
         const size_t first = starts[contour];
         const size_t end = contour + 1 < starts.size() ? starts[contour + 1] : points.size();
         for (size_t i = first; i < end; ++i) {
-            const RasterPoint from = points[i];
-            const RasterPoint to = i + 1 < end ? points[i + 1] : points[first];
-            AddSegment({from.x - Region.left, from.y - Region.top}, {to.x - Region.left, to.y - Region.top});
+            RasterPoint from = points[i];
+            RasterPoint to = i + 1 < end ? points[i + 1] : points[first];
+            if (from.y == to.y) continue;
+            double direction = 1;
+            if (from.y > to.y) {
+                std::swap(from, to);
+                direction = -1;
+            }
+            const double top = Region.top, left = Region.left;
+            if (to.y <= top || from.y >= Region.bottom) continue;
+            Edges.push_back({from.x - left, from.y - top, to.x - left, to.y - top, direction});
         }
     }
+    std::sort(Edges.begin(), Edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
 }
 
-void CoverageRaster::AddSegment(RasterPoint from, RasterPoint to)
+// Adds every edge reaching into rows top .. bottom - 1 (one band) to the
+// band's cells, and forgets those that end within it.
+void CoverageRaster::AccumulateBand(int top, int bottom)
 {
-    if (from.y == to.y) return;
-    double direction = 1;
-    if (from.y > to.y) {
-        std::swap(from, to);
-        direction = -1;
-    }
-    if (to.y <= 0 || from.y >= Height) return;
-    const double dxdy = (to.x - from.x) / (to.y - from.y);
-    const int firstRow = FloorClamped(from.y, 0, Height - 1);
-    const int lastRow = CeilClamped(to.y, 1, Height) - 1;
+    BandTop = top;
+    while (NextEdge < Edges.size() && Edges[NextEdge].y0 < bottom) Active.push_back(NextEdge++);
+    for (const size_t index : Active) AddEdgeRows(Edges[index], top, bottom);
+    std::erase_if(Active, [&](size_t index) { return Edges[index].y1 <= bottom; });
+}
+
+void CoverageRaster::AddEdgeRows(const Edge& edge, int top, int bottom)
+{
+    const double dxdy = (edge.x1 - edge.x0) / (edge.y1 - edge.y0);
+    const int firstRow = std::max(top, FloorClamped(edge.y0, top, bottom - 1));
+    const int lastRow = std::min(bottom, CeilClamped(edge.y1, top, bottom)) - 1;
     for (int row = firstRow; row <= lastRow; ++row) {
-        const double ya = std::max(from.y, static_cast<double>(row));
-        const double yb = std::min(to.y, static_cast<double>(row + 1));
+        const double ya = std::max(edge.y0, static_cast<double>(row));
+        const double yb = std::min(edge.y1, static_cast<double>(row + 1));
         if (yb <= ya) continue;
-        AddRowPiece(row, from.x + (ya - from.y) * dxdy, from.x + (yb - from.y) * dxdy, direction * (yb - ya));
+        AddRowPiece(row - top, edge.x0 + (ya - edge.y0) * dxdy, edge.x0 + (yb - edge.y0) * dxdy,
+                    edge.direction * (yb - ya));
     }
 }
 
@@ -341,8 +362,12 @@ void CoverageRaster::MarkTouched(int row, int first, int last)
 bool CoverageRaster::NextRow(CoverageRow& out)
 {
     while (Row < Height) {
-        const int row = Row++;
+        if (Row % BandRows == 0) AccumulateBand(Row, std::min(Height, Row + BandRows));
+        const int regionRow = Row++;
+        const int row = regionRow - BandTop;
         const int first = RowFirst[static_cast<size_t>(row)], last = RowLast[static_cast<size_t>(row)];
+        RowFirst[static_cast<size_t>(row)] = Width;
+        RowLast[static_cast<size_t>(row)] = -1;
         if (first > last) continue;
         float* cells = Accumulation.data() + static_cast<size_t>(row) * static_cast<size_t>(Width);
         float winding = 0;
@@ -387,7 +412,7 @@ bool CoverageRaster::NextRow(CoverageRow& out)
         while (begin < end && RowCoverage[static_cast<size_t>(begin)] == 0) ++begin;
         while (end > begin && RowCoverage[static_cast<size_t>(end - 1)] == 0) --end;
         if (begin == end) continue;
-        out.y = Region.top + row;
+        out.y = Region.top + regionRow;
         out.x = Region.left + begin;
         out.count = end - begin;
         out.coverage = RowCoverage.data() + begin;

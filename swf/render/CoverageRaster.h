@@ -67,30 +67,45 @@ struct CoverageRow {
 };
 
 // Coverage of one path at a time, inside a clip rectangle, over only the
-// rows and columns the path touches. Its buffers are kept between paths.
+// rows and columns the path touches. The path's edges are sorted by their top
+// and accumulated a band of rows at a time, so that the band's cells stay in
+// the cache between accumulating and sweeping. Its buffers are kept between
+// paths.
 class CoverageRaster {
 public:
-    // Accumulates `path`; rows are then read with NextRow until it says false.
+    // Takes `path`'s edges; rows are then read with NextRow until it says false.
     void Begin(const RasterPath& path, RasterFillRule rule, RasterRect clip);
     bool NextRow(CoverageRow& row);
 
 private:
-    void AddSegment(RasterPoint from, RasterPoint to);
-    void AddRowPiece(int row, double xa, double xb, double height);
-    void MarkTouched(int row, int first, int last);
-
+    // An edge in region coordinates, top to bottom; `direction` is +1 where
+    // the path ran downwards and -1 where it ran up.
+    struct Edge {
+        double x0, y0, x1, y1;
+        double direction;
+    };
+    static constexpr int BandRows = 16;
     // Columns are swept in blocks of 1 << BlockShift; blocks no edge touched
     // in a row are filled with the winding carried into them.
     static constexpr int BlockShift = 3;
+
+    void AccumulateBand(int top, int bottom);
+    void AddEdgeRows(const Edge& edge, int top, int bottom);
+    void AddRowPiece(int row, double xa, double xb, double height);
+    void MarkTouched(int row, int first, int last);
 
     RasterFillRule Rule = RasterFillRule::NonZero;
     RasterRect Region;  // the rows and columns being accumulated
     int Width = 0, Height = 0;
     int Row = 0;  // the next row NextRow looks at
-    std::vector<float> Accumulation;  // Height rows of Width deltas
-    std::vector<int> RowFirst, RowLast;  // touched columns per row
+    int BandTop = 0;  // region row of the band's first row
+    std::vector<Edge> Edges;  // sorted by y0
+    size_t NextEdge = 0;  // the first edge not yet begun
+    std::vector<size_t> Active;  // edges reaching into the band
+    std::vector<float> Accumulation;  // BandRows rows of Width deltas
+    std::vector<int> RowFirst, RowLast;  // touched columns per band row
     int Blocks = 0;  // blocks per row
-    std::vector<uint8_t> Touched;  // Height rows of Blocks flags
+    std::vector<uint8_t> Touched;  // BandRows rows of Blocks flags
     std::vector<uint8_t> RowCoverage;
 };
 

@@ -223,6 +223,36 @@ TEST(CoverageRaster, CircleCoversPiRSquared)
     }
 }
 
+TEST(CoverageRaster, APassLeftUnfinishedLeavesNothingBehind)
+{
+    CoverageRaster raster;
+    raster.Begin(Rectangle(1.5, 1.5, 30.5, 30.5), RasterFillRule::NonZero, {0, 0, Size, Size});
+    CoverageRow row;
+    ASSERT_TRUE(raster.NextRow(row));  // then dropped
+    raster.Begin(Rectangle(10, 10, 12, 12), RasterFillRule::NonZero, {0, 0, Size, Size});
+    double area = 0;
+    while (raster.NextRow(row))
+        for (int i = 0; i < row.count; ++i) area += row.coverage[i] / 255.0;
+    EXPECT_NEAR(area, 4, 1e-9);
+}
+
+TEST(CoverageRaster, TallPathsSpanManyBands)
+{
+    // Edges that begin and end in different bands of rows, and a contour
+    // that starts far below the first.
+    RasterPath path = Rectangle(3.25, 0.5, 9.75, 31.5);
+    const RasterPath lower = Rectangle(20, 17.5, 28, 30);
+    path.MoveTo(lower.PointList()[0]);
+    for (size_t i = 1; i < lower.PointList().size(); ++i) path.LineTo(lower.PointList()[i]);
+    const auto grid = CoverageGrid(path, RasterFillRule::NonZero);
+    EXPECT_NEAR(CoveredArea(grid), 6.5 * 31 + 8 * 12.5, 0.1);
+    EXPECT_EQ(At(grid, 5, 16), 255);
+    EXPECT_EQ(At(grid, 3, 16), 191);
+    EXPECT_EQ(At(grid, 22, 17), 128);
+    EXPECT_EQ(At(grid, 22, 29), 255);
+    EXPECT_EQ(At(grid, 22, 30), 0);
+}
+
 TEST(CoverageRaster, BadPointsAreSkipped)
 {
     RasterPath path = Rectangle(2, 2, 8, 8);

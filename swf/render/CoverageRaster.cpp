@@ -462,10 +462,13 @@ void RasterPaint::Shade(int x, int y, int count, uint32_t* out) const
             const double scale = 1 / radius;
             if (spread == RasterSpread::Pad) {
                 // Indices first, in a loop the compiler can vectorise, then colours.
+                // Single precision keeps t far finer than the table's steps
+                // and vectorises twice as wide.
+                const auto fx = static_cast<float>(px0 * scale), fy = static_cast<float>(py0 * scale);
+                const auto sx = static_cast<float>(stepX * scale), sy = static_cast<float>(stepY * scale);
                 for (int i = 0; i < count; ++i) {
-                    const double px = px0 + stepX * i, py = py0 + stepY * i;
-                    const double entry = std::min(std::sqrt(px * px + py * py) * (scale * 255), 255.0);
-                    out[i] = static_cast<uint32_t>(entry);
+                    const float px = fx + sx * static_cast<float>(i), py = fy + sy * static_cast<float>(i);
+                    out[i] = static_cast<uint32_t>(std::min(std::sqrt(px * px + py * py) * 255.0f, 255.0f));
                 }
                 for (int i = 0; i < count; ++i) out[i] = table[out[i]];
                 return;

@@ -327,6 +327,24 @@ void CoverageRaster::AddRowPiece(int row, double xa, double xb, double height)
             MarkTouched(row, i, i + 1);
             return;
         }
+        // Across several pixels, inside the region: G is (x - low)^2 / 2 span
+        // up to high, so each pixel wholly inside steps its cover evenly.
+        const int i0 = static_cast<int>(column), i1 = static_cast<int>(high);
+        const double span = high - low, k = height * 0.5 / span;
+        double previous = k * (i0 + 1 - low) * (i0 + 1 - low);
+        cells[i0] += static_cast<float>(previous);
+        for (int i = i0 + 1; i < i1; ++i) {
+            const double cover = k * (2 * (i - low) + 1);
+            cells[i] += static_cast<float>(cover - previous);
+            previous = cover;
+        }
+        const double lastCover = height * (span / 2 + (i1 + 1 - high)) - k * (i1 - low) * (i1 - low);
+        cells[i1] += static_cast<float>(lastCover - previous);
+        cells[i1 + 1] += static_cast<float>(height - lastCover);
+        rowFirst = std::min(rowFirst, i0);
+        rowLast = std::max(rowLast, i1 + 1);
+        MarkTouched(row, i0, i1 + 1);
+        return;
     }
     const double span = high - low;
     const bool vertical = span < 1e-9;

@@ -110,6 +110,27 @@ TEST(CoverageRaster, TriangleCoverageSumsToItsArea)
     }
 }
 
+TEST(CoverageRaster, ShallowEdgeCoversEachPixelExactly)
+{
+    // The triangle under y = (x - left) / 8 from left to left + 8 in one row:
+    // pixel i (counted from left) holds (2 i + 1) / 16 of it. Once well inside
+    // the picture, once cut by the clip's left edge.
+    for (const int clipLeft : {0, 12}) {
+        const double left = 10;
+        RasterPath path;
+        path.MoveTo({left, 4});
+        path.LineTo({left + 8, 4});
+        path.LineTo({left + 8, 5});
+        const auto grid = CoverageGrid(path, RasterFillRule::NonZero, {clipLeft, 0, Size, Size});
+        for (int i = 0; i < 8; ++i) {
+            const int x = static_cast<int>(left) + i;
+            const int expected = x < clipLeft ? 0 : static_cast<int>(std::lround(255.0 * (2 * i + 1) / 16));
+            EXPECT_NEAR(At(grid, x, 4), expected, 1) << "pixel " << i << " clip " << clipLeft;
+        }
+        EXPECT_EQ(At(grid, static_cast<int>(left) + 8, 4), 0);
+    }
+}
+
 TEST(CoverageRaster, FillRulesDifferWhereContoursOverlap)
 {
     // An outer square and an inner one wound the same way: winding 2 inside.

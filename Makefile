@@ -1,10 +1,12 @@
 # The project's two commands: `make run` builds and plays the demo show,
 # `make test` builds and runs every test. Both install what they need first.
+# `make install` puts the programs into $(PREFIX)/bin (PREFIX=/usr/local by default).
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 FUZZ_SECONDS ?= 300
+PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test bench fuzz clean
+.PHONY: all deps configure build run test bench fuzz install clean
 
 all: build
 
@@ -35,6 +37,9 @@ bench: build
 
 fuzz: deps
 	bash scripts/fuzz.sh $(FUZZ_SECONDS)
+
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD_DIR) build-fuzz

@@ -1,5 +1,6 @@
-// showplayer: plays the show appended to its own executable. It reads no
-// arguments: the show carries everything it needs.
+// showplayer: plays the show appended to its own executable. It reads only
+// --help and --version; every other argument changes nothing: the show carries
+// everything it needs.
 #include <QApplication>
 #include <algorithm>
 #include <chrono>
@@ -8,7 +9,10 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "app/CommandLine.h"
 #include "app/Globals.h"
+#include "app/RuntimeFolder.h"
+#include "app/QuitOnSignal.h"
 #include "imaging/PictureLoader.h"
 #include "media/MpvTeardown.h"
 #include "platform/FileSystem.h"
@@ -52,9 +56,19 @@ std::vector<std::string> PictureExtensions(const show::TScreenSaverFile& package
 // The player logs nothing: the toolkit's own diagnostics are dropped too.
 void DropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
 
+constexpr const char* PlayerHelp = R"(usage: showplayer [--help | --version]
+Plays the show appended to this executable full screen, until the key press,
+click or mouse movement its settings allow (Esc always ends it). Any other
+argument is ignored: the show carries its settings. Without a show appended,
+the screen stays black until the first input.
+)";
+
 int main(int argc, char** argv)
 {
     using namespace show;
+    if (const std::optional<int> answered = AnswerHelpOrVersion(argc, argv, "showplayer", PlayerHelp)) return *answered;
+    if (!HasDisplay()) return NoDisplay("showplayer");
+    ProvideRuntimeFolder();
     KeepLargeBlocksForReuse();
     qInstallMessageHandler(DropMessage);
     ShowPackage.reset();
@@ -71,9 +85,22 @@ int main(int argc, char** argv)
     // that plays through it; until then its items wait for it.
     const bool needsMediaEngine = NeedsMediaEngine(*ShowPackage);
     if (needsMediaEngine) context.MediaEngine.SetState(TEngineState::Loading);
-    context.FlashEngine.SetState(TEngineState::Failed);  // Flash movies have no engine in this player yet
+    context.FlashEngine.SetState(TEngineState::Ready);  // the SWF engine is part of the player
+    // From here a request to end (Ctrl-C, kill, a closed terminal) ends the show
+    // as Esc does; it waits in the pipe until the window is there to close.
+    TFormMain* shownForm = nullptr;
+    std::unique_ptr<TQuitOnSignal> quitOnSignal;
+    try {
+        quitOnSignal = std::make_unique<TQuitOnSignal>([&shownForm] {
+            if (shownForm != nullptr) shownForm->close();
+            else QCoreApplication::quit();
+        });
+    } catch (const std::exception&) {
+        // no pipe: the signals keep their default action
+    }
     std::unique_ptr<TPrivateFolder> privateFolder;
     try {
+        RemoveStalePrivateFolders(GetTempFolder());  // left by runs that were killed
         privateFolder = std::make_unique<TPrivateFolder>(GetTempFolder());
         context.TempFolder = privateFolder->Path();
     } catch (const std::exception&) {
@@ -94,9 +121,11 @@ int main(int argc, char** argv)
                 context.MediaEngine.StartLoading(videos);
             };
         }
+        shownForm = &form;
         form.showFullScreen();
         form.activateWindow();
         exitCode = application.exec();
+        shownForm = nullptr;
     }
     ShowPackage->Close();
     ShowPackage.reset();

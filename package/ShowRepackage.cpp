@@ -11,7 +11,6 @@
 #include "package/ScreenSaverFile.h"
 #include "package/Trailer.h"
 #include "platform/AtomicFile.h"
-#include "platform/FileCopy.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileSystem.h"
 
@@ -44,7 +43,7 @@ void ReplacePackageInShow(const std::string& showPath, TScreenSaverFile& package
     if (cut > MaxContainerOffset)
         throw std::runtime_error(showPath + ": the new package would start beyond the 2 GiB a show can address");
     TAtomicFile out(target);
-    if (!CopyRange(fd, 0, out.Fd(), cut)) throw std::system_error(EIO, std::generic_category(), "cannot copy " + showPath);
+    if (!out.CopyFrom(fd, 0, cut)) throw std::system_error(EIO, std::generic_category(), "cannot copy " + showPath);
     out.Write(package.SaveToBytes());
     out.Write(TrailerBytes(static_cast<std::uint32_t>(cut)));
     out.Commit();

@@ -2,6 +2,7 @@
 // temporary folder and the private folder into which a run copies embedded media.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace show {
@@ -22,6 +23,15 @@ bool IsRegularFile(const std::string& path);
 // be opened, std::runtime_error ("... is not a regular file") for anything else.
 int OpenRegularFileOrThrow(const std::string& path, int flags);
 
+// True when the user may not write `path` (an existing file): no write
+// permission for this user (access(W_OK)), a read-only file system, or no write
+// bit at all in its mode (which root's access check would pass over).
+bool IsReadOnlyFile(const std::string& path);
+
+// Throws TFileError ("PATH is read-only; it was not changed") when
+// IsReadOnlyFile(path); every writer of shows and package files asks this first.
+void RefuseReadOnlyFile(const std::string& path);
+
 // The system temporary folder ($TMPDIR, else /tmp) without a trailing separator
 // (kept for "/").
 std::string GetTempFolder();
@@ -31,15 +41,26 @@ std::string GetTempFolder();
 std::string NativePath(const std::string& storedName);
 
 // The last component of a stored name, after any "/", "\" or ":"; never empty,
-// never "." or "..". A name from a package never decides where a file is written.
+// never "." or "..", control characters replaced with "_". A name from a
+// package never decides where a file is written.
 std::string PlainFileName(const std::string& storedName);
+
+// The longest name a folder entry may have, in bytes.
+inline constexpr std::size_t MaxFileNameBytes = 255;
+
+// `plainName` with "-N" before its extension ("beach.jpg", 2: "beach-2.jpg"),
+// the stem shortened (never inside a UTF-8 character) so that the whole name
+// fits MaxFileNameBytes; the extension is kept where it fits beside the number.
+std::string NumberedFileName(const std::string& plainName, int number);
 
 // `path` with symbolic links resolved when it exists, else `path` itself, so a
 // file replaced by rename stays where the link pointed.
 std::string ResolvedPath(const std::string& path);
 
-// A folder created with mode 0700 inside `parent` for one run and removed with
-// everything in it when the object goes.
+// A folder "showplayer-XXXXXX" created with mode 0700 inside `parent` for one
+// run and removed with everything in it when the object goes. While it lives,
+// the run holds a flock on the lock file inside it (PrivateFolderLockName), so a
+// later start can tell the folder of a run that was killed from one in use.
 class TPrivateFolder {
 public:
     // Throws std::system_error when the folder cannot be made.
@@ -54,6 +75,17 @@ public:
 
 private:
     std::string FolderPath;
+    int LockFd = -1;
 };
+
+inline constexpr const char* PrivateFolderPrefix = "showplayer-";
+inline constexpr const char* PrivateFolderLockName = ".lock";
+
+// Removes the private folders in `parent` left by runs that ended without
+// cleaning up (SIGKILL, a crash): only real folders (lstat, no link followed)
+// owned by this user, named like a private folder, whose lock file nobody holds.
+// A folder in use by another run, or without a lock file yet, is left. Returns
+// how many were removed.
+int RemoveStalePrivateFolders(const std::string& parent);
 
 }  // namespace show

@@ -12,6 +12,7 @@
 #include "platform/Random.h"
 #include "platform/ScreenSaver.h"
 #include "player/Background.h"
+#include "player/FlashPresenter.h"
 #include "player/MoviePresenter.h"
 #include "player/PicturePresenter.h"
 #include "player/ShowContext.h"
@@ -57,8 +58,13 @@ TFormMain::TFormMain(TScreenSaverFile& package, const TShowContext& context)
     setAutoFillBackground(false);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    // The presenter of each media kind; Flash movies have none yet, and the
-    // sequencer skips them like an unknown kind.
+    // The presenter of each media kind. The Flash control exists only for a
+    // show that holds a Flash item.
+    if (package.MediaList.HasFlash()) {
+        auto flash = std::make_unique<TFlashPresenter>(*this, package, context);
+        FlashPresenter = flash.get();
+        Playlist.Register(MediaFlash, std::move(flash));
+    }
     auto pictures = std::make_unique<TPicturePresenter>(*this, package, context, Background);
     PicturePresenter = pictures.get();
     Playlist.Register(MediaPicture, std::move(pictures));

@@ -25,6 +25,7 @@ class QLabel;
 namespace show {
 
 class TScreenSaverFile;
+class TFlashPresenter;
 class TMoviePresenter;
 class TPicturePresenter;
 struct TShowContext;
@@ -56,6 +57,8 @@ public:
     TMusicPlaylist& Music() { return MusicPlaylist; }
     TMoviePresenter& Videos() const { return *VideoPresenter; }
     TMoviePresenter& RealMedia() const { return *RealMediaPresenter; }
+    // Null for a show without Flash items.
+    TFlashPresenter* Flash() const { return FlashPresenter; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -84,6 +87,7 @@ private:
     TCaption Caption;
     TPlaylistSequencer Playlist;
     TMusicPlaylist MusicPlaylist;
+    TFlashPresenter* FlashPresenter = nullptr;      // owned by the sequencer; FlashControl's owner
     TPicturePresenter* PicturePresenter = nullptr;  // owned by the sequencer
     TMoviePresenter* VideoPresenter = nullptr;      // owned by the sequencer
     TMoviePresenter* RealMediaPresenter = nullptr;  // owned by the sequencer

@@ -19,8 +19,9 @@ for target in $targets; do
   case "$target" in
     package) sources="tests/fuzz/PackageLoadFuzz.cpp $platform_sources $(cmake_list PACKAGE_SOURCES)"
              corpus=tests/fuzz/corpus; libs=""; max_len=65536 ;;
-    swf)     sources="tests/fuzz/SwfLoadFuzz.cpp $platform_sources $(ls swf/*.cpp)"
-             corpus=tests/fuzz/swf-corpus; libs="$(pkg-config --libs zlib liblzma libturbojpeg)"; max_len=262144 ;;
+    swf)     sources="tests/fuzz/SwfLoadFuzz.cpp $platform_sources $(ls swf/*.cpp) $(ls swf/render/*.cpp | grep -v MovieView)"
+             corpus=tests/fuzz/swf-corpus; max_len=262144
+             libs="-fPIC $(pkg-config --cflags --libs zlib liblzma libturbojpeg Qt6Gui)" ;;
     *) echo "fuzz.sh: unknown target $target (package or swf)" >&2; exit 2 ;;
   esac
   mkdir -p "$out/$target-corpus" "$out/$target-artifacts"

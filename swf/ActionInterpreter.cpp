@@ -7,6 +7,7 @@
 #include "swf/ActionPaths.h"
 #include "swf/ActionRecord.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -31,6 +32,9 @@ struct Scope {
     int depth = 0;
 };
 
+// Bytes of new string data that cost as much as one action.
+constexpr size_t BytesPerAction = 256;
+
 bool EqualsNoCase(const std::string& a, const char* b)
 {
     size_t i = 0;
@@ -51,6 +55,8 @@ public:
     }
 
     Value Run();
+    Value Read(const std::string& name) { return GetVariableByName(name); }
+    void Write(const std::string& name, const Value& value) { SetVariableByName(name, value); }
 
     // Handlers.
     void NextFrame(const ActionRecord&);
@@ -66,7 +72,9 @@ public:
     {
         const Value b = Pop();
         const Value a = Pop();
-        Push(ApplyBinary(Op, Textual(a), Textual(b), Version));
+        Value result = ApplyBinary(Op, Textual(a), Textual(b), Version);
+        if (result.Kind() == ValueKind::String) ChargeBytes(result.AsString().size());
+        Push(std::move(result));
     }
     void Not(const ActionRecord&) { Push(TruthValue(!ToBool(Pop(), Version), Version)); }
     void StringLength(const ActionRecord&) { Push(static_cast<double>(Str(Pop()).size())); }
@@ -92,6 +100,8 @@ public:
     void InitArray(const ActionRecord&);
     void InitObject(const ActionRecord&);
     void TypeOf(const ActionRecord&) { Push(TypeName(Pop())); }
+    void Enumerate(const ActionRecord&) { PushMemberNames(GetVariableByName(Str(Pop()))); }
+    void Enumerate2(const ActionRecord&) { PushMemberNames(Pop()); }
     void TargetPath(const ActionRecord&);
     void ToNumberAction(const ActionRecord&) { Push(Num(Pop())); }
     void ToStringAction(const ActionRecord&) { Push(Str(Pop())); }
@@ -121,6 +131,10 @@ private:
         for (int i = 0; i < count; ++i) Pop();
     }
     void Push(Value v);
+    // Work beyond one action (long strings made, many values pushed) spends
+    // the budget too, so a frame's scripts make a bounded amount of data.
+    void Charge(size_t units) { Budget.remaining -= static_cast<uint32_t>(std::min<size_t>(units, Budget.remaining)); }
+    void ChargeBytes(size_t bytes) { Charge(bytes / BytesPerAction); }
     double Num(const Value& v) const { return ToNumber(v, Version); }
     std::string Str(const Value& v) const;
     // Clips as their path, for operators that treat them as strings.
@@ -128,6 +142,8 @@ private:
     void JumpBy(int16_t offset);
     void DefineFunctionValue(ScriptFunction function, uint16_t bodySize);
     std::vector<Value> PopArguments();
+    // A for-in loop's list: null, then the names of the value's members.
+    void PushMemberNames(const Value& base);
 
     // Names and paths.
     Value GetVariableByName(const std::string& name);
@@ -209,6 +225,7 @@ HandlerTable MakeHandlers()
     t[0x43] = &Machine::InitObject;
     t[0x44] = &Machine::TypeOf;
     t[0x45] = &Machine::TargetPath;
+    t[0x46] = &Machine::Enumerate;
     t[0x47] = &Machine::Binary<B::TypedAdd>;
     t[0x48] = &Machine::Binary<B::TypedLess>;
     t[0x49] = &Machine::Binary<B::TypedEquals>;
@@ -221,6 +238,7 @@ HandlerTable MakeHandlers()
     t[0x50] = &Machine::Increment;
     t[0x51] = &Machine::Decrement;
     t[0x52] = &Machine::CallMethod;
+    t[0x55] = &Machine::Enumerate2;
     t[0x60] = &Machine::Binary<B::BitAnd>;
     t[0x61] = &Machine::Binary<B::BitOr>;
     t[0x62] = &Machine::Binary<B::BitXor>;
@@ -482,6 +500,7 @@ void Machine::ConstantPool(const ActionRecord& r)
 void Machine::PushAction(const ActionRecord& r)
 {
     OperandReader reader(r.operands);
+    size_t pushed = 0;
     while (!reader.AtEnd()) {
         const uint8_t type = reader.U8();
         Value v;
@@ -508,6 +527,7 @@ void Machine::PushAction(const ActionRecord& r)
         }
         if (reader.Overrun()) return;
         Push(std::move(v));
+        if (pushed++ > 0) Charge(1);  // the record itself paid for one value
     }
 }
 
@@ -562,6 +582,17 @@ std::vector<Value> Machine::PopArguments()
     std::vector<Value> arguments;
     for (double i = 0; i < count && !Stack.empty(); ++i) arguments.push_back(Pop());
     return arguments;
+}
+
+void Machine::PushMemberNames(const Value& base)
+{
+    Push(Null{});
+    std::shared_ptr<ScriptObject> members;
+    if (base.Kind() == ValueKind::Object) members = base.AsObject();
+    else if (base.Kind() == ValueKind::Clip) members = Host.Variables(base.AsClip());
+    if (!members) return;
+    for (const auto& [name, value] : members->members) Push(name);
+    Charge(members->members.size());
 }
 
 void Machine::CallFunction(const ActionRecord&)
@@ -809,6 +840,20 @@ void ActionInterpreter::Run(std::span<const uint8_t> code, ClipRef self)
     scope.target = self;
     scope.registers.resize(4);
     Machine(*this, scope, code).Run();
+}
+
+Value ActionInterpreter::ReadVariable(ClipRef scope, const std::string& name)
+{
+    Scope at;
+    at.self = at.target = scope;
+    return Machine(*this, at, {}).Read(name);
+}
+
+void ActionInterpreter::WriteVariable(ClipRef scope, const std::string& name, const Value& value)
+{
+    Scope at;
+    at.self = at.target = scope;
+    Machine(*this, at, {}).Write(name, value);
 }
 
 Value ActionInterpreter::Call(const ScriptFunction& function, ClipRef self, std::span<const Value> arguments, int depth)

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace show::swf {
 
@@ -18,7 +19,8 @@ inline constexpr size_t MaxStackValues = 1u << 16;
 inline constexpr size_t MaxStringBytes = 1u << 20;
 
 // The actions left for this frame; once spent, every running block ends and
-// the frame's further scripts are dropped by the player.
+// the frame's further scripts are dropped by the player. Pushing many values
+// or making long strings spends it too.
 struct ActionBudget {
     uint32_t remaining = MaxActionsPerFrame;
     bool Spent() const { return remaining == 0; }
@@ -33,6 +35,11 @@ public:
 
     // Calls a function value with arguments, as CallFunction does.
     Value Call(const ScriptFunction& function, ClipRef self, std::span<const Value> arguments, int depth);
+
+    // A variable by name or path as a script in `scope` would read or set it
+    // (text fields bound to variables use these).
+    Value ReadVariable(ClipRef scope, const std::string& name);
+    void WriteVariable(ClipRef scope, const std::string& name, const Value& value);
 
     ActionHost& GetHost() { return Host; }
     ActionBudget& GetBudget() { return Budget; }

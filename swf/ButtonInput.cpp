@@ -16,6 +16,11 @@ bool IsInteractive(const Clip& clip)
     return clip.kind == ClipKind::Button || (clip.kind == ClipKind::Sprite && clip.HasClipEvent(ButtonLikeClipEvents));
 }
 
+ButtonKind KindOf(const Clip& clip)
+{
+    return clip.button && clip.button->trackAsMenu ? ButtonKind::Menu : ButtonKind::Push;
+}
+
 }  // namespace
 
 void Stage::ShowButtonState(Clip& button)
@@ -73,7 +78,7 @@ void Stage::Transition(uint64_t clipId, MouseInput input)
 {
     Clip* clip = Find(clipId);
     if (!clip) return;
-    const auto transition = NextButtonState(clip->mouse, input);
+    const auto transition = NextButtonState(clip->mouse, input, KindOf(*clip));
     if (!transition) return;
     clip->mouse = transition->to;
     if (clip->kind == ClipKind::Button) {
@@ -101,9 +106,9 @@ void Stage::RefreshHover()
     if (Mouse.hot && !Find(Mouse.hot)) Mouse.hot = 0;
     if (Mouse.pressed && !Find(Mouse.pressed)) Mouse.pressed = 0;
     const uint64_t under = Mouse.inside ? InteractiveAt(Mouse.position) : 0;
-    if (Mouse.pressed) {
-        // While pressed, only the pressed clip follows the mouse in and out.
-        const Clip* pressed = Find(Mouse.pressed);
+    const Clip* pressed = Mouse.pressed ? Find(Mouse.pressed) : nullptr;
+    if (pressed && KindOf(*pressed) == ButtonKind::Push) {
+        // A push button keeps the press: only it follows the mouse in and out.
         const bool over = under == Mouse.pressed;
         if (pressed->mouse == ButtonMouseState::OverDown && !over) Transition(Mouse.pressed, MouseInput::Leave);
         else if (pressed->mouse == ButtonMouseState::OutDown && over) Transition(Mouse.pressed, MouseInput::Enter);
@@ -112,8 +117,19 @@ void Stage::RefreshHover()
     }
     if (under == Mouse.hot) return;
     if (Mouse.hot) Transition(Mouse.hot, MouseInput::Leave);
-    Mouse.hot = under;
-    if (under) Transition(under, MouseInput::Enter);
+    Mouse.hot = 0;
+    Mouse.pressed = 0;
+    const Clip* entered = under ? Find(under) : nullptr;
+    if (!entered) return;
+    if (!Mouse.down) {
+        Mouse.hot = under;
+        Transition(under, MouseInput::Enter);
+    } else if (KindOf(*entered) == ButtonKind::Menu) {
+        // A press dragged onto a menu button presses it.
+        Mouse.hot = Mouse.pressed = under;
+        Transition(under, MouseInput::EnterPressed);
+    }
+    // A push button under a press from elsewhere waits for the release.
 }
 
 void Stage::MousePressed()

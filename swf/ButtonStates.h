@@ -1,7 +1,8 @@
 // The mouse state machine of buttons (and of clips with button events):
 // which input moves a button from one state to the next, the condition bit of
 // its actions and the clip event that transition fires, and which records a
-// state shows.
+// state shows. Push buttons keep the press while the mouse is dragged out;
+// menu buttons (track as menu) give it up and take a press dragged onto them.
 #pragma once
 
 #include "swf/Movie.h"
@@ -12,7 +13,8 @@
 namespace show::swf {
 
 enum class ButtonMouseState : uint8_t { Idle, OverUp, OverDown, OutDown };
-enum class MouseInput : uint8_t { Enter, Leave, Press, Release };
+enum class MouseInput : uint8_t { Enter, EnterPressed, Leave, Press, Release };
+enum class ButtonKind : uint8_t { Push, Menu };
 
 struct ButtonTransition {
     ButtonMouseState to = ButtonMouseState::Idle;
@@ -21,7 +23,8 @@ struct ButtonTransition {
 };
 
 // Nothing when the input does not apply in that state.
-std::optional<ButtonTransition> NextButtonState(ButtonMouseState from, MouseInput input);
+std::optional<ButtonTransition> NextButtonState(ButtonMouseState from, MouseInput input,
+                                               ButtonKind kind = ButtonKind::Push);
 
 // The record state bit shown: Up when idle, Over when over or pressed and
 // dragged out, Down when pressed over it.

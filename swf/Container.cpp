@@ -13,6 +13,8 @@ namespace {
 
 constexpr size_t FileHeaderBytes = 8;
 constexpr size_t InflateChunk = 64 * 1024;
+constexpr size_t MinLzmaDictionary = 1 << 20;
+constexpr size_t MaxLzmaDictionaryPerByte = 1024;
 
 uint32_t LittleEndian32(std::span<const uint8_t> bytes)
 {
@@ -61,18 +63,22 @@ std::vector<uint8_t> InflateLzma(std::span<const uint8_t> properties, std::span<
     if (complete) *complete = false;
     if (properties.size() < 5) return out;
     // The alone format's header: the properties, then an unknown size. The
-    // dictionary never needs to be larger than the output it may reach back
-    // into, so a file asking for more is held to that: memory stays bounded.
+    // decoder allocates the whole dictionary at once, so the size the file
+    // asks for is held to the output it may reach back into and to what the
+    // compressed data can plausibly expand to: a tiny file cannot make it
+    // allocate hundreds of megabytes.
     std::array<uint8_t, 13> header{};
     std::copy_n(properties.begin(), 5, header.begin());
     const uint32_t asked = LittleEndian32(properties.subspan(1, 4));
-    const uint32_t needed = static_cast<uint32_t>(std::max<size_t>(4096, std::min<size_t>(maxBytes, UINT32_MAX)));
-    const uint32_t dictionary = std::clamp(asked, uint32_t{4096}, needed);
+    const size_t plausible = std::max<size_t>(MinLzmaDictionary, compressed.size() * MaxLzmaDictionaryPerByte);
+    const size_t needed = std::clamp<size_t>(std::min(maxBytes, plausible), 4096, UINT32_MAX);
+    const uint32_t dictionary = std::clamp(asked, uint32_t{4096}, static_cast<uint32_t>(needed));
     for (int i = 0; i < 4; ++i) header[1 + static_cast<size_t>(i)] = static_cast<uint8_t>(dictionary >> (8 * i));
     std::fill(header.begin() + 5, header.end(), uint8_t{0xFF});
 
-    std::vector<uint8_t> input(header.begin(), header.end());
-    input.insert(input.end(), compressed.begin(), compressed.end());
+    std::vector<uint8_t> input(header.size() + compressed.size());
+    std::copy(header.begin(), header.end(), input.begin());
+    std::copy(compressed.begin(), compressed.end(), input.begin() + static_cast<ptrdiff_t>(header.size()));
     lzma_stream stream = LZMA_STREAM_INIT;
     if (lzma_alone_decoder(&stream, UINT64_MAX) != LZMA_OK) return out;
     stream.next_in = input.data();

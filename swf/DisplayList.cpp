@@ -99,12 +99,4 @@ PlacementList PlacementsAt(const Timeline& timeline, uint32_t frame, const Movie
     return list;
 }
 
-Rgba BackgroundAt(const Movie& movie, uint32_t frame)
-{
-    const auto& frames = movie.timeline.frames;
-    for (size_t f = std::min<size_t>(frame + size_t{1}, frames.size()); f-- > 0;)
-        if (frames[f].background) return *frames[f].background;
-    return movie.background.value_or(Rgba{255, 255, 255, 255});
-}
-
 }  // namespace show::swf

@@ -52,8 +52,4 @@ Placement PlacementOf(const DisplayObject& object);
 // The list shown at `frame`, built from frame 0 by the tags alone.
 PlacementList PlacementsAt(const Timeline& timeline, uint32_t frame, const Movie& movie);
 
-// The background in force at `frame` of the main timeline: the last
-// SetBackgroundColor at or before it, else the movie's first, else white.
-Rgba BackgroundAt(const Movie& movie, uint32_t frame);
-
 }  // namespace show::swf

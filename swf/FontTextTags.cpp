@@ -70,7 +70,8 @@ void ParseDefineFont(TagContext& tag)
     const uint16_t first = offsetsReader.U16();
     if (offsetsReader.Failed()) return tag.state.Note("damaged DefineFont skipped");
     const size_t count = std::min<size_t>(first / 2, table.size() / 2);
-    std::vector<uint32_t> offsets{first};
+    std::vector<uint32_t> offsets;
+    if (count > 0) offsets.push_back(first);
     for (size_t i = 1; i < count; ++i) offsets.push_back(offsetsReader.U16());
     Font font;
     for (Shape& shape : ReadGlyphShapes(table, offsets, table.size(), 1, tag.state.options.limits.maxShapeRecords))
@@ -207,6 +208,7 @@ void ParseDefineEditText(TagContext& tag)
     edit.border = flags2 & 0x08;
     edit.html = flags2 & 0x02;
     edit.useOutlines = flags2 & 0x01;
+    if (reader.Failed()) return tag.state.Note("damaged DefineEditText skipped");
     if (hasFont) edit.fontId = reader.U16();
     if (hasFontClass) edit.fontClass = reader.String();
     if (hasFont || hasFontClass) edit.height = reader.U16();
@@ -223,10 +225,7 @@ void ParseDefineEditText(TagContext& tag)
     }
     edit.variableName = tag.state.Text(reader.String());
     if (hasText) edit.initialText = tag.state.Text(reader.String());
-    if (reader.Failed()) {
-        if (reader.Position() == 0 || edit.bounds == Rect{}) return tag.state.Note("damaged DefineEditText skipped");
-        tag.state.Note("damaged DefineEditText: what parsed is kept");
-    }
+    if (reader.Failed()) tag.state.Note("damaged DefineEditText: what parsed is kept");
     tag.state.Define(id, std::move(edit));
 }
 

@@ -34,6 +34,7 @@ ParseResult ParseMovie(std::span<const uint8_t> bytes, const ParseOptions& optio
     for (const std::string& note : movie.notes) state.noted.insert(note);
     TimelineState timeline{movie.timeline, 0, {}, false};
     ReadTags(reader.Rest(), state, timeline);
+    if (movie.hasAbc) movie.notes.push_back("ActionScript 3 bytecode is not run: only the first frame shows");
     return result;
 }
 

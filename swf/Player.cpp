@@ -24,7 +24,12 @@ Player::Player(std::shared_ptr<const Movie> movie) : Self(std::make_unique<State
 
 Player::~Player() = default;
 
-void Player::Advance() { Self->TheStage.AdvanceAll(); }
+// A movie scripted in ActionScript 3 shows its first frame's tags and stays:
+// its bytecode is not run, and its timelines would not play as it means them to.
+void Player::Advance()
+{
+    if (!GetMovie().hasAbc) Self->TheStage.AdvanceAll();
+}
 
 void Player::Play() { Self->TheStage.RootClip().playing = true; }
 

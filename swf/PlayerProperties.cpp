@@ -11,6 +11,7 @@ namespace {
 
 constexpr double TwipsPerPixel = 20;
 constexpr double DegreesPerRadian = 180 / std::numbers::pi;
+constexpr double MaxPropertyValue = 1e7;
 
 Bounds FromRect(const Rect& r) { return {double(r.xMin), double(r.yMin), double(r.xMax), double(r.yMax)}; }
 
@@ -124,6 +125,8 @@ void WriteObjectProperty(const Movie& movie, DisplayObject& object, ClipProperty
 {
     Matrix& m = object.matrix;
     const bool usable = std::isfinite(number);
+    // Scripts may write any number; the tree keeps what a painter can use.
+    number = std::clamp(number, -MaxPropertyValue, MaxPropertyValue);
     switch (property) {
     case ClipProperty::X: if (usable) m.tx = number * TwipsPerPixel; break;
     case ClipProperty::Y: if (usable) m.ty = number * TwipsPerPixel; break;

@@ -88,6 +88,7 @@ DisplayObject* Stage::CreateChild(Clip& parent, const Placement& placement)
     if (slot) Unregister(*slot);
     slot = std::move(made);
     ++ObjectCount;
+    if (std::holds_alternative<EditText>(*character)) BindTextField(parent, *object);
     const uint64_t parentId = parent.id;
     const uint32_t nesting = parent.nesting + 1;
 
@@ -198,6 +199,7 @@ void Stage::RunScripts()
         interpreter.Run(script.code, ClipRef{script.clip});
         CollectPendingScripts(false);
     }
+    SyncTextFields();
 }
 
 void Stage::BroadcastClipEvent(uint32_t event)

@@ -93,6 +93,9 @@ public:
     // Runs queued scripts until none are left or the budget is spent.
     void RunScripts();
     void BroadcastClipEvent(uint32_t event);
+    // Text fields bound to a variable show its value (PlayerTextFields.cpp).
+    void BindTextField(Clip& parent, DisplayObject& field);
+    void SyncTextFields();
 
     // ---- Timelines (Timeline.cpp)
     void ApplyFrameTags(Clip& clip, uint32_t frame);
@@ -113,6 +116,7 @@ public:
     const Movie& TheMovie;
     DisplayObject Root;
     uint64_t RootId = 0;
+    // The movie's first SetBackgroundColor: later ones do not change the stage.
     Rgba Background{255, 255, 255, 255};
     uint64_t Pass = 0;  // frame periods run
     ActionBudget Budget;
@@ -124,6 +128,7 @@ private:
     void Register(std::unique_ptr<Clip> clip);
     void Unregister(DisplayObject& object);
     void CollectPending(Clip& clip, bool enterFrame);
+    void SyncTextFieldsOf(Clip& clip, ActionInterpreter& interpreter);
     void ApplyTag(Clip& clip, const FrameTag& tag);
     void AdvanceClip(Clip& clip);
     void AdvanceTree(Clip& clip);

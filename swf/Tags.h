@@ -113,7 +113,6 @@ bool SkipFilterList(BitReader& reader);
 struct ShapeReadOptions {
     int shapeVersion = 1;       // DefineShape 1-4 (morph shapes read as 3, or 4 for the second kind)
     bool withStyles = true;     // SHAPEWITHSTYLE; a glyph or morph SHAPE has no style arrays
-    bool morphLineStyles = false;
     uint32_t maxRecords = 1u << 20;
 };
 FillStyle ReadFillStyle(BitReader& reader, int shapeVersion);
@@ -121,8 +120,9 @@ LineStyle ReadLineStyle(BitReader& reader, int shapeVersion);
 void ReadFillStyles(BitReader& reader, int shapeVersion, std::vector<FillStyle>& fills);
 void ReadLineStyles(BitReader& reader, int shapeVersion, std::vector<LineStyle>& lines);
 // Reads style arrays (when asked) and records into `shape`. Style numbers in
-// the edges are offset into the shape's tables; with `fillCount`/`lineCount`
-// already in the shape (morphs, glyphs) the first group's styles are those.
+// the edges index the shape's tables (offset past earlier groups); a number
+// the tables do not hold reads as none. Without style arrays, the styles
+// already in the shape (a morph's or a glyph's) are the first group's.
 void ReadShapeRecords(BitReader& reader, const ShapeReadOptions& options, Shape& shape);
 
 }  // namespace show::swf

@@ -45,7 +45,6 @@ void Stage::ApplyFrameTags(Clip& clip, uint32_t frame)
         if (!current) return;
         ApplyTag(*current, tag);
     }
-    if (clip.kind == ClipKind::Root && shown.background) Background = *shown.background;
 }
 
 void Stage::RebuildTo(Clip& clip, uint32_t frame)
@@ -67,7 +66,6 @@ void Stage::RebuildTo(Clip& clip, uint32_t frame)
         for (const auto& tag : clip.timeline->frames[f].tags)
             if (const auto* init = std::get_if<InitAction>(&tag))
                 if (InitDone.insert(init).second) QueueInitScript(clip.id, init->code);
-    if (clip.kind == ClipKind::Root) Background = BackgroundAt(TheMovie, frame);
 }
 
 void Stage::AdvanceClip(Clip& clip)

@@ -36,8 +36,8 @@ public:
     Value(bool b) : Data(b) {}
     Value(double n) : Data(n) {}
     Value(int n) : Data(static_cast<double>(n)) {}
-    Value(std::string s) : Data(std::move(s)) {}
-    Value(const char* s) : Data(std::string(s)) {}
+    Value(std::string s) : Data(std::make_shared<const std::string>(std::move(s))) {}
+    Value(const char* s) : Data(std::make_shared<const std::string>(s)) {}
     Value(std::shared_ptr<ScriptObject> o) : Data(std::move(o)) {}
     Value(ClipRef c) : Data(c) {}
 
@@ -45,12 +45,15 @@ public:
     bool IsUndefined() const { return Kind() == ValueKind::Undefined; }
     bool AsBool() const { return std::get<bool>(Data); }
     double AsNumber() const { return std::get<double>(Data); }
-    const std::string& AsString() const { return std::get<std::string>(Data); }
+    const std::string& AsString() const { return *std::get<SharedString>(Data); }
     const std::shared_ptr<ScriptObject>& AsObject() const { return std::get<std::shared_ptr<ScriptObject>>(Data); }
     ClipRef AsClip() const { return std::get<ClipRef>(Data); }
 
 private:
-    std::variant<Undefined, Null, bool, double, std::string, std::shared_ptr<ScriptObject>, ClipRef> Data;
+    // Strings are shared, so copying a value (into a variable, onto the stack)
+    // never copies the characters.
+    using SharedString = std::shared_ptr<const std::string>;
+    std::variant<Undefined, Null, bool, double, SharedString, std::shared_ptr<ScriptObject>, ClipRef> Data;
 };
 
 // A function a script defined: its body (a copy of the bytes), its parameters

@@ -14,8 +14,6 @@ namespace {
 
 // Gradients are drawn in the square -16384..16384 twips before the fill matrix.
 constexpr double GradientHalfSize = 16384;
-// Steps added between two stops to follow a linear-RGB blend with Qt's sRGB one.
-constexpr int LinearRgbSteps = 8;
 
 double ToLinear(double srgb)
 {
@@ -27,42 +25,85 @@ double ToSrgb(double linear)
     return linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
 }
 
-QColor MixLinearRgb(const QColor& from, const QColor& to, double t)
+// A gradient is a table of 256 colours, one per ratio; entry i starts i/255 of
+// the way along the gradient (so the last entry starts at its end). That is
+// where the reference pictures put the entries of linear and radial gradients.
+constexpr int TableSize = 256;
+using ColourTable = std::array<Rgba, TableSize>;
+
+Rgba Mix(Rgba from, Rgba to, double t, InterpolationMode mode)
 {
-    auto channel = [t](double a, double b) {
-        return std::clamp(ToSrgb(ToLinear(a) + (ToLinear(b) - ToLinear(a)) * t), 0.0, 1.0);
+    auto straight = [t](uint8_t a, uint8_t b) { return a + (b - a) * t; };
+    auto linearLight = [t](uint8_t a, uint8_t b) {
+        const double la = ToLinear(a / 255.0), lb = ToLinear(b / 255.0);
+        return ToSrgb(la + (lb - la) * t) * 255;
     };
-    return QColor::fromRgbF(static_cast<float>(channel(from.redF(), to.redF())),
-                            static_cast<float>(channel(from.greenF(), to.greenF())),
-                            static_cast<float>(channel(from.blueF(), to.blueF())),
-                            static_cast<float>(from.alphaF() + (to.alphaF() - from.alphaF()) * t));
+    auto byte = [](double v) { return static_cast<uint8_t>(std::clamp(v + 0.5, 0.0, 255.0)); };
+    if (mode == InterpolationMode::LinearRgb)
+        return {byte(linearLight(from.r, to.r)), byte(linearLight(from.g, to.g)), byte(linearLight(from.b, to.b)),
+                byte(straight(from.a, to.a))};
+    return {byte(straight(from.r, to.r)), byte(straight(from.g, to.g)), byte(straight(from.b, to.b)),
+            byte(straight(from.a, to.a))};
 }
 
-// The stops as Qt takes them. A stop never lies before the one drawn before
-// it: ratios out of order or equal make a hard step where the later stop takes
-// over, as the format's players draw them. Qt wants strictly rising positions,
-// so each stop is moved up by a negligible amount per stop before it.
+// The table the format's players draw from. A stop never lies before the one
+// drawn before it (falling ratios make a hard step). Colours blend from each
+// stop to the next one at a higher ratio; where several stops share a ratio,
+// all but the last of them take one entry each from that ratio on, as thin
+// bands, and the last one starts the next blend.
+ColourTable MakeColourTable(const Gradient& gradient)
+{
+    const auto& stops = gradient.stops;
+    std::vector<int> ratios(stops.size());
+    for (size_t k = 0; k < stops.size(); ++k)
+        ratios[k] = k == 0 ? stops[k].ratio : std::max<int>(stops[k].ratio, ratios[k - 1]);
+
+    ColourTable table;
+    for (int i = 0; i < TableSize; ++i) {
+        if (i < ratios.front()) {
+            table[static_cast<size_t>(i)] = stops.front().color;
+            continue;
+        }
+        // The last stop at or before i, and the blend towards the next.
+        size_t k = 0;
+        while (k + 1 < stops.size() && ratios[k + 1] <= i) ++k;
+        if (k + 1 == stops.size()) {
+            table[static_cast<size_t>(i)] = stops.back().color;
+            continue;
+        }
+        const double t = static_cast<double>(i - ratios[k]) / (ratios[k + 1] - ratios[k]);
+        table[static_cast<size_t>(i)] = Mix(stops[k].color, stops[k + 1].color, t, gradient.interpolation);
+    }
+    for (size_t first = 0; first < stops.size();) {
+        size_t last = first;
+        while (last + 1 < stops.size() && ratios[last + 1] == ratios[first]) ++last;
+        for (size_t j = first; j < last; ++j) {
+            const size_t entry = static_cast<size_t>(ratios[first]) + (j - first);
+            if (entry < table.size()) table[entry] = stops[j].color;
+        }
+        first = last + 1;
+    }
+    return table;
+}
+
+// The table as Qt stops: each entry flat over its span, the steps between
+// entries made sharp by a second stop just before the next entry's start.
 QGradientStops MakeStops(const Gradient& gradient, const ColorTransform& cxform)
 {
-    constexpr double Nudge = 1e-6;
-    const double squeeze = 1 - Nudge * static_cast<double>(gradient.stops.size());
+    constexpr double Sharp = 1e-6;
+    const ColourTable table = MakeColourTable(gradient);
     QGradientStops stops;
-    stops.reserve(gradient.stops.size() * (gradient.interpolation == InterpolationMode::LinearRgb ? LinearRgbSteps : 1));
-    double ratio = 0;
-    double index = 0;
-    for (const auto& stop : gradient.stops) {
-        ratio = std::max(ratio, stop.ratio / 255.0);
-        const double position = ratio * squeeze + Nudge * index++;
-        const QColor color = ToQColor(stop.color, cxform);
-        if (gradient.interpolation == InterpolationMode::LinearRgb && !stops.isEmpty()) {
-            const auto previous = stops.back();
-            for (int step = 1; step < LinearRgbSteps; ++step) {
-                const double t = static_cast<double>(step) / LinearRgbSteps;
-                stops.push_back({previous.first + (position - previous.first) * t, MixLinearRgb(previous.second, color, t)});
-            }
+    stops.reserve(2 * TableSize);
+    for (int i = 0; i < TableSize; ++i) {
+        const QColor colour = ToQColor(table[static_cast<size_t>(i)], cxform);
+        const bool sameAsBefore = i > 0 && table[static_cast<size_t>(i)] == table[static_cast<size_t>(i - 1)];
+        if (!sameAsBefore) {
+            const double start = i / double(TableSize - 1);
+            if (i > 0) stops.push_back({start - Sharp, stops.back().second});
+            stops.push_back({start, colour});
         }
-        stops.push_back({position, color});
     }
+    if (stops.back().first < 1.0) stops.push_back({1.0, stops.back().second});
     return stops;
 }
 
@@ -78,8 +119,8 @@ QBrush MakeGradientBrush(const FillStyle& fill, const ColorTransform& cxform)
 {
     // A gradient without stops paints opaque black.
     if (fill.gradient.stops.empty()) return QBrush(ToQColor(Rgba{0, 0, 0, 255}, cxform));
+    if (fill.gradient.stops.size() == 1) return QBrush(ToQColor(fill.gradient.stops.front().color, cxform));
     const QGradientStops stops = MakeStops(fill.gradient, cxform);
-    if (stops.size() == 1) return QBrush(stops.front().second);
 
     QBrush brush;
     if (fill.kind == FillKind::LinearGradient) {

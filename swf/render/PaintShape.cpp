@@ -1,8 +1,9 @@
 // Shape painting: geometry to QPainterPaths, fills with their brushes
 // (clipped bitmap fills pad their edge pixels outward) and strokes with pens
-// whose width follows the transform down to one device pixel. Into an image
-// without mask clips both go through the anti-aliased rasterizer; otherwise,
-// or for what it does not paint, through the painter.
+// whose width follows the transform down to one device pixel (such thin
+// strokes sit on pixel centres). Into an image without mask clips both go
+// through the anti-aliased rasterizer; otherwise, or for what it does not
+// paint, through the painter.
 #include "swf/render/PaintShape.h"
 
 #include <QPainter>
@@ -94,6 +95,27 @@ void PaintFill(PaintContext& context, const QPainterPath& path, const FillStyle&
         PaintClampedBitmap(painter, path, *image, fill, toDevice);
 }
 
+// Strokes this thin draw one device pixel wide, on pixel centres.
+bool IsThinStroke(const LineStyle& line, double deviceWidth) { return line.width == 0 || deviceWidth <= 1; }
+
+double DeviceWidth(PaintContext& context, const LineStyle& line, const QTransform& toDevice)
+{
+    const bool unscaled = line.noHScale || line.noVScale;
+    return line.width * (unscaled ? context.stageScale : UniformScale(toDevice));
+}
+
+// Moves a one-pixel stroke by under half a pixel so that its first point lies
+// on a pixel centre: a line along a pixel edge then fills one crisp row of
+// pixels instead of two half-covered ones.
+QTransform SnapToPixelCentre(const QPainterPath& path, const QTransform& toDevice)
+{
+    if (path.isEmpty()) return toDevice;
+    const QPointF first = toDevice.map(QPointF(path.elementAt(0).x, path.elementAt(0).y));
+    const double dx = std::floor(first.x()) + 0.5 - first.x();
+    const double dy = std::floor(first.y()) + 0.5 - first.y();
+    return toDevice * QTransform::fromTranslate(dx, dy);
+}
+
 QPen MakePen(PaintContext& context, const LineStyle& line, const ColorTransform& cxform, const QTransform& toDevice)
 {
     QPen pen;
@@ -104,8 +126,8 @@ QPen MakePen(PaintContext& context, const LineStyle& line, const ColorTransform&
     if (line.join == JoinStyle::Miter) pen.setMiterLimit(std::max(1.0, line.miterLimit));
 
     const bool unscaled = line.noHScale || line.noVScale;
-    const double deviceWidth = line.width * (unscaled ? context.stageScale : UniformScale(toDevice));
-    if (line.width == 0 || deviceWidth < 1) {
+    const double deviceWidth = DeviceWidth(context, line, toDevice);
+    if (IsThinStroke(line, deviceWidth)) {
         pen.setCosmetic(true);
         pen.setWidthF(1);
     } else if (unscaled) {
@@ -178,9 +200,14 @@ void PaintShape(PaintContext& context, const Shape& shape, ShapePaths& paths, co
             PaintFill(context, step.path, fill, brush, cxform, toDevice);
         } else {
             if (step.style >= shape.lines.size()) continue;
-            const QPen pen = MakePen(context, shape.lines[step.style], cxform, toDevice);
-            if (context.Direct() && context.raster.Stroke(step.path, pen, toDevice)) continue;
+            const LineStyle& line = shape.lines[step.style];
+            const QPen pen = MakePen(context, line, cxform, toDevice);
+            const bool thin = IsThinStroke(line, DeviceWidth(context, line, toDevice));
+            const QTransform strokeToDevice = thin ? SnapToPixelCentre(step.path, toDevice) : toDevice;
+            if (context.Direct() && context.raster.Stroke(step.path, pen, strokeToDevice)) continue;
+            painter.setWorldTransform(strokeToDevice);
             painter.strokePath(step.path, pen);
+            painter.setWorldTransform(toDevice);
         }
     }
 }

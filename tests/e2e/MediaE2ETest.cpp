@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "tests/e2e/E2EHarness.h"
+#include "tests/e2e/ScreenProbes.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/Process.h"
 #include "tests/support/StreamBuilder.h"
@@ -37,6 +38,12 @@ namespace show {
 namespace {
 
 using namespace std::chrono_literals;
+using test::CentreIs;
+using test::CountNear;
+using test::Hex;
+using test::Misplaced;
+using test::Near;
+using test::PackageColor;
 using test::StillRunning;
 using test::TJson;
 using test::WaitForExit;
@@ -53,84 +60,10 @@ const QRgb Cyan = qRgb(40, 200, 210);
 const QRgb Magenta = qRgb(210, 50, 200);
 const QRgb CaptionWhite = qRgb(255, 255, 255);
 
-// Video coding shifts a solid colour by a few levels.
-constexpr int ColourTolerance = 28;
-
-bool Near(QRgb pixel, QRgb expected, int tolerance = ColourTolerance)
-{
-    return std::abs(qRed(pixel) - qRed(expected)) <= tolerance &&
-           std::abs(qGreen(pixel) - qGreen(expected)) <= tolerance &&
-           std::abs(qBlue(pixel) - qBlue(expected)) <= tolerance;
-}
-
-std::string Hex(QRgb pixel)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "#%06X", pixel & 0xFFFFFFu);
-    return text;
-}
-
-// A colour as a show stores it: 0x00BBGGRR.
-std::int32_t PackageColor(QRgb rgb) { return qBlue(rgb) << 16 | qGreen(rgb) << 8 | qRed(rgb); }
-
 test::TRgb FixtureColor(QRgb rgb)
 {
     return {static_cast<std::uint8_t>(qRed(rgb)), static_cast<std::uint8_t>(qGreen(rgb)),
             static_cast<std::uint8_t>(qBlue(rgb))};
-}
-
-// Whether the screen's centre shows `colour`.
-std::function<bool(const QImage&)> CentreIs(QRgb colour)
-{
-    return [colour](const QImage& shot) { return Near(shot.pixel(512, 384), colour); };
-}
-
-int CountNear(const QImage& shot, QRgb colour, const QRect& area, int tolerance = ColourTolerance)
-{
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) count += Near(shot.pixel(x, y), colour, tolerance) ? 1 : 0;
-    return count;
-}
-
-// What keeps `shot` from showing a clip that fills `place` exactly (every
-// pixel just inside its edges of the clip's colour, every pixel just outside
-// them of the background's): one line a probe that fails, nothing when none.
-std::string Misplaced(const QImage& shot, const QRect& place, QRgb clip, QRgb around)
-{
-    const int left = place.left(), top = place.top(), right = place.right(), bottom = place.bottom();
-    const int midX = (left + right) / 2, midY = (top + bottom) / 2;
-    struct TProbe {
-        int X, Y;
-        bool Inside;
-        const char* Where;
-    };
-    const TProbe probes[] = {
-        {left, top, true, "top-left corner"},
-        {right, top, true, "top-right corner"},
-        {left, bottom, true, "bottom-left corner"},
-        {right, bottom, true, "bottom-right corner"},
-        {left, midY, true, "left edge"},
-        {right, midY, true, "right edge"},
-        {midX, top, true, "top edge"},
-        {midX, bottom, true, "bottom edge"},
-        {left - 1, midY, false, "left of the left edge"},
-        {right + 1, midY, false, "right of the right edge"},
-        {midX, top - 1, false, "above the top edge"},
-        {midX, bottom + 1, false, "below the bottom edge"},
-        {left - 1, top - 1, false, "beyond the top-left corner"},
-        {right + 1, bottom + 1, false, "beyond the bottom-right corner"},
-    };
-    std::string faults;
-    for (const TProbe& probe : probes) {
-        const QRgb pixel = shot.pixel(probe.X, probe.Y);
-        const bool matches = probe.Inside ? Near(pixel, clip) : (pixel & 0xFFFFFFu) == (around & 0xFFFFFFu);
-        if (!matches)
-            faults += std::string(probe.Where) + " (" + std::to_string(probe.X) + ", " + std::to_string(probe.Y) +
-                      ") is " + Hex(pixel) + ", not " + (probe.Inside ? "the clip's " + Hex(clip) : "the background") +
-                      "\n";
-    }
-    return faults;
 }
 
 class MediaEndToEnd : public test::TEndToEndTest {

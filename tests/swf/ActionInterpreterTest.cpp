@@ -276,6 +276,13 @@ TEST(ActionInterpreter, ObjectsArraysAndMembers)
                                     .Push({"o", "m", Register{1}, 1.0}).Do(Op::InitObject).Do(Op::SetVariable)
                                     .Push({"r", 0.0, "o"}).Do(Op::GetVariable).Push({"m"}).Do(Op::CallMethod).Do(Op::SetVariable),
          "number:9"},
+        {"for-in over an object's members",
+         A().Push({"o", "a", 1.0, "b", 2.0, 2.0}).Do(Op::InitObject).Do(Op::SetVariable).SetVariable("r", "")
+             .Push({"o"}).Do(Op::GetVariable).Record(0x55, {})
+             .Label("next").StoreRegister(1).Push({Null{}}).Do(Op::Equals2).If("done")
+             .Push({"r", "r"}).Do(Op::GetVariable).Push({Register{1}}).Do(Op::Add2).Do(Op::SetVariable).Jump("next")
+             .Label("done"),
+         "string:ba"},
         {"method that is missing", A().Push({"r", 0.0, "o"}).Do(Op::GetVariable).Push({"m"}).Do(Op::CallMethod).Do(Op::SetVariable),
          "undefined:undefined"},
     };
@@ -295,6 +302,20 @@ TEST(ActionInterpreter, AnEndlessLoopStopsAtTheCapAndTheMovieKeepsPlaying)
     stage.AdvanceAll();
     EXPECT_EQ(stage.RootClip().frame, 1u);
     EXPECT_TRUE(stage.RootClip().variables->members.contains("reached")) << "a new frame, a new budget";
+}
+
+TEST(ActionInterpreter, DoublingAStringForeverIsCappedAndSpendsTheBudget)
+{
+    // s = "ab"; loop: s = s + s; n++
+    const auto program = A().SetVariable("s", "ab").SetVariable("n", 0.0)
+                             .Label("top")
+                             .Push({"s", "s"}).Do(Op::GetVariable).Push({"s"}).Do(Op::GetVariable).Do(Op::StringAdd).Do(Op::SetVariable)
+                             .Push({"n", "n"}).Do(Op::GetVariable).Do(Op::Increment).Do(Op::SetVariable)
+                             .Jump("top");
+    Stage stage(ScriptMovie(program.Bytes(), 6));
+    const auto& vars = stage.RootClip().variables->members;
+    EXPECT_EQ(vars.at("s").AsString().size(), MaxStringBytes);
+    EXPECT_LT(vars.at("n").AsNumber(), 2000) << "each long string made costs actions";
 }
 
 }  // namespace

@@ -121,14 +121,39 @@ TEST_F(Buttons, DraggingOutAndBackAndReleasingOutside)
     EXPECT_EQ(Log(), "aover,apress,adragOut,adragOver,adragOut,areleaseOutside,");
 }
 
-TEST_F(Buttons, PressingOutsideThenMovingInDoesNotPress)
+TEST_F(Buttons, APressFromElsewhereNeitherRollsOverNorPresses)
 {
     TheStage->MousePressed();
     TheStage->MouseMoved(Inside);
-    EXPECT_EQ(Shown(), OverShape);
+    EXPECT_EQ(Shown(), UpShape);
+    EXPECT_EQ(Log(), "");
     TheStage->MouseReleased();
-    EXPECT_EQ(Shown(), OverShape);
+    EXPECT_EQ(Shown(), OverShape) << "over it once released";
     EXPECT_EQ(Log(), "aover,");
+}
+
+TEST(MenuButtons, APressDraggedAcrossMenuButtonsMovesToEach)
+{
+    MovieBuilder movie;
+    DefineShapes(movie);
+    Button first = LoggingButton("m1"), second = LoggingButton("m2");
+    first.trackAsMenu = second.trackAsMenu = true;
+    for (Button* button : {&first, &second}) {
+        button->actions.push_back({IdleToOverDown, Append(button == &first ? "m1dragOn" : "m2dragOn")});
+        button->actions.push_back({OverDownToIdle, Append(button == &first ? "m1dragOff" : "m2dragOff")});
+    }
+    movie.Define(20, first).Define(21, second);
+    movie.Main().Place(0, 1, 20).Place(0, 2, 21, Translate(1000, 0));
+    Stage stage(movie.Build());
+    const auto log = [&] { return ToString(stage.RootClip().variables->members["log"], 6); };
+    stage.MouseMoved({100, 100});
+    stage.MousePressed();
+    stage.MouseMoved({1100, 100});
+    EXPECT_EQ(At(stage.Root, {1, 1})->characterId, UpShape);
+    EXPECT_EQ(At(stage.Root, {2, 1})->characterId, DownShape);
+    stage.MouseReleased();
+    EXPECT_EQ(At(stage.Root, {2, 1})->characterId, OverShape);
+    EXPECT_EQ(log(), "m1over,m1press,m1dragOff,m2dragOn,m2release,");
 }
 
 TEST_F(Buttons, LeavingTheStageRollsOut)
@@ -230,6 +255,7 @@ TEST(ButtonStateTable, Transitions)
         {S::OverDown, M::Leave, S::OutDown, OverDownToOutDown},
         {S::OutDown, M::Release, S::Idle, OutDownToIdle},
         {S::OutDown, M::Leave, std::nullopt, 0},
+        {S::Idle, M::EnterPressed, std::nullopt, 0},
     };
     for (const auto& c : cases) {
         const auto t = NextButtonState(c.from, c.input);
@@ -238,6 +264,13 @@ TEST(ButtonStateTable, Transitions)
         EXPECT_EQ(t->to, *c.to);
         EXPECT_EQ(t->condition, c.condition);
     }
+    const auto menuLeave = NextButtonState(S::OverDown, M::Leave, ButtonKind::Menu);
+    ASSERT_TRUE(menuLeave);
+    EXPECT_EQ(menuLeave->to, S::Idle);
+    EXPECT_EQ(menuLeave->condition, OverDownToIdle);
+    const auto menuEnter = NextButtonState(S::Idle, M::EnterPressed, ButtonKind::Menu);
+    ASSERT_TRUE(menuEnter);
+    EXPECT_EQ(menuEnter->to, S::OverDown);
     EXPECT_EQ(DisplayedState(S::Idle), ButtonUp);
     EXPECT_EQ(DisplayedState(S::OverDown), ButtonDown);
 }

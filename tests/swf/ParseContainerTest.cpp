@@ -60,6 +60,19 @@ TEST(ParseContainer, HeaderLengthIsTheUncompressedLength)
     }
 }
 
+TEST(ParseContainer, LzmaDictionaryAskedBeyondTheDataStillDecodes)
+{
+    // The dictionary size in the properties is held to what the data can use;
+    // a movie asking for 4 GiB decodes the same.
+    std::vector<uint8_t> bytes = SmallMovie().Finish(Signature::Zws);
+    for (size_t i = 13; i < 17; ++i) bytes[i] = 0xFF;
+    const ParseResult result = ParseMovie(bytes);
+    ASSERT_TRUE(result.movie);
+    EXPECT_EQ(result.movie->header.stage, (Rect{0, 4000, 0, 3000}));
+    EXPECT_NE(result.movie->Find(1), nullptr);
+    EXPECT_TRUE(result.movie->notes.empty());
+}
+
 TEST(ParseContainer, RefusesWhatIsNotASwf)
 {
     struct Case { std::vector<uint8_t> bytes; const char* error; } cases[] = {

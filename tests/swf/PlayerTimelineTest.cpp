@@ -330,7 +330,7 @@ TEST(PlayerTimeline, PlacingACharacterTheMovieLacksIsSkipped)
     EXPECT_EQ(Listing(player.Root()), (DepthIds{{2, 1}}));
 }
 
-TEST(PlayerTimeline, BackgroundFollowsTheFramesShown)
+TEST(PlayerTimeline, TheFirstBackgroundColourStays)
 {
     const Rgba blue{0, 0, 255, 255}, red{255, 0, 0, 255}, white{255, 255, 255, 255};
     MovieBuilder movie;
@@ -339,13 +339,11 @@ TEST(PlayerTimeline, BackgroundFollowsTheFramesShown)
     Player player(movie.Build());
     EXPECT_EQ(player.Background(), blue);
     player.Advance();
+    player.Advance();
+    EXPECT_EQ(player.CurrentFrame(), 2u);
+    EXPECT_EQ(player.Background(), blue) << "a later SetBackgroundColor is not used";
+    player.GotoFrame(0);
     EXPECT_EQ(player.Background(), blue);
-    player.Advance();
-    EXPECT_EQ(player.Background(), red);
-    player.Advance();
-    EXPECT_EQ(player.Background(), blue) << "frame 0 again";
-    player.GotoFrame(2);
-    EXPECT_EQ(player.Background(), red);
 
     MovieBuilder plain;
     plain.Main().Frames(2);

@@ -141,7 +141,8 @@ TEST_F(RenderFixture, LinearRgbInterpolationBlendsInLinearLight)
     Place(Root, 1, 1);
     const QImage image = Render();
     EXPECT_TRUE(ColorNear(image, 100, 100, Rgba{188, 0, 188, 255}, 12));
-    EXPECT_TRUE(ColorNear(image, 2, 100, Red, 12));
+    EXPECT_TRUE(ColorNear(image, 0, 100, Red, 12));
+    EXPECT_TRUE(ColorNear(image, 10, 100, Rgba{250, 0, 75, 255}, 12)) << "blue rises fast in linear light";
 }
 
 TEST_F(RenderFixture, RadialGradientFromCentreToCircle)
@@ -194,6 +195,21 @@ TEST_F(RenderFixture, GradientOddStops)
         EXPECT_TRUE(ColorNear(image, 90, 100, c.left)) << c.name;
         EXPECT_TRUE(ColorNear(image, 110, 100, c.right)) << c.name;
     }
+}
+
+TEST_F(RenderFixture, StopsSharingARatioShowAsBands)
+{
+    // A gradient 5100 pixels long with its middle at x = 100: entry i starts
+    // i/255 along it, so each entry is 20 pixels wide and entry 128 spans 110..130.
+    FillStyle fill = GradientAcross(FillKind::LinearGradient, 5100, SpreadMode::Pad,
+                                    {{0, Red}, {128, Green}, {128, Blue}, {255, Black}});
+    fill.matrix.tx = 100 * Twips;
+    Define(1, RectShape(0, 0, 200, 200, fill));
+    Place(Root, 1, 1);
+    const QImage image = Render();
+    EXPECT_TRUE(ColorNear(image, 120, 100, Green, 12)) << "the first stop at the ratio takes one entry";
+    EXPECT_TRUE(ColorNear(image, 140, 100, Blue, 12)) << "the last one starts the next blend";
+    EXPECT_TRUE(ColorNear(image, 100, 100, Green, 12)) << "the blend before reaches the first one";
 }
 
 // A 2x2 bitmap, left column red and right column green, one bitmap pixel to 20 screen pixels.
@@ -381,6 +397,17 @@ TEST_F(RenderFixture, StrokesKeepAtLeastOneDevicePixel)
     EXPECT_TRUE(ColorNear(image, 100, 104, Black));
     EXPECT_TRUE(ColorNear(image, 100, 107, White)) << "width 10 pixels around y=100";
     EXPECT_TRUE(ColorNear(image, 100, 144, White)) << "the scaled stroke is thinner";
+}
+
+TEST_F(RenderFixture, OnePixelStrokeOnAPixelEdgeStaysCrisp)
+{
+    Define(1, HorizontalLine(40, 20, Black));  // one pixel wide, centred on the edge between rows 39 and 40
+    Place(Root, 1, 1);
+    const QImage image = Render();
+    const int darker = std::min(image.pixelColor(100, 39).red(), image.pixelColor(100, 40).red());
+    const int lighter = std::max(image.pixelColor(100, 39).red(), image.pixelColor(100, 40).red());
+    EXPECT_LT(darker, 40) << "one row takes the whole line";
+    EXPECT_GT(lighter, 215) << "the other stays clear";
 }
 
 TEST_F(RenderFixture, MorphShapeDrawsAtItsRatio)

@@ -2,9 +2,17 @@
 // extracting and exporting, and refusing bad manifests without writing anything.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <thread>
 #include <fstream>
+#include <functional>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include "package/ScreenSaverFile.h"
@@ -154,6 +162,8 @@ TEST_F(Showpack, InfoJsonGivenTheMediaBuildsTheSameSettingsAgain)
     const std::string first = Folder.File("first");
     ASSERT_EQ(Showpack_({"build", WriteManifest(SampleManifest()), "-o", first, "--player", Player}).ExitCode, 0);
     TJson manifest = InfoJson(first);
+    manifest.erase("Signature");  // read-only: every show gets the format's own
+    manifest.erase("Version");
     const TJson original = SampleManifest();
     manifest["MediaList"] = original["MediaList"];
     manifest["MusicList"] = original["MusicList"];
@@ -371,6 +381,8 @@ TEST_F(Showpack, BadManifestsAreRefusedAndNothingIsWritten)
         {"show over 2 GiB", withItem({{"Kind", 3}, {"File", "media/huge.mpg"}}), "2 GiB"},
         {"absolute relative item", withItem({{"Kind", 1}, {"File", "/tmp/a.jpg"}, {"Store", "relative"}}), "relative"},
         {"not an object", TJson::array(), "one JSON object"},
+        {"the format version", TJson{{"Version", 0x10001}}, "\"Version\" is a read-only field"},
+        {"the signature", TJson{{"Signature", 0xFFEEFFEEu}}, "\"Signature\" is a read-only field"},
     };
     for (const auto& c : cases) {
         const TRun build = Showpack_({"build", WriteManifest(c.Manifest, "bad.json"), "-o", show, "--player", Player});
@@ -378,6 +390,21 @@ TEST_F(Showpack, BadManifestsAreRefusedAndNothingIsWritten)
         EXPECT_NE(build.Err.find(c.Message), std::string::npos) << c.Name << ": " << build.Err;
         EXPECT_TRUE(ReadBytes(show) == "an older show that must stay") << c.Name;
     }
+
+    // Two values for one key: the parser would keep the last one without a word.
+    const std::pair<const char*, const char*> duplicates[] = {
+        {R"({"Title": "a", "ImageInterval": 3, "Title": "b"})", "\"Title\" appears twice"},
+        {R"({"MediaList": [{"Kind": 1, "File": "media/a.jpg", "File": "media/b.swf"}]})", "\"File\" appears twice"},
+    };
+    for (const auto& [text, message] : duplicates) {
+        WriteBytes(Folder.File("twice.json"), text);
+        const TRun build = Showpack_({"build", Folder.File("twice.json"), "-o", show, "--player", Player});
+        EXPECT_NE(build.ExitCode, 0) << text;
+        EXPECT_NE(build.Err.find(message), std::string::npos) << text << ": " << build.Err;
+    }
+    WriteBytes(Folder.File("nested.json"), R"({"CaptionFont": {"Name": "A"}, "MediaList": [{"Kind": 1, "File": "media/a.jpg"}, {"Kind": 1, "File": "media/a.jpg"}]})");
+    EXPECT_EQ(Showpack_({"build", Folder.File("nested.json"), "-o", Folder.File("nested"), "--player", Player}).ExitCode, 0)
+        << "equal keys in different objects are no duplicates";
 
     WriteBytes(Folder.File("syntax.json"), "{\"Title\": \"x\",\n  \"Note\" \"y\"}");
     const TRun syntax = Showpack_({"build", Folder.File("syntax.json"), "-o", show, "--player", Player});
@@ -418,6 +445,361 @@ TEST_F(Showpack, FifosAndFoldersAreRefusedNotWaitedOn)
         EXPECT_NE(run.Err.find(c.Message), std::string::npos) << c.Name << ": " << run.Err;
     }
     EXPECT_FALSE(fs::exists(show));
+}
+
+struct TFileIdentity {
+    uid_t Owner;
+    gid_t Group;
+    mode_t Mode;
+    bool operator==(const TFileIdentity&) const = default;
+};
+
+TFileIdentity IdentityOf(const std::string& path)
+{
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return {info.st_uid, info.st_gid, static_cast<mode_t>(info.st_mode & 07777)};
+}
+
+// Rewrites of an existing show or package file: the file keeps who owns it and
+// its permissions, and a file the user may not write is refused, not replaced.
+class ShowpackRewrite : public Showpack {
+protected:
+    void SetUp() override
+    {
+        Showpack::SetUp();
+        Show = Folder.File("show");
+        ASSERT_EQ(Showpack_({"build", WriteManifest(SampleManifest()), "-o", Show, "--player", Player}).ExitCode, 0);
+        Package = Folder.File("show.pkg");
+        ASSERT_EQ(Showpack_({"export-package", Show, Package}).ExitCode, 0);
+    }
+
+    // Another owner can be given only by root; elsewhere the user's own ids stay.
+    static TFileIdentity Foreign(mode_t mode)
+    {
+        if (::geteuid() == 0) return {65534, 65534, mode};
+        return {::geteuid(), ::getegid(), mode};
+    }
+
+    std::string Show, Package;
+};
+
+TEST_F(ShowpackRewrite, KeepsOwnerGroupAndMode)
+{
+    const struct {
+        const char* Name;
+        std::function<std::string()> Target;  // prepares nothing; names the file rewritten
+        std::vector<std::string> Arguments;
+        TFileIdentity Before;
+    } cases[] = {
+        {"set-package", [&] { return Show; }, {"set-package", Show, Package}, Foreign(04751)},
+        {"build over an existing show", [&] { return Show; },
+         {"build", WriteManifest(SampleManifest()), "-o", Show, "--player", Player}, Foreign(0710)},
+        {"export-package over an existing package", [&] { return Package; }, {"export-package", Show, Package}, Foreign(0640)},
+    };
+    for (const auto& c : cases) {
+        const std::string target = c.Target();
+        ASSERT_EQ(::chown(target.c_str(), c.Before.Owner, c.Before.Group), 0) << c.Name;
+        ASSERT_EQ(::chmod(target.c_str(), c.Before.Mode), 0) << c.Name;
+        const TRun run = Showpack_(c.Arguments);
+        EXPECT_EQ(run.ExitCode, 0) << c.Name << ": " << run.Err;
+        EXPECT_TRUE(IdentityOf(target) == c.Before)
+            << c.Name << ": owner " << IdentityOf(target).Owner << " group " << IdentityOf(target).Group << " mode 0"
+            << std::oct << IdentityOf(target).Mode;
+    }
+}
+
+TEST_F(ShowpackRewrite, ReadOnlyTargetsAreRefusedByEveryWriter)
+{
+    const std::string showBytes = ReadBytes(Show), packageBytes = ReadBytes(Package);
+    ASSERT_EQ(::chmod(Show.c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(Package.c_str(), 0444), 0);
+    const std::string otherPackage = Folder.File("other.pkg");
+    ASSERT_EQ(Showpack_({"export-package", Show, otherPackage}).ExitCode, 0);
+    const struct {
+        const char* Name;
+        std::vector<std::string> Arguments;
+        std::string Target;
+    } cases[] = {
+        {"set-package", {"set-package", Show, otherPackage}, Show},
+        {"build", {"build", WriteManifest(SampleManifest()), "-o", Show, "--player", Player}, Show},
+        {"export-package", {"export-package", Show, Package}, Package},
+    };
+    for (const auto& c : cases) {
+        const TRun run = Showpack_(c.Arguments);
+        EXPECT_NE(run.ExitCode, 0) << c.Name;
+        EXPECT_NE(run.Err.find(c.Target + " is read-only"), std::string::npos) << c.Name << ": " << run.Err;
+    }
+    EXPECT_TRUE(ReadBytes(Show) == showBytes);
+    EXPECT_TRUE(ReadBytes(Package) == packageBytes);
+    EXPECT_EQ(IdentityOf(Show).Mode, 0555u);
+}
+
+TEST_F(Showpack, ExtractNumbersTwoItemsWithTheSameLongestNameWithinTheNameLimit)
+{
+    // 255 bytes, the longest name a folder holds; "-2" must take bytes off the
+    // stem, and two bytes off this stem would cut its last "é" in half.
+    std::string longName;
+    for (int i = 0; i < 125; ++i) longName += "é";
+    longName += "a.jpg";
+    ASSERT_EQ(longName.size(), 255u);
+    for (const char* folder : {"media/one", "media/two"}) {
+        fs::create_directories(Folder.File(folder));
+        WriteBytes(Folder.File(std::string(folder) + "/" + longName), std::string("bytes of ") + folder);
+    }
+    const TJson manifest = {{"MediaList",
+                             {{{"Kind", 1}, {"File", "media/one/" + longName}}, {{"Kind", 1}, {"File", "media/two/" + longName}}}}};
+    const std::string show = Folder.File("show");
+    ASSERT_EQ(Showpack_({"build", WriteManifest(manifest), "-o", show, "--player", Player}).ExitCode, 0);
+    const TRun extract = Showpack_({"extract", show, Folder.File("out")});
+    EXPECT_EQ(extract.ExitCode, 0) << extract.Err;
+    std::string secondName;
+    for (int i = 0; i < 124; ++i) secondName += "é";
+    secondName += "-2.jpg";
+    EXPECT_EQ(ReadBytes(Folder.File("out/" + longName)), "bytes of media/one");
+    EXPECT_EQ(ReadBytes(Folder.File("out/" + secondName)), "bytes of media/two");
+}
+
+// Holds a write lease on a file: another process opening it waits (up to the
+// system's lease-break time) until the lease goes, and the holder sees that the
+// wait has begun. It stops a program at a known point without any timing.
+class TOpenGate {
+public:
+    explicit TOpenGate(const std::string& path) : Fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+        PreviousSigio = ::signal(SIGIO, SIG_IGN);  // the lease break is announced with SIGIO
+        Held = Fd >= 0 && ::fcntl(Fd, F_SETLEASE, F_WRLCK) == 0;
+    }
+    ~TOpenGate()
+    {
+        if (Fd >= 0) ::close(Fd);
+        ::signal(SIGIO, PreviousSigio);
+    }
+    bool IsHeld() const { return Held; }
+    // True once someone waits to open the file; false when `pid` ends first.
+    bool WaitForOpener(pid_t pid) const
+    {
+        for (int i = 0; i < 3000; ++i) {
+            if (::fcntl(Fd, F_GETLEASE) != F_WRLCK) return true;  // being broken: downgraded or given up
+            if (::kill(pid, 0) != 0) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+private:
+    int Fd;
+    bool Held = false;
+    sighandler_t PreviousSigio;
+};
+
+std::vector<std::string> HiddenFilesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with(".")) names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// A signal that ends showpack half-way through writing a show leaves no
+// temporary file: the unnamed file (O_TMPFILE) vanishes with the process, even
+// on SIGKILL; the named one (where unnamed files are refused) is removed by the
+// signal handler.
+TEST_F(Showpack, SignalsDuringBuildLeaveNoTemporaryFile)
+{
+    const std::string manifest = WriteManifest(SampleManifest());
+    const std::string show = Folder.File("show");
+    const struct {
+        const char* Name;
+        int Signal;
+        bool NamedFile;
+    } cases[] = {
+        {"SIGINT, unnamed", SIGINT, false},   {"SIGTERM, unnamed", SIGTERM, false}, {"SIGHUP, unnamed", SIGHUP, false},
+        {"SIGKILL, unnamed", SIGKILL, false}, {"SIGINT, named", SIGINT, true},      {"SIGTERM, named", SIGTERM, true},
+        {"SIGHUP, named", SIGHUP, true},
+    };
+    const int probe = ::open(Folder.Path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    const bool unnamedFiles = probe >= 0;
+    if (unnamedFiles) ::close(probe);
+    for (const auto& c : cases) {
+        if (!c.NamedFile && !unnamedFiles) continue;  // this file system always takes the named file
+        // showpack opens the player only after it made the new file: the gate stops it there.
+        const TOpenGate gate(Player);
+        if (!gate.IsHeld()) GTEST_SKIP() << "no file lease can be taken here (" << std::strerror(errno) << ")";
+        if (c.NamedFile) ::setenv("SHOW_TEMP_FILE", "named", 1);
+        const pid_t pid = test::Spawn({SHOWPACK_PATH, "build", manifest, "-o", show, "--player", Player});
+        ::unsetenv("SHOW_TEMP_FILE");
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(gate.WaitForOpener(pid)) << c.Name << ": showpack never reached the player";
+        if (c.NamedFile) EXPECT_EQ(HiddenFilesIn(Folder.Path()).size(), 1u) << c.Name << ": the named file is there";
+        else EXPECT_EQ(HiddenFilesIn(Folder.Path()), std::vector<std::string>{}) << c.Name << ": the new file has no name";
+        ::kill(pid, c.Signal);
+        int exitCode = 0;
+        EXPECT_TRUE(test::WaitForExit(pid, std::chrono::seconds(30), &exitCode)) << c.Name;
+        EXPECT_EQ(exitCode, 128 + c.Signal) << c.Name << ": ended by the signal";
+        EXPECT_EQ(HiddenFilesIn(Folder.Path()), std::vector<std::string>{}) << c.Name;
+        EXPECT_FALSE(fs::exists(show)) << c.Name;
+    }
+}
+
+// A show's text is untrusted: what info and extract print carries no control
+// character a terminal would act on, and no extracted file is named with one.
+TEST_F(Showpack, ControlCharactersInAShowNeverReachTheTerminalOrAFileName)
+{
+    const std::string hostileName = "evil\x1b[2J\x07.jpg";
+    WriteBytes(Folder.File("media/" + hostileName), "picture");
+    const TJson manifest = {{"Title", "Title\x1b]0;owned\x07\nnext line"},
+                            {"AuthorName", "C1 \u009b31m"},
+                            {"MediaList", {{{"Kind", 1}, {"Caption", "cap\x7f"}, {"File", "media/" + hostileName}}}}};
+    const std::string show = Folder.File("show");
+    const TRun build = Showpack_({"build", WriteManifest(manifest), "-o", show, "--player", Player});
+    ASSERT_EQ(build.ExitCode, 0) << build.Err;
+
+    const auto hasControl = [](const std::string& text) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if ((c < 0x20 && c != '\n') || c == 0x7F) return true;
+            if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F &&
+                static_cast<unsigned char>(text[i + 1]) >= 0x80)
+                return true;
+        }
+        return false;
+    };
+    const TRun info = Showpack_({"info", show});
+    EXPECT_EQ(info.ExitCode, 0) << info.Err;
+    EXPECT_FALSE(hasControl(info.Out)) << info.Out;
+    EXPECT_NE(info.Out.find("Title\\x1b]0;owned\\x07\\nnext line"), std::string::npos) << info.Out;
+    EXPECT_NE(info.Out.find("C1 \\u009b31m"), std::string::npos) << info.Out;
+
+    const TRun extract = Showpack_({"extract", show, Folder.File("out")});
+    EXPECT_EQ(extract.ExitCode, 0) << extract.Err;
+    EXPECT_FALSE(hasControl(extract.Out)) << extract.Out;
+    EXPECT_FALSE(hasControl(extract.Err)) << extract.Err;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(Folder.File("out"))) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"evil_[2J_.jpg"});
+}
+
+// A small file system of its own (tmpfs, mounted by root) that fills up.
+class TSmallFileSystem {
+public:
+    TSmallFileSystem(const std::string& path, const char* size) : Path(path)
+    {
+        fs::create_directory(path);
+        const std::string options = std::string("size=") + size;
+        Mounted = ::geteuid() == 0 && ::mount("tmpfs", path.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    }
+    ~TSmallFileSystem()
+    {
+        if (Mounted) ::umount2(Path.c_str(), MNT_DETACH);
+    }
+    bool IsMounted() const { return Mounted; }
+    void Empty() const
+    {
+        for (const auto& entry : fs::directory_iterator(Path)) fs::remove_all(entry.path());
+    }
+
+private:
+    std::string Path;
+    bool Mounted = false;
+};
+
+TEST_F(Showpack, AFullDiskIsSaidPlainlyWithTheFileItStoppedAt)
+{
+    const TSmallFileSystem small(Folder.File("small"), "96k");
+    if (!small.IsMounted()) GTEST_SKIP() << "a small tmpfs needs root and the right to mount; not here";
+    WriteBytes(Folder.File("media/big.mpg"), std::string(200 * 1024, 'v'));
+    TJson manifest = SampleManifest();
+    manifest["MediaList"].push_back({{"Kind", 3}, {"File", "media/big.mpg"}});
+    const std::string bigManifest = WriteManifest(manifest, "big.json");
+    const std::string bigShow = Folder.File("big");
+    ASSERT_EQ(Showpack_({"build", bigManifest, "-o", bigShow, "--player", Player}).ExitCode, 0);
+    WriteBytes(Folder.File("media/mid.mpg"), std::string(50 * 1024, 'm'));
+    manifest = {{"MediaList", {{{"Kind", 3}, {"File", "media/mid.mpg"}}}}};
+    const std::string midShow = Folder.File("mid");
+    ASSERT_EQ(Showpack_({"build", WriteManifest(manifest, "mid.json"), "-o", midShow, "--player", Player}).ExitCode, 0);
+    const std::string midPackage = Folder.File("mid.pkg");
+    ASSERT_EQ(Showpack_({"export-package", midShow, midPackage}).ExitCode, 0);
+
+    const std::string onSmall = Folder.File("small/show");
+    const struct {
+        const char* Name;
+        std::function<void()> Prepare;
+        std::vector<std::string> Arguments;
+        std::string NamedFile;
+    } cases[] = {
+        {"build", [] {}, {"build", bigManifest, "-o", onSmall, "--player", Player}, onSmall},
+        {"set-package", [&] { fs::copy_file(midShow, onSmall); }, {"set-package", onSmall, midPackage}, onSmall},
+        {"extract", [] {}, {"extract", bigShow, Folder.File("small/out")}, Folder.File("small/out/big.mpg")},
+    };
+    for (const auto& c : cases) {
+        small.Empty();
+        c.Prepare();
+        const TRun run = Showpack_(c.Arguments);
+        EXPECT_NE(run.ExitCode, 0) << c.Name;
+        EXPECT_NE(run.Err.find(c.NamedFile + ": no space left on device"), std::string::npos) << c.Name << ": " << run.Err;
+    }
+}
+
+TEST_F(Showpack, ExtractIntoALinkThatLeadsNowhereSaysWhatItIs)
+{
+    const std::string show = Folder.File("show");
+    ASSERT_EQ(Showpack_({"build", WriteManifest(SampleManifest()), "-o", show, "--player", Player}).ExitCode, 0);
+    fs::create_symlink(Folder.File("gone"), Folder.File("dangling"));
+    fs::create_symlink(Folder.File("loop-b"), Folder.File("loop-a"));
+    fs::create_symlink(Folder.File("loop-a"), Folder.File("loop-b"));
+    const struct {
+        std::string Folder;
+        std::string Message;
+    } cases[] = {
+        {Folder.File("dangling"), Folder.File("dangling") + " is a dangling symbolic link (to " + Folder.File("gone") + ")"},
+        {Folder.File("loop-a"), Folder.File("loop-a") + " is a symbolic link loop"},
+    };
+    for (const auto& c : cases) {
+        const TRun run = Showpack_({"extract", show, c.Folder});
+        EXPECT_NE(run.ExitCode, 0) << c.Folder;
+        EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+    }
+    EXPECT_FALSE(fs::exists(Folder.File("gone"))) << "the link was not followed to make a folder";
+}
+
+TEST_F(Showpack, InfoManifestBesideTheExtractedFilesBuildsTheSameShow)
+{
+    // Every kind of store: embedded (one file named twice), path, relative, path-kept, both pictures.
+    const TJson original = SampleManifest();
+    const std::string first = Folder.File("first");
+    ASSERT_EQ(Showpack_({"build", WriteManifest(original), "-o", first, "--player", Player}).ExitCode, 0);
+    const std::string out = Folder.File("out");
+    ASSERT_EQ(Showpack_({"extract", first, out}).ExitCode, 0);
+    const TRun manifest = Showpack_({"info", first, "--manifest"});
+    ASSERT_EQ(manifest.ExitCode, 0) << manifest.Err;
+    WriteBytes(out + "/show.json", manifest.Out);
+
+    const std::string second = Folder.File("second");
+    const TRun build = Showpack_({"build", out + "/show.json", "-o", second, "--player", Player});
+    ASSERT_EQ(build.ExitCode, 0) << build.Err << manifest.Out;
+    TJson a = InfoJson(first), b = InfoJson(second);
+    a.erase("FileName");
+    b.erase("FileName");
+    EXPECT_EQ(a.dump(2), b.dump(2));
+    EXPECT_TRUE(ReadBytes(second) == ReadBytes(first)) << "the same player, media and settings: the same bytes";
+}
+
+// README's table of manifest keys is what showpack itself prints.
+TEST_F(Showpack, ReadmeListsTheManifestKeysShowpackPrints)
+{
+    const std::string readme = ReadBytes(README_PATH);
+    const std::string begin = "<!-- manifest-keys:begin -->\n", end = "<!-- manifest-keys:end -->";
+    const auto from = readme.find(begin), to = readme.find(end);
+    ASSERT_NE(from, std::string::npos) << "README marks the table's start";
+    ASSERT_NE(to, std::string::npos) << "README marks the table's end";
+    const TRun keys = Showpack_({"manifest-keys", "--markdown"});
+    ASSERT_EQ(keys.ExitCode, 0) << keys.Err;
+    EXPECT_EQ(readme.substr(from + begin.size(), to - from - begin.size()), keys.Out)
+        << "regenerate it with: showpack manifest-keys --markdown";
+    for (const char* field : FieldNames)
+        EXPECT_NE(keys.Out.find(std::string("| `") + field + "` |"), std::string::npos) << field;
+    EXPECT_EQ(keys.Out.find("| ? |"), std::string::npos) << "every field is described";
 }
 
 }  // namespace

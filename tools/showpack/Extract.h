@@ -1,11 +1,20 @@
 // Copying a show's embedded media (items and the two decorative pictures) into a folder.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "package/ScreenSaverFile.h"
 
 namespace show {
+
+// The name under which extraction writes each embedded range, keyed by its
+// (position, size): plain names, numbered where two would be the same. One range
+// named twice in the package is one file.
+using TExtractedNames = std::map<std::pair<std::int32_t, std::int32_t>, std::string>;
+TExtractedNames ExtractedNames(const TScreenSaverFile& package);
 
 // Extracts into `folder` (made when missing) under plain, unique names; prints
 // one line per file. A file already there (a link too, dangling or not) is left

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <set>
+#include <vector>
 #include <limits>
 #include <sys/stat.h>
 
@@ -33,6 +36,8 @@ constexpr const char* PictureKeys[] = {"BackgroundImageFile", "LogoImageFile"};
 constexpr const char* ItemKeys[] = {"Kind", "Caption", "File", "Store", "Width", "Height", "Reserved"};
 // Keys that `info --json` prints about the package object itself; a manifest may carry them.
 constexpr const char* IgnoredKeys[] = {"IsOpen", "FileName"};
+// Fields every show gets from showpack itself: the format's signature and version.
+constexpr const char* ReadOnlyKeys[] = {"Signature", "Version"};
 
 template <std::size_t N> bool Contains(const char* const (&keys)[N], const std::string& key)
 {
@@ -55,6 +60,8 @@ public:
         for (const auto& [key, value] : manifest.items()) {
             if (key == "MediaList" || key == "MusicList" || Contains(PictureKeys, key) || Contains(IgnoredKeys, key)) continue;
             if (!IsSettingKey(key)) throw Error("unknown key \"" + key + "\" at the top level");
+            if (Contains(ReadOnlyKeys, key))
+                throw Error("\"" + key + "\" is a read-only field: every show gets the format's own; leave it out");
             ApplySetting(*Plan.Package, key, value, Where(key));
         }
         // Media bytes are laid out in this order whatever the order of the keys:
@@ -83,13 +90,28 @@ private:
         std::ifstream in(ManifestPath);
         if (!in) throw TToolError("cannot open " + ManifestPath + ": " + std::strerror(errno));
         try {
-            return TJson::parse(in);
+            return TJson::parse(in, RefuseDuplicateKeys());
         } catch (const TJson::parse_error& e) {
             std::string message = e.what();
             const auto bracket = message.find("] ");
             if (bracket != std::string::npos) message = message.substr(bracket + 2);
             throw Error(message);
         }
+    }
+
+    // The parser keeps the last of two equal keys in one object; a manifest
+    // that says two things about one key is refused instead, naming it.
+    TJson::parser_callback_t RefuseDuplicateKeys() const
+    {
+        auto keysPerObject = std::make_shared<std::vector<std::set<std::string>>>();
+        return [this, keysPerObject](int, TJson::parse_event_t event, TJson& parsed) {
+            if (event == TJson::parse_event_t::object_start) keysPerObject->emplace_back();
+            if (event == TJson::parse_event_t::object_end && !keysPerObject->empty()) keysPerObject->pop_back();
+            if (event == TJson::parse_event_t::key && !keysPerObject->empty() &&
+                !keysPerObject->back().insert(parsed.get<std::string>()).second)
+                throw Error("the key \"" + parsed.get<std::string>() + "\" appears twice in one object");
+            return true;
+        };
     }
 
     std::string FileValue(const TJson& value, const std::string& place) const

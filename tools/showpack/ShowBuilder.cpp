@@ -11,7 +11,6 @@
 #include "package/ScreenSaverFile.h"
 #include "package/Trailer.h"
 #include "platform/AtomicFile.h"
-#include "platform/FileCopy.h"
 #include "platform/FileDescriptor.h"
 #include "tools/showpack/ProgressBar.h"
 #include "tools/showpack/ToolError.h"
@@ -86,7 +85,7 @@ void Append(TAtomicFile& out, const std::string& path, std::uint64_t length, TPr
 {
     const TFileDescriptor input(OpenForReading(path));
     const std::uint64_t base = copiedBefore;
-    const bool copied = CopyRange(input.Fd, 0, out.Fd(), length, [&](std::uint64_t done) {
+    const bool copied = out.CopyFrom(input.Fd, 0, length, [&](std::uint64_t done) {
         if (progress) progress->Update(base + done);
     });
     if (!copied) throw TToolError("cannot copy " + path + " (did it change or shrink while the show was built?)");

@@ -2,6 +2,7 @@
 // exports existing shows.
 #include <cstring>
 #include <fcntl.h>
+#include <initializer_list>
 #include <iomanip>
 #include <iostream>
 #include <optional>
@@ -16,29 +17,42 @@
 #include "package/Trailer.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileSystem.h"
+#include "platform/Version.h"
 #include "tools/showpack/Extract.h"
 #include "tools/showpack/Manifest.h"
+#include "tools/showpack/ManifestKeys.h"
+#include "tools/showpack/ManifestWriter.h"
 #include "tools/showpack/PackageJson.h"
 #include "tools/showpack/ShowBuilder.h"
 #include "tools/showpack/ShowFile.h"
 #include "tools/showpack/ToolError.h"
+#include "tools/showpack/VisibleText.h"
 
 namespace show {
 namespace {
 
-constexpr const char* Usage = R"(usage:
-  showpack build MANIFEST.json -o OUT [--player PATH]
+// Each command's synopsis and what it does: `showpack --help` prints them all,
+// `showpack COMMAND --help` its own.
+constexpr const char* BuildHelp = R"(  showpack build MANIFEST.json -o OUT [--player PATH]
       Builds the show executable OUT: the player, the embedded media, the
       package and its trailer. The player defaults to showplayer beside showpack.
-  showpack info SHOW [--json]
+)";
+constexpr const char* InfoHelp = R"(  showpack info SHOW [--json | --manifest]
       Lists every setting and every item of a show executable or a stand-alone
-      package file. Exit code 3 when SHOW is neither.
-  showpack extract SHOW DIR [--force]
+      package file. Exit code 3 when SHOW is neither. --manifest prints a manifest
+      that, beside the files extract writes, builds the same show again.
+)";
+constexpr const char* ExtractHelp = R"(  showpack extract SHOW DIR [--force]
       Copies every embedded item and the background and banner pictures into DIR.
       A file already there is left as it is and named, unless --force.
-  showpack export-package SHOW OUT.pkg
+)";
+constexpr const char* ExportHelp = R"(  showpack export-package SHOW OUT.pkg
       Writes the stand-alone package file of SHOW (settings and lists, no media).
-  showpack set-package SHOW PKG
+)";
+constexpr const char* ManifestKeysHelp = R"(  showpack manifest-keys [--markdown]
+      Lists every manifest key: what it means, its values and its default.
+)";
+constexpr const char* SetPackageHelp = R"(  showpack set-package SHOW PKG
       Puts the settings and lists of the stand-alone package file PKG into the
       show executable SHOW, keeping its player and every embedded byte.
 )";
@@ -115,25 +129,28 @@ int Build(const std::vector<std::string>& args)
 
 void PrintText(const std::string& path, TShowFileKind kind, const TJson& json)
 {
-    std::cout << path << ": " << ShowFileKindName(kind) << "\n\nSettings\n";
+    std::cout << path << ": " << ShowFileKindName(kind);
+    if (kind == TShowFileKind::Neither) std::cout << "; below are the values of a fresh package, not of this file";
+    std::cout << "\n\nSettings\n";
     for (const auto& [key, value] : json.items()) {
         if (key == "MediaList" || key == "MusicList" || key == "IsOpen" || key == "FileName") continue;
-        std::cout << "  " << std::left << std::setw(24) << key << (value.is_string() ? value.get<std::string>() : value.dump())
-                  << "\n";
+        std::cout << "  " << std::left << std::setw(24) << key
+                  << VisibleText(value.is_string() ? value.get<std::string>() : value.dump()) << "\n";
     }
     for (const char* list : {"MediaList", "MusicList"}) {
         const std::size_t count = json[list].size();
         std::cout << "\n" << list << " (" << count << (count == 1 ? " item)\n" : " items)\n");
-        for (std::size_t i = 0; i < json[list].size(); ++i) std::cout << "  [" << i << "] " << json[list][i].dump() << "\n";
+        for (std::size_t i = 0; i < json[list].size(); ++i) std::cout << "  [" << i << "] " << VisibleText(json[list][i].dump()) << "\n";
     }
 }
 
 int Info(const std::vector<std::string>& args)
 {
     std::string path;
-    bool asJson = false;
+    bool asJson = false, asManifest = false;
     for (const std::string& arg : args) {
         if (arg == "--json") asJson = true;
+        else if (arg == "--manifest") asManifest = true;
         else if (path.empty() && !arg.starts_with("-")) path = arg;
         else throw TToolError("info: unexpected argument " + arg, ExitUsage);
     }
@@ -142,14 +159,15 @@ int Info(const std::vector<std::string>& args)
     TSingleFile package;
     const TShowFileKind kind = OpenShowFile(path, package);
     const TJson json = PackageToJson(package);
-    if (asJson) std::cout << json.dump(2) << "\n";
+    if (asManifest) std::cout << ManifestOf(package).dump(2) << "\n";
+    else if (asJson) std::cout << json.dump(2) << "\n";
     else PrintText(path, kind, json);
 
     if (kind == TShowFileKind::Neither) {
         std::cerr << "showpack: " << path << " is " << ShowFileKindName(kind) << "; shown is a fresh package\n";
         return ExitNotAShow;
     }
-    if (asJson) std::cerr << "showpack: " << path << " is a " << ShowFileKindName(kind) << "\n";
+    if (asJson || asManifest) std::cerr << "showpack: " << path << " is a " << ShowFileKindName(kind) << "\n";
     if (package.IsCutShort()) std::cerr << "showpack: the package is cut short; shown is what was read completely\n";
     if (package.Signature != PackageSignature) std::cerr << "showpack: the package signature is wrong\n";
     return ExitOk;
@@ -200,24 +218,64 @@ int SetPackage(const std::vector<std::string>& args)
     return ExitOk;
 }
 
+int ManifestKeys(const std::vector<std::string>& args)
+{
+    for (const std::string& arg : args)
+        if (arg != "--markdown") throw TToolError("manifest-keys: unexpected argument " + arg, ExitUsage);
+    std::cout << ManifestKeysMarkdown();
+    return ExitOk;
+}
+
+bool AsksFor(const std::vector<std::string>& args, std::initializer_list<const char*> options)
+{
+    for (const std::string& arg : args)
+        for (const char* option : options)
+            if (arg == option) return true;
+    return false;
+}
+
 int Run(int argc, char** argv)
 {
-    const std::vector<std::string> all(argv + 1, argv + argc);
-    if (all.empty() || all[0] == "--help" || all[0] == "-h" || all[0] == "help") {
-        std::cout << Usage;
-        return all.empty() ? ExitUsage : ExitOk;
-    }
-    const std::vector<std::string> args(all.begin() + 1, all.end());
     struct TCommand {
         const char* Name;
         int (*Run)(const std::vector<std::string>&);
+        const char* Help;
     };
     constexpr TCommand Commands[] = {
-        {"build", Build}, {"info", Info}, {"extract", Extract}, {"export-package", ExportPackage},
-        {"set-package", SetPackage}};
-    for (const TCommand& command : Commands)
-        if (all[0] == command.Name) return command.Run(args);
-    throw TToolError("unknown command " + all[0] + "\n" + Usage, ExitUsage);
+        {"build", Build, BuildHelp},
+        {"info", Info, InfoHelp},
+        {"extract", Extract, ExtractHelp},
+        {"export-package", ExportPackage, ExportHelp},
+        {"set-package", SetPackage, SetPackageHelp},
+        {"manifest-keys", ManifestKeys, ManifestKeysHelp},
+    };
+    std::string usage = "usage:\n";
+    for (const TCommand& command : Commands) usage += command.Help;
+    usage += "  showpack --help | --version\n";
+
+    const std::vector<std::string> all(argv + 1, argv + argc);
+    if (all.empty() || all[0] == "--help" || all[0] == "-h" || all[0] == "help") {
+        std::cout << usage;
+        return all.empty() ? ExitUsage : ExitOk;
+    }
+    if (all[0] == "--version") {
+        std::cout << "showpack " << ShowVersion << "\n";
+        return ExitOk;
+    }
+    const std::vector<std::string> args(all.begin() + 1, all.end());
+    for (const TCommand& command : Commands) {
+        if (all[0] != command.Name) continue;
+        if (AsksFor(args, {"--help", "-h"})) {
+            std::cout << "usage:\n" << command.Help;
+            return ExitOk;
+        }
+        if (AsksFor(args, {"--version"})) {
+            std::cout << "showpack " << ShowVersion << "\n";
+            return ExitOk;
+        }
+        return command.Run(args);
+    }
+    throw TToolError("unknown command " + all[0] + "\n" + usage, ExitUsage);
 }
 
 }  // namespace

@@ -301,15 +301,23 @@ ShapeBuilder& ShapeBuilder::Rectangle(const Rect& r, uint32_t fill1, uint32_t li
     return LineTo(r.xMax, r.yMin).LineTo(r.xMax, r.yMax).LineTo(r.xMin, r.yMax).LineTo(r.xMin, r.yMin);
 }
 
-Bytes ShapeBuilder::EncodeWithStyles(int shapeVersion) const { return Encode(shapeVersion, true); }
+Bytes ShapeBuilder::EncodeWithStyles(int shapeVersion) const
+{
+    return Encode(shapeVersion, true, fills_.size(), lines_.size());
+}
 
-Bytes ShapeBuilder::EncodeGlyph() const { return Encode(1, false); }
+Bytes ShapeBuilder::EncodeGlyph() const { return Encode(1, false, 1, 0); }
 
-Bytes ShapeBuilder::Encode(int shapeVersion, bool withStyles) const
+Bytes ShapeBuilder::EncodeEdges(size_t fillCount, size_t lineCount) const
+{
+    return Encode(3, false, fillCount, lineCount);
+}
+
+Bytes ShapeBuilder::Encode(int shapeVersion, bool withStyles, size_t fillCount, size_t lineCount) const
 {
     BitWriter out;
-    unsigned fillBits = withStyles ? BitWriter::UnsignedBits(fills_.size()) : 1;
-    unsigned lineBits = withStyles ? BitWriter::UnsignedBits(lines_.size()) : 0;
+    unsigned fillBits = BitWriter::UnsignedBits(fillCount);
+    unsigned lineBits = BitWriter::UnsignedBits(lineCount);
     if (withStyles) {
         WriteStyleCount(out, fills_.size(), shapeVersion);
         for (const FillStyle& fill : fills_) WriteFillStyle(out, fill, shapeVersion);
@@ -623,6 +631,44 @@ TagWriter& TagWriter::DefineText(uint16_t id, const Rect& bounds, const Matrix& 
     }
     out.U8(0);
     return Tag(text2 ? 33 : 11, out.Data(), true);
+}
+
+TagWriter& TagWriter::DefineMorphShape(uint16_t id, const Rect& startBounds, const Rect& endBounds,
+                                       const std::vector<MorphFill>& fills, const std::vector<MorphLine>& lines,
+                                       const ShapeBuilder& start, const ShapeBuilder& end)
+{
+    BitWriter styles;
+    styles.U8(static_cast<uint32_t>(fills.size()));
+    for (const MorphFill& fill : fills) {
+        styles.U8(FillTypeCode(fill.start));
+        switch (fill.start.kind) {
+        case FillKind::Solid:
+            styles.RgbaColor(fill.start.color).RgbaColor(fill.end.color);
+            break;
+        case FillKind::Bitmap:
+            styles.U16(fill.start.bitmapId).WriteMatrix(fill.start.matrix).WriteMatrix(fill.end.matrix);
+            break;
+        default:
+            styles.WriteMatrix(fill.start.matrix).WriteMatrix(fill.end.matrix);
+            styles.U8(static_cast<uint32_t>(fill.start.gradient.stops.size()));
+            for (size_t i = 0; i < fill.start.gradient.stops.size(); ++i) {
+                const GradientStop& a = fill.start.gradient.stops[i];
+                const GradientStop b = i < fill.end.gradient.stops.size() ? fill.end.gradient.stops[i] : a;
+                styles.U8(a.ratio).RgbaColor(a.color).U8(b.ratio).RgbaColor(b.color);
+            }
+            break;
+        }
+    }
+    styles.U8(static_cast<uint32_t>(lines.size()));
+    for (const MorphLine& line : lines)
+        styles.U16(line.start.width).U16(line.end.width).RgbaColor(line.start.color).RgbaColor(line.end.color);
+    const Bytes& styleBytes = styles.Data();
+    const Bytes startEdges = start.EncodeEdges(fills.size(), lines.size());
+    BitWriter out;
+    out.U16(id).WriteRect(startBounds).WriteRect(endBounds);
+    out.U32(static_cast<uint32_t>(styleBytes.size() + startEdges.size()));  // to the end edges, from after this field
+    out.Append(styleBytes).Append(startEdges).Append(end.EncodeEdges(0, 0));
+    return Tag(46, out.Data(), true);
 }
 
 TagWriter& TagWriter::DefineSprite(uint16_t id, const TagWriter& inner)

@@ -63,6 +63,8 @@ public:
 
     Bytes EncodeWithStyles(int shapeVersion) const;  // SHAPEWITHSTYLE
     Bytes EncodeGlyph() const;                        // SHAPE: one fill bit, no lines
+    // SHAPE (no style arrays) with selections sized for tables held elsewhere (morph shapes).
+    Bytes EncodeEdges(size_t fillCount, size_t lineCount) const;
 
     struct Record {
         enum Kind : uint8_t { StyleChange, Straight, Curve } kind = StyleChange;
@@ -76,7 +78,7 @@ public:
 
 private:
     Record& OpenStyleChange();
-    Bytes Encode(int shapeVersion, bool withStyles) const;
+    Bytes Encode(int shapeVersion, bool withStyles, size_t fillCount, size_t lineCount) const;
 
     std::vector<FillStyle> fills_;
     std::vector<LineStyle> lines_;
@@ -144,6 +146,11 @@ public:
     TagWriter& DefineFont(uint16_t id, const FontSpec& font, bool font3);  // DefineFont2, or 3
     TagWriter& DefineText(uint16_t id, const Rect& bounds, const Matrix& matrix,
                           const std::vector<TextRecordSpec>& records, bool text2);
+    // DefineMorphShape (the first kind): solid, gradient or bitmap fill pairs
+    // and plain line pairs; the start shape's selections index them.
+    TagWriter& DefineMorphShape(uint16_t id, const Rect& startBounds, const Rect& endBounds,
+                                const std::vector<MorphFill>& fills, const std::vector<MorphLine>& lines,
+                                const ShapeBuilder& start, const ShapeBuilder& end);
     TagWriter& DefineSprite(uint16_t id, const TagWriter& inner);  // counts the inner ShowFrames
     TagWriter& DefineButton2(uint16_t id, const std::vector<ButtonRecord>& records,
                              const std::vector<ButtonAction>& actions, bool trackAsMenu = false);

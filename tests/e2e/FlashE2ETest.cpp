@@ -1,0 +1,206 @@
+// Flash items end to end: movies made by the test tree's SWF writer, played by
+// the real player on the suite's Xvfb. Each frame of a movie fills its stage
+// with one colour, so the screen tells which frame shows and where.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QRect>
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "swf/Movie.h"
+#include "tests/e2e/E2EHarness.h"
+#include "tests/e2e/ScreenProbes.h"
+#include "tests/support/Process.h"
+#include "tests/swf/support/SwfWriter.h"
+
+namespace show {
+namespace {
+
+using namespace std::chrono_literals;
+using test::CentreIs;
+using test::Misplaced;
+using test::Near;
+using test::PackageColor;
+using test::StillRunning;
+using test::TJson;
+using test::WaitForExit;
+
+const QRgb Backdrop = qRgb(40, 56, 104);
+const QRgb Red = qRgb(220, 40, 40);
+const QRgb Green = qRgb(40, 200, 60);
+const QRgb Yellow = qRgb(220, 210, 40);
+const QRgb Cyan = qRgb(40, 200, 210);
+const QRgb Magenta = qRgb(210, 50, 200);
+
+swf::Rgba ToRgba(QRgb colour)
+{
+    return {static_cast<uint8_t>(qRed(colour)), static_cast<uint8_t>(qGreen(colour)), static_cast<uint8_t>(qBlue(colour)), 255};
+}
+
+struct TMovieShape {
+    int Width = 550, Height = 400;
+    double FrameRate = 12;
+    std::vector<QRgb> Frames;  // the stage's colour in each frame
+    bool StopAtLast = false;
+    // A button over the whole stage whose release goes to frame 2 (and stops),
+    // in a movie that stops on its first frame.
+    bool ButtonToFrame2 = false;
+};
+
+swf::test::Bytes MakeMovie(const TMovieShape& shape)
+{
+    const swf::Rect stage{0, shape.Width * 20, 0, shape.Height * 20};
+    swf::test::SwfWriter movie(8, stage, shape.FrameRate);
+    movie.SetBackgroundColor({255, 255, 255, 255});
+    for (size_t frame = 0; frame < shape.Frames.size(); ++frame) {
+        swf::test::ShapeBuilder fill;
+        swf::FillStyle colour;
+        colour.color = ToRgba(shape.Frames[frame]);
+        fill.Rectangle(stage, fill.AddFill(colour));
+        movie.DefineShape(static_cast<uint16_t>(frame + 1), 3, fill, stage);
+    }
+    if (shape.ButtonToFrame2) {
+        swf::ButtonRecord record;
+        record.states = swf::ButtonUp | swf::ButtonOver | swf::ButtonDown | swf::ButtonHit;
+        record.characterId = 1;
+        record.depth = 1;
+        movie.DefineButton2(100, {record},
+                            {swf::ButtonAction{swf::OverDownToOverUp, swf::test::ActionBytes().GotoFrame(2).Stop().Finish()}});
+    }
+    for (size_t frame = 0; frame < shape.Frames.size(); ++frame) {
+        swf::PlaceObject place;
+        place.depth = 1;
+        place.move = frame > 0;
+        place.characterId = static_cast<uint16_t>(frame + 1);
+        if (shape.ButtonToFrame2 && frame == 0) {
+            place.characterId = 100;
+            movie.DoAction(swf::test::ActionBytes().Stop().Finish());
+        }
+        if (shape.ButtonToFrame2 && frame > 0) {
+            place.depth = 2;  // above the button
+            place.move = false;
+        }
+        if (!(shape.ButtonToFrame2 && frame == 1)) movie.PlaceObject2(place);
+        if (shape.StopAtLast && frame + 1 == shape.Frames.size()) movie.DoAction(swf::test::ActionBytes().Stop().Finish());
+        movie.ShowFrame();
+    }
+    return movie.Finish(swf::test::Signature::Cws);
+}
+
+class FlashEndToEnd : public test::TEndToEndTest {
+protected:
+    TJson MovieItem(const std::string& name, const TMovieShape& shape)
+    {
+        const swf::test::Bytes bytes = MakeMovie(shape);
+        std::ofstream(Folder.File(name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return {{"Kind", 2}, {"File", name}, {"Width", shape.Width}, {"Height", shape.Height}};
+    }
+    TJson PictureItem(const std::string& name, QRgb colour)
+    {
+        QImage image(200, 150, QImage::Format_RGB32);
+        image.fill(colour);
+        EXPECT_TRUE(image.save(QString::fromStdString(Folder.File(name)), "PNG"));
+        return {{"Kind", 1}, {"File", name}};
+    }
+    static void EndWithEscape(pid_t show)
+    {
+        Input({"key", "Escape"});
+        EXPECT_TRUE(WaitForExit(show, 5s)) << "Esc ends the show";
+    }
+    static TJson Settings(int autoFlip, int allowMouse, TJson items)
+    {
+        return {{"BackgroundSolidColor", PackageColor(Backdrop)},
+                {"FlashDisplaySize", 0},
+                {"AutoFlip", autoFlip},
+                {"FlashAllowMouse", allowMouse},
+                {"ImageInterval", 1},  // seconds a picture stays
+                {"TransitionStyles", TJson::array({0})},
+                {"MediaList", std::move(items)}};
+    }
+};
+
+TEST_F(FlashEndToEnd, AMovieFillsItsStoredSizeAndAutoFlipMovesOnFromAStillOneAndAMissingOneIsSkipped)
+{
+    TJson items = TJson::array();
+    items.push_back({{"Kind", 2}, {"File", Folder.File("gone.swf")}, {"Store", "path-kept"}, {"Width", 550}, {"Height", 400}});
+    items.push_back(MovieItem("still.swf", {550, 400, 12, {Red}}));
+    items.push_back(PictureItem("green.png", Green));
+    const pid_t show = StartShow(Settings(1, 0, items));
+
+    // 550 x 400 at its own size, centred on 1024 x 768: (237, 184) to (787, 584).
+    const QRect place(237, 184, 550, 400);
+    QImage last;
+    const std::optional<QImage> playing = WaitForScreen(
+        [&](const QImage& grab) { return Misplaced(grab, place, Red, Backdrop).empty(); }, 10s,
+        [&last](const QImage& grab) { last = grab; });
+    ASSERT_TRUE(playing) << "the movie never filled its place: " << (last.isNull() ? "" : Misplaced(last, place, Red, Backdrop));
+    const auto shown = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitForScreen(CentreIs(Green), 10s)) << "AutoFlip ends the one-frame movie";
+    EXPECT_LT(std::chrono::steady_clock::now() - shown, 3s) << "within about a second of loading";
+    EndWithEscape(show);
+}
+
+TEST_F(FlashEndToEnd, AutoFlipWaitsForAMovieToStopOrToWrap)
+{
+    // Ten frames at 10 fps ending on yellow, where it stops; then a picture;
+    // then a loop of cyan and magenta; then the picture again.
+    TMovieShape stopping{550, 400, 10, {Red, Red, Red, Red, Red, Red, Red, Red, Red, Yellow}, true};
+    TMovieShape looping{550, 400, 6, {Cyan, Cyan, Cyan, Magenta, Magenta, Magenta}};
+    TJson items = TJson::array();
+    items.push_back(MovieItem("stopping.swf", stopping));
+    items.push_back(PictureItem("green.png", Green));
+    items.push_back(MovieItem("looping.swf", looping));
+    const pid_t show = StartShow(Settings(1, 0, items));
+
+    std::vector<QRgb> centres;
+    const auto note = [&centres](const QImage& grab) { centres.push_back(grab.pixel(512, 384)); };
+    ASSERT_TRUE(WaitForScreen(CentreIs(Green), 15s, note)) << "the picture follows the movie";
+    EXPECT_TRUE(std::any_of(centres.begin(), centres.end(), [](QRgb c) { return Near(c, Yellow); }))
+        << "the movie was left only after it stopped on its last frame";
+
+    centres.clear();
+    ASSERT_TRUE(WaitForScreen(CentreIs(Magenta), 15s)) << "the looping movie plays";
+    ASSERT_TRUE(WaitForScreen(CentreIs(Green), 15s, note)) << "and ends after it wraps";
+    EXPECT_TRUE(std::any_of(centres.begin(), centres.end(), [](QRgb c) { return Near(c, Cyan); }))
+        << "it was seen starting over on cyan";
+    EndWithEscape(show);
+}
+
+TEST_F(FlashEndToEnd, WithoutAutoFlipAMovieStays)
+{
+    TJson items = TJson::array();
+    items.push_back(MovieItem("still.swf", {550, 400, 12, {Red}}));
+    items.push_back(PictureItem("green.png", Green));
+    const pid_t show = StartShow(Settings(0, 0, items));
+    ASSERT_TRUE(WaitForScreen(CentreIs(Red), 10s)) << "the movie plays";
+    EXPECT_FALSE(WaitForScreen(CentreIs(Green), 3s)) << "and nothing follows it";
+    EXPECT_TRUE(StillRunning(show));
+    EndWithEscape(show);
+}
+
+TEST_F(FlashEndToEnd, FlashAllowMouseGivesTheMouseToTheMovie)
+{
+    TMovieShape buttonMovie{550, 400, 12, {Red, Yellow, Cyan}};
+    buttonMovie.ButtonToFrame2 = true;
+    TJson items = TJson::array();
+    items.push_back(MovieItem("button.swf", buttonMovie));
+    const pid_t show = StartShow(Settings(0, 1, items));
+    ASSERT_TRUE(WaitForScreen(CentreIs(Red), 10s)) << "the movie waits on its button";
+    Input({"mousemove", "500", "400"});
+    Input({"mousemove", "560", "420"});
+    EXPECT_TRUE(StillRunning(show)) << "moving the mouse over the movie does not end the show";
+    Input({"click", "1"});
+    EXPECT_TRUE(WaitForScreen(CentreIs(Cyan), 5s)) << "the click reached the button, whose action went to frame 2";
+    EXPECT_TRUE(StillRunning(show));
+    EndWithEscape(show);
+}
+
+}  // namespace
+}  // namespace show

@@ -1,0 +1,106 @@
+// Fuzz target for the SWF engine: any bytes, parsed with the default limits
+// and with tight ones, must neither crash nor read outside a buffer, and what
+// parsed must hold together: bitmaps as large as their pixel vectors, style
+// numbers inside their shape's tables, labels pointing at frames. A movie that
+// parsed is then played for its first frames, with the mouse over it, and
+// each frame drawn small, as the show would.
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+
+#include "swf/Parser.h"
+#include "swf/Player.h"
+#include "swf/render/Renderer.h"
+#include "swf/render/StageImage.h"
+
+#include <QGuiApplication>
+#include <memory>
+
+namespace {
+
+void Check(bool condition)
+{
+    if (!condition) std::abort();
+}
+
+void CheckEdges(const std::vector<show::swf::ShapeEdge>& edges, size_t fills, size_t lines)
+{
+    for (const show::swf::ShapeEdge& edge : edges) {
+        Check(edge.fill0 <= fills && edge.fill1 <= fills && edge.line <= lines);
+    }
+}
+
+void CheckTimeline(const show::swf::Timeline& timeline)
+{
+    for (const auto& [label, frame] : timeline.labels) Check(frame < timeline.frames.size());
+}
+
+void CheckMovie(const show::swf::Movie& movie, const show::swf::ParseLimits& limits)
+{
+    using namespace show::swf;
+    CheckTimeline(movie.timeline);
+    for (const auto& [id, character] : movie.dictionary) {
+        if (const auto* bitmap = std::get_if<Bitmap>(character.get())) {
+            const Image& image = bitmap->image;
+            Check(image.width > 0 && image.height > 0);
+            Check(image.pixels.size() == static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
+            Check(image.pixels.size() <= limits.maxBitmapPixels);
+        } else if (const auto* shape = std::get_if<Shape>(character.get())) {
+            CheckEdges(shape->edges, shape->fills.size(), shape->lines.size());
+            Check(shape->edges.size() <= limits.maxShapeRecords);
+        } else if (const auto* morph = std::get_if<MorphShape>(character.get())) {
+            CheckEdges(morph->startEdges, morph->fills.size(), morph->lines.size());
+        } else if (const auto* font = std::get_if<Font>(character.get())) {
+            for (const Glyph& glyph : font->glyphs) CheckEdges(glyph.shape.edges, glyph.shape.fills.size(), 0);
+        } else if (const auto* sprite = std::get_if<Sprite>(character.get())) {
+            CheckTimeline(sprite->timeline);
+        }
+    }
+}
+
+// The first frames played and drawn into a small picture (text needs a
+// toolkit application: one, offscreen, for the whole run).
+void PlayFirstFrames(show::swf::Movie movie)
+{
+    static int argc = 1;
+    static char name[] = "swf_fuzz";
+    static char* argv[] = {name, nullptr};
+    if (QGuiApplication::instance() == nullptr) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        new QGuiApplication(argc, argv);  // lives as long as the process
+    }
+    const auto shared = std::make_shared<const show::swf::Movie>(std::move(movie));
+    show::swf::Player player(shared);
+    show::swf::Renderer renderer(shared);
+    for (int frame = 0; frame < 4; ++frame) {
+        const show::swf::Rect& stage = shared->header.stage;
+        player.MouseMove({stage.xMin + (stage.Width() / 4.0) * frame, stage.yMin + stage.Height() / 2.0});
+        if (frame == 1) player.MouseDown();
+        if (frame == 2) player.MouseUp();
+        const QImage image = show::swf::RenderStage(player, renderer, QSize(96, 72));
+        Check(image.width() == 96);
+        player.Advance();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::span<const std::uint8_t> bytes(data, size);
+    show::swf::ParseOptions defaults;
+    const show::swf::ParseResult result = show::swf::ParseMovie(bytes, defaults);
+    Check(result.movie.has_value() != !result.error.empty());
+    if (result.movie) CheckMovie(*result.movie, defaults.limits);
+
+    show::swf::ParseOptions tight;
+    tight.limits.maxUncompressedBytes = 4096;
+    tight.limits.maxBitmapPixels = 64;
+    tight.limits.maxSpriteNesting = 2;
+    tight.limits.maxShapeRecords = 16;
+    const show::swf::ParseResult limited = show::swf::ParseMovie(bytes, tight);
+    Check(limited.movie.has_value() == result.movie.has_value());
+    if (limited.movie) CheckMovie(*limited.movie, tight.limits);
+    if (limited.movie) PlayFirstFrames(std::move(*limited.movie));
+    return 0;
+}

@@ -1,0 +1,67 @@
+// The order scripts run in within a frame: init actions first (once), then
+// the main timeline's frame script, then its children's by depth, then clip
+// events; and a goto from a script runs the target frame's script after the
+// scripts already queued.
+#include "swf/PlayerStage.h"
+#include "tests/swf/support/ActionAssembler.h"
+#include "tests/swf/support/MovieBuilder.h"
+
+#include <gtest/gtest.h>
+
+namespace show::swf {
+namespace {
+
+using test::ActionAssembler;
+using test::MovieBuilder;
+using test::Op;
+using A = ActionAssembler;
+
+std::vector<uint8_t> Append(const std::string& text)
+{
+    return A().Push({"/:log", "/:log"}).Do(Op::GetVariable).Push({text + ","}).Do(Op::Add2).Do(Op::SetVariable).Bytes();
+}
+
+std::string Log(Stage& stage) { return ToString(stage.RootClip().variables->members["log"], 6); }
+
+TEST(PlayerScriptOrder, InitThenParentThenChildrenByDepthThenClipEvents)
+{
+    MovieBuilder movie;
+    movie.SpriteTimeline(10).Action(0, Append("childA")).Action(1, Append("childA1")).Frames(2);
+    movie.SpriteTimeline(11).Action(0, Append("childB")).Action(1, Append("childB1")).Frames(2);
+    PlaceObject withEvents;
+    withEvents.depth = 3;
+    withEvents.characterId = 11;
+    withEvents.clipActions.push_back({ClipEnterFrame, 0, Append("enterB")});
+    withEvents.clipActions.push_back({ClipLoad, 0, Append("loadB")});
+    movie.Main()
+        .Place(0, 5, 10)
+        .PlaceTag(0, withEvents)
+        .Action(0, Append("root"))
+        .InitAction(0, 10, Append("init"))
+        .Action(1, Append("root1"))
+        .Frames(2);
+    Stage stage(movie.Build());
+    EXPECT_EQ(Log(stage), "init,root,childB,loadB,childA,");
+    stage.AdvanceAll();
+    EXPECT_EQ(Log(stage), "init,root,childB,loadB,childA,root1,childB1,enterB,childA1,");
+    stage.AdvanceAll();  // the main timeline wraps: init actions do not run again
+    EXPECT_EQ(Log(stage), "init,root,childB,loadB,childA,root1,childB1,enterB,childA1,root,childB,enterB,childA,");
+}
+
+TEST(PlayerScriptOrder, AGotoRunsTheTargetScriptAfterThoseQueued)
+{
+    MovieBuilder movie;
+    movie.SpriteTimeline(10).Action(0, Append("child")).Frames(2);
+    movie.Main()
+        .Place(0, 1, 10)
+        .Action(0, A().GotoFrame(2).Bytes())
+        .Action(0, Append("root"))
+        .Action(2, Append("root2"))
+        .Frames(3);
+    Stage stage(movie.Build());
+    EXPECT_EQ(Log(stage), "root,child,root2,");
+    EXPECT_EQ(stage.RootClip().frame, 2u);
+}
+
+}  // namespace
+}  // namespace show::swf

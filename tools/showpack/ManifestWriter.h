@@ -1,0 +1,13 @@
+// The manifest of an existing show: its settings and lists as `showpack build`
+// reads them, with embedded media named as `showpack extract` writes them, so a
+// manifest printed beside extracted files builds the same show again.
+#pragma once
+
+#include "package/ScreenSaverFile.h"
+#include "tools/showpack/PackageJson.h"
+
+namespace show {
+
+TJson ManifestOf(const TScreenSaverFile& package);
+
+}  // namespace show

@@ -15,7 +15,11 @@
 namespace show::swf {
 namespace {
 
-bool Finite(RasterPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+// Points this far out are treated as not there: differences between usable
+// points stay finite.
+constexpr double FarthestCoordinate = 1e9;
+
+bool Usable(RasterPoint p) { return std::abs(p.x) < FarthestCoordinate && std::abs(p.y) < FarthestCoordinate; }
 
 double Length(double x, double y) { return std::sqrt(x * x + y * y); }
 
@@ -29,15 +33,21 @@ int CurvePieces(double bend, double scale)
 }
 
 // Integer part of a double kept in a range where the conversion is defined.
+// (Not-a-number goes to `low`.)
 int FloorClamped(double v, int low, int high)
 {
-    return static_cast<int>(std::floor(std::clamp(v, static_cast<double>(low), static_cast<double>(high))));
+    if (!(v > low)) return low;
+    return v >= high ? high : static_cast<int>(std::floor(v));
 }
 
 int CeilClamped(double v, int low, int high)
 {
-    return static_cast<int>(std::ceil(std::clamp(v, static_cast<double>(low), static_cast<double>(high))));
+    if (!(v > low)) return low;
+    return v >= high ? high : static_cast<int>(std::ceil(v));
 }
+
+// A table index from a position already scaled to 0..255 (not-a-number: 0).
+inline uint32_t PaddedEntry(double scaled) { return scaled > 0 ? (scaled < 255 ? static_cast<uint32_t>(scaled) : 255) : 0; }
 
 // A running winding value as coverage 0..255.
 inline uint8_t CoverageOf(float winding, RasterFillRule rule)
@@ -62,7 +72,10 @@ inline size_t TableIndex(double t, RasterSpread spread)
     // Shifted up by a multiple of 512 so that truncation is the floor.
     constexpr double Shift = 1 << 21;
     const int index =
-        scaled > 1e6 ? 1000192 : scaled < -1e6 ? -1000192 : static_cast<int>(scaled + Shift) - static_cast<int>(Shift);
+        scaled > 1e6    ? 1000192
+        : scaled < -1e6 ? -1000192
+        : scaled == scaled ? static_cast<int>(scaled + Shift) - static_cast<int>(Shift)
+                           : 0;  // not a number
     switch (spread) {
     case RasterSpread::Pad: return static_cast<size_t>(std::clamp(index, 0, 255));
     case RasterSpread::Repeat: return static_cast<size_t>(index & 255);
@@ -144,7 +157,7 @@ double SafeCoordinate(double v) { return std::isfinite(v) ? std::clamp(v, -1e8, 
 
 void RasterPath::MoveTo(RasterPoint to)
 {
-    if (!Finite(to)) {
+    if (!Usable(to)) {
         Open = false;
         return;
     }
@@ -160,7 +173,7 @@ void RasterPath::MoveTo(RasterPoint to)
 
 void RasterPath::LineTo(RasterPoint to)
 {
-    if (!Finite(to)) {
+    if (!Usable(to)) {
         Open = false;
         return;
     }
@@ -173,7 +186,7 @@ void RasterPath::LineTo(RasterPoint to)
 
 void RasterPath::QuadTo(RasterPoint control, RasterPoint to)
 {
-    if (!Open || !Finite(control) || !Finite(to)) {
+    if (!Open || !Usable(control) || !Usable(to)) {
         LineTo(to);
         return;
     }
@@ -190,7 +203,7 @@ void RasterPath::QuadTo(RasterPoint control, RasterPoint to)
 
 void RasterPath::CubicTo(RasterPoint control1, RasterPoint control2, RasterPoint to)
 {
-    if (!Open || !Finite(control1) || !Finite(control2) || !Finite(to)) {
+    if (!Open || !Usable(control1) || !Usable(control2) || !Usable(to)) {
         LineTo(to);
         return;
     }
@@ -309,7 +322,7 @@ void CoverageRaster::AddEdgeRows(const Edge& edge, int top, int bottom)
 void CoverageRaster::AddRowPiece(int row, double xa, double xb, double height)
 {
     const double low = std::min(xa, xb), high = std::max(xa, xb);
-    if (low >= Width) return;
+    if (!(low < Width) || std::isnan(high)) return;
     auto& rowFirst = RowFirst[static_cast<size_t>(row)];
     auto& rowLast = RowLast[static_cast<size_t>(row)];
     float* cells = Accumulation.data() + static_cast<size_t>(row) * static_cast<size_t>(Width);
@@ -460,7 +473,7 @@ void RasterPaint::Shade(int x, int y, int count, uint32_t* out) const
         const double step = (stepX * dx + stepY * dy) / lengthSquared;
         if (spread == RasterSpread::Pad) {
             for (int i = 0; i < count; ++i)
-                out[i] = static_cast<uint32_t>(std::clamp((t0 + step * i) * 255, 0.0, 255.0));
+                out[i] = PaddedEntry((t0 + step * i) * 255);
             for (int i = 0; i < count; ++i) out[i] = table[out[i]];
             return;
         }
@@ -486,7 +499,8 @@ void RasterPaint::Shade(int x, int y, int count, uint32_t* out) const
                 const auto sx = static_cast<float>(stepX * scale), sy = static_cast<float>(stepY * scale);
                 for (int i = 0; i < count; ++i) {
                     const float px = fx + sx * static_cast<float>(i), py = fy + sy * static_cast<float>(i);
-                    out[i] = static_cast<uint32_t>(std::min(std::sqrt(px * px + py * py) * 255.0f, 255.0f));
+                    const float entry = std::sqrt(px * px + py * py) * 255.0f;
+                    out[i] = entry < 255.0f ? static_cast<uint32_t>(entry) : 255;  // not a number too
                 }
                 for (int i = 0; i < count; ++i) out[i] = table[out[i]];
                 return;

@@ -34,7 +34,8 @@ enum class RasterFillRule : uint8_t { NonZero, EvenOdd };
 // Closed contours as polylines in device pixels (each contour is closed back
 // to its first point). Curves are flattened as they come, finely enough that
 // no point of the polyline strays more than `Tolerance` pixels from the curve.
-// Points that are not finite end the contour they would join.
+// Points that are not finite, or absurdly far out, end the contour they would
+// join.
 class RasterPath {
 public:
     static constexpr double Tolerance = 0.25;

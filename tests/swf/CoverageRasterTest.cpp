@@ -274,6 +274,36 @@ TEST(CoverageRaster, TallPathsSpanManyBands)
     EXPECT_EQ(At(grid, 22, 30), 0);
 }
 
+TEST(CoverageRaster, FarAwayAndNearlyFlatEdgesLeaveThePictureAlone)
+{
+    RasterPath path = Rectangle(2, 2, 8, 8);
+    // A sliver far off to the side whose edges are almost level.
+    path.MoveTo({9e8, 20});
+    path.LineTo({-9e8, 20 + 1e-12});
+    path.LineTo({9e8, 20 + 2e-12});
+    const auto grid = CoverageGrid(path, RasterFillRule::NonZero);
+    EXPECT_NEAR(CoveredArea(grid), 36, 0.5);
+    EXPECT_EQ(At(grid, 4, 4), 255);
+}
+
+TEST(RasterPaint, ExtremePlacementsStayInsideTheTable)
+{
+    RasterPaint paint;
+    paint.kind = RasterPaint::Kind::Radial;
+    for (size_t i = 0; i < paint.table.size(); ++i) paint.table[i] = static_cast<uint32_t>(i) | 0xff000000u;
+    paint.deviceToPaint = {1e300, 0, 0, 1e300, -1e308, 0};
+    std::vector<uint32_t> row(16);
+    for (const auto spread : {RasterSpread::Pad, RasterSpread::Reflect, RasterSpread::Repeat}) {
+        paint.spread = spread;
+        for (const auto kind : {RasterPaint::Kind::Radial, RasterPaint::Kind::Linear}) {
+            paint.kind = kind;
+            paint.to = {1, 0};
+            paint.Shade(0, 0, 16, row.data());
+            for (const uint32_t colour : row) EXPECT_EQ(colour >> 24, 0xffu);
+        }
+    }
+}
+
 TEST(CoverageRaster, BadPointsAreSkipped)
 {
     RasterPath path = Rectangle(2, 2, 8, 8);

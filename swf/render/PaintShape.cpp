@@ -1,7 +1,9 @@
 // Shape painting: geometry to QPainterPaths, fills with their brushes
 // (clipped bitmap fills pad their edge pixels outward) and strokes with pens
 // whose width follows the transform down to one device pixel (such thin
-// strokes sit on pixel centres).
+// strokes sit on pixel centres). Into an image without mask clips both go
+// through the anti-aliased rasterizer; otherwise, or for what it does not
+// paint, through the painter.
 #include "swf/render/PaintShape.h"
 
 #include <QPainter>
@@ -75,6 +77,10 @@ void PaintFill(PaintContext& context, const QPainterPath& path, const FillStyle&
                const ColorTransform& cxform, const QTransform& toDevice)
 {
     if (brush.style() == Qt::NoBrush) return;
+    // Bitmap fills stay with the painter: its vectorised sampling beats the
+    // rasterizer's on large pictures.
+    if (context.Direct() && fill.kind != FillKind::Bitmap && context.raster.Fill(path, path.fillRule(), brush, toDevice))
+        return;
     QPainter& painter = context.painter;
     if (fill.kind != FillKind::Bitmap) {
         painter.fillPath(path, brush);
@@ -196,13 +202,12 @@ void PaintShape(PaintContext& context, const Shape& shape, ShapePaths& paths, co
             if (step.style >= shape.lines.size()) continue;
             const LineStyle& line = shape.lines[step.style];
             const QPen pen = MakePen(context, line, cxform, toDevice);
-            if (IsThinStroke(line, DeviceWidth(context, line, toDevice))) {
-                painter.setWorldTransform(SnapToPixelCentre(step.path, toDevice));
-                painter.strokePath(step.path, pen);
-                painter.setWorldTransform(toDevice);
-            } else {
-                painter.strokePath(step.path, pen);
-            }
+            const bool thin = IsThinStroke(line, DeviceWidth(context, line, toDevice));
+            const QTransform strokeToDevice = thin ? SnapToPixelCentre(step.path, toDevice) : toDevice;
+            if (context.Direct() && context.raster.Stroke(step.path, pen, strokeToDevice)) continue;
+            painter.setWorldTransform(strokeToDevice);
+            painter.strokePath(step.path, pen);
+            painter.setWorldTransform(toDevice);
         }
     }
 }

@@ -41,6 +41,7 @@ struct RenderCaches {
 
     BitmapImages bitmaps;
     GlyphPaths glyphs;
+    RasterCaches raster;
     std::unordered_map<uint16_t, ShapePaths> shapes;
     std::map<std::pair<uint16_t, uint16_t>, MorphFrame> morphs;
 
@@ -82,7 +83,6 @@ public:
     void PaintChildren(const DisplayObject& parent, const QTransform& toDevice, const ColorTransform& cxform, int nesting)
     {
         if (nesting > MaxNesting) return;
-        QPainter& painter = Context.painter;
         std::vector<ActiveMask> masks;
         bool clipSaved = false;
         for (const auto& [depth, child] : parent.children) {
@@ -91,13 +91,13 @@ public:
             const bool isMask = child->clipDepth > 0;
             if (isMask) masks.push_back({child->clipDepth, MaskArea(*child, toDevice, nesting + 1)});
             if (ended > 0 || isMask) {
-                if (clipSaved) painter.restore();
+                if (clipSaved) RemoveMasks();
                 clipSaved = !masks.empty();
                 if (clipSaved) ApplyMasks(masks);
             }
             if (!isMask) PaintObject(*child, toDevice, cxform, nesting + 1);
         }
-        if (clipSaved) painter.restore();
+        if (clipSaved) RemoveMasks();
     }
 
 private:
@@ -113,6 +113,13 @@ private:
         painter.setWorldTransform(QTransform());
         for (const auto& mask : masks)
             painter.setClipPath(mask.area, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+        ++Context.activeMasks;
+    }
+
+    void RemoveMasks()
+    {
+        Context.painter.restore();
+        --Context.activeMasks;
     }
 
     void PaintObject(const DisplayObject& object, const QTransform& parentToDevice, const ColorTransform& parentCxform,
@@ -185,7 +192,8 @@ void Renderer::Render(QPainter& painter, const DisplayObject& root, const QTrans
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(Qt::NoPen);
-    PaintContext context{painter, Cached->bitmaps, std::sqrt(std::abs(rootToDevice.determinant()))};
+    PaintContext context{painter, Cached->bitmaps, std::sqrt(std::abs(rootToDevice.determinant())),
+                         RasterTarget::Of(painter, Cached->raster)};
     FramePainter frame(context, *MovieData, *Cached);
     frame.PaintChildren(root, rootToDevice, root.cxform, 0);
     painter.restore();

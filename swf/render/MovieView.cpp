@@ -169,7 +169,19 @@ void TMovieView::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), background);
         return;
     }
-    PaintStage(painter, *MoviePlayer, *MovieRenderer, size(), background);
+    // The frame is drawn into a picture of the view's own and put on screen in
+    // one piece: the renderer's fast path paints into such pictures directly.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (Frame.size() != pixels) {
+        Frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        Frame.setDevicePixelRatio(ratio);
+    }
+    {
+        QPainter framePainter(&Frame);
+        PaintStage(framePainter, *MoviePlayer, *MovieRenderer, size(), background);
+    }
+    painter.drawImage(0, 0, Frame);
 }
 
 bool TMovieView::RouteMouseTo(const QPointF& viewPoint)

@@ -13,6 +13,7 @@
 #include "platform/FramePacer.h"
 
 #include <QCursor>
+#include <QImage>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -97,6 +98,7 @@ private:
     bool MenuEnabled = false;
     bool MouseRouted = false;
     QCursor HostCursor;       // the cursor to put back when the hand leaves a button
+    QImage Frame;             // the frame last drawn, at the view's size in device pixels
 };
 
 }  // namespace show::swf

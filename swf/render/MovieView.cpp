@@ -107,6 +107,24 @@ void TMovieView::TakeLoaded(unsigned load, std::shared_ptr<const Movie> movie, c
     }, Qt::QueuedConnection);
 }
 
+// A hidden view does not play: its clock stops with it and starts again when
+// it shows.
+void TMovieView::hideEvent(QHideEvent* event)
+{
+    Pacer.Stop();
+    QWidget::hideEvent(event);
+}
+
+void TMovieView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (State == TLoadState::Ready && !Pacer.Ticking()) {
+        FramesDone = 0;
+        Pacer.Clock = Clock;
+        Pacer.Start(FramePeriodMs(MovieData->header.frameRate));
+    }
+}
+
 void TMovieView::OnPacerFrame(std::int64_t frame)
 {
     if (!MoviePlayer) return;

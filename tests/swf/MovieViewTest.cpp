@@ -167,6 +167,23 @@ TEST_F(MovieViewTest, PlaysOnItsClockAndObeysPlayStopAndGoto)
     EXPECT_EQ(View.CurrentFrame(), 3);
 }
 
+TEST_F(MovieViewTest, AHiddenViewDoesNotPlay)
+{
+    View.show();
+    LoadAndWait(SquareMovie(10));
+    AdvanceClock(1);
+    QTRY_COMPARE_WITH_TIMEOUT(View.CurrentFrame(), 1, 5000);
+    View.hide();
+    AdvanceClock(2);
+    QTest::qWait(300);
+    EXPECT_EQ(View.CurrentFrame(), 1);
+    View.show();  // its clock starts again from now
+    QTest::qWait(200);
+    EXPECT_EQ(View.CurrentFrame(), 1);
+    AdvanceClock(1);
+    QTRY_COMPARE_WITH_TIMEOUT(View.CurrentFrame(), 2, 5000);
+}
+
 TEST_F(MovieViewTest, ControlsBeforeReadyTakeEffectWhenReady)
 {
     QSignalSpy ready(&View, &TMovieView::ReadyStateChanged);

@@ -2,6 +2,7 @@
 // vector benchmark's stars (48 edges, some curved, a gradient fill and an
 // outline, a quarter of a 1920x1080 picture high) filled and stroked by both,
 // alternated over rounds, medians compared.
+#include "bench/Timing.h"
 #include "swf/render/CoverageRaster.h"
 #include "swf/render/RasterQt.h"
 
@@ -20,20 +21,8 @@
 namespace {
 
 using namespace show::swf;
-using Clock = std::chrono::steady_clock;
-
-double Milliseconds(const std::function<void()>& work)
-{
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using show::bench::Median;
+using show::bench::Milliseconds;
 
 // A star of 24 points in twips, every third edge a curve.
 QPainterPath Star()

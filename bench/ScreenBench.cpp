@@ -31,12 +31,4 @@ unsigned long ScreenPixel(Display* display, int x, int y)
     return pixel;
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double Best(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
-
 }  // namespace show::bench

@@ -1,7 +1,9 @@
 // What the benchmarks that watch the screen share: an Xvfb of their own at
 // 1920x1080, one screen pixel read with XGetImage (well under a millisecond),
-// and the median and best of a series.
+// and the timing helpers of bench/Timing.h.
 #pragma once
+
+#include "bench/Timing.h"
 
 #include <X11/Xlib.h>
 #include <string>
@@ -16,8 +18,5 @@ std::string StartXvfb(pid_t& server);
 
 // The pixel at (x, y) of the root window as 0xRRGGBB; 0 when it cannot be read.
 unsigned long ScreenPixel(Display* display, int x, int y);
-
-double Median(std::vector<double> values);
-double Best(const std::vector<double>& values);
 
 }  // namespace show::bench

@@ -7,6 +7,7 @@
 //  - loading a 5 MB compressed movie to the view's ready event, against
 //    inflating its bytes with zlib and decoding its JPEGs with TurboJPEG
 //    alone (goal: at most 1.5x).
+#include "bench/Timing.h"
 #include "swf/Parser.h"
 #include "swf/Player.h"
 #include "swf/render/MovieView.h"
@@ -35,20 +36,8 @@ namespace {
 using namespace show::swf;
 using writer::Bytes;
 
-using Clock = std::chrono::steady_clock;
-
-double Milliseconds(const std::function<void()>& work)
-{
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using show::bench::Median;
+using show::bench::Milliseconds;
 
 FillStyle Gradient(FillKind kind, Rgba from, Rgba to, const Matrix& matrix)
 {

@@ -4,6 +4,7 @@
 // through the toolkit decoder.
 #include "swf/Parser.h"
 #include "swf/render/ImageDecode.h"
+#include "tests/swf/support/ParsedMovie.h"
 #include "tools/swfwriter/SwfWriter.h"
 
 #include <QBuffer>
@@ -16,6 +17,7 @@
 namespace show::swf {
 namespace {
 
+using test::ParseOk;
 using writer::Bytes;
 using writer::LosslessKind;
 using writer::SwfWriter;
@@ -28,16 +30,8 @@ Image SmallPicture()
 
 const Image* FindImage(const Movie& movie, uint16_t id)
 {
-    const Character* character = movie.Find(id);
-    if (!character || !std::holds_alternative<Bitmap>(*character)) return nullptr;
-    return &std::get<Bitmap>(*character).image;
-}
-
-Movie ParseOk(const Bytes& bytes, const ParseOptions& options = {})
-{
-    ParseResult result = ParseMovie(bytes, options);
-    if (!result.movie) throw std::runtime_error(result.error);
-    return std::move(*result.movie);
+    const Bitmap* bitmap = test::FindCharacter<Bitmap>(movie, id);
+    return bitmap != nullptr ? &bitmap->image : nullptr;
 }
 
 TEST(ParseBitmap, LosslessFormats)

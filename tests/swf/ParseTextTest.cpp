@@ -2,6 +2,7 @@
 // 1024 em), DefineFont with DefineFontInfo, DefineText records carrying the
 // whole state, and DefineEditText with its text converted to UTF-8.
 #include "swf/Parser.h"
+#include "tests/swf/support/ParsedMovie.h"
 #include "tools/swfwriter/SwfWriter.h"
 
 #include <gtest/gtest.h>
@@ -9,22 +10,16 @@
 namespace show::swf {
 namespace {
 
+using test::ParseOk;
 using writer::Bytes;
 using writer::SwfWriter;
-
-Movie ParseOk(const Bytes& bytes)
-{
-    ParseResult result = ParseMovie(bytes);
-    if (!result.movie) throw std::runtime_error(result.error);
-    return std::move(*result.movie);
-}
 
 template <typename T>
 const T& Get(const Movie& movie, uint16_t id)
 {
-    const Character* character = movie.Find(id);
-    if (!character || !std::holds_alternative<T>(*character)) throw std::runtime_error("missing character");
-    return std::get<T>(*character);
+    const T* character = test::FindCharacter<T>(movie, id);
+    if (character == nullptr) throw std::runtime_error("missing character");
+    return *character;
 }
 
 // A square glyph from 0..size on both axes, and a triangle.

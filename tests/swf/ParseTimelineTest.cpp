@@ -2,6 +2,7 @@
 // flags of SWF 5 widened), RemoveObject 1/2, actions, labels, backgrounds,
 // frame bookkeeping, sprites with their own timelines, and buttons.
 #include "swf/Parser.h"
+#include "tests/swf/support/ParsedMovie.h"
 #include "tools/swfwriter/SwfWriter.h"
 
 #include <gtest/gtest.h>
@@ -9,15 +10,9 @@
 namespace show::swf {
 namespace {
 
+using test::ParseOk;
 using writer::Bytes;
 using writer::SwfWriter;
-
-Movie ParseOk(const Bytes& bytes)
-{
-    ParseResult result = ParseMovie(bytes);
-    if (!result.movie) throw std::runtime_error(result.error);
-    return std::move(*result.movie);
-}
 
 PlaceObject FullPlace()
 {

@@ -13,6 +13,7 @@
 #include "app/Globals.h"
 #include "app/RuntimeFolder.h"
 #include "app/QuitOnSignal.h"
+#include "app/WindowPlatform.h"
 #include "imaging/PictureLoader.h"
 #include "media/MpvTeardown.h"
 #include "platform/FileSystem.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv)
     KeepLargeBlocksForReuse();
     qInstallMessageHandler(DropMessage);
     ShowPackage.reset();
+    UseWindowPlatform();
     int qtArgc = argc > 0 ? 1 : 0;  // the toolkit gets the program name only: no argument changes a show
     QApplication application(qtArgc, argv);
     std::setlocale(LC_NUMERIC, "C");  // the media engine needs C number formatting

@@ -6,9 +6,11 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
+#include <filesystem>
 
 #include "package/PackageText.h"
 #include "package/ScreenSaverFile.h"
+#include "platform/IdleInhibit.h"
 #include "platform/Random.h"
 #include "platform/ScreenSaver.h"
 #include "player/Background.h"
@@ -48,6 +50,8 @@ TFormMain::TFormMain(TScreenSaverFile& package, const TShowContext& context)
       Caption(*this), Playlist(package, Caption), MusicPlaylist(package, context)
 {
     SetScreenSaverActive(false);
+    IdleInhibit = std::make_unique<TIdleInhibit>(std::filesystem::path(context.ContainerPath).filename().string(),
+                                                 DecodePackageText(package.Title));
     SavedCursor = ToPoint(QCursor::pos());
     const TScreenSize screen = context.Screen;
     QCursor::setPos(screen.Width - 1, screen.Height - 1);  // parked in the bottom-right corner
@@ -172,6 +176,7 @@ void TFormMain::FormClose()
         // Restoring the cursor and the screen saver below must happen whatever failed.
     }
     unsetCursor();
+    IdleInhibit.reset();  // waits, a second at most, for the session to hear it
     SetScreenSaverActive(true);
     QCursor::setPos(SavedCursor.X, SavedCursor.Y);
     FormState = TFormState::Closed;

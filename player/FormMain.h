@@ -26,6 +26,7 @@ namespace show {
 
 class TScreenSaverFile;
 class TFlashPresenter;
+class TIdleInhibit;
 class TMoviePresenter;
 class TPicturePresenter;
 struct TShowContext;
@@ -92,6 +93,7 @@ private:
     TMoviePresenter* VideoPresenter = nullptr;      // owned by the sequencer
     TMoviePresenter* RealMediaPresenter = nullptr;  // owned by the sequencer
     bool StartQueued = false;
+    std::unique_ptr<TIdleInhibit> IdleInhibit;  // the session kept awake while the show runs
 };
 
 }  // namespace show

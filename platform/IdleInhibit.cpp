@@ -5,6 +5,7 @@
 #include <QDBusObjectPath>
 #include <QString>
 #include <QVariantMap>
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <sys/stat.h>
+#include <system_error>
 
 namespace show {
 
@@ -212,7 +213,11 @@ TIdleInhibit::TIdleInhibit(const std::string& application, const std::string& re
     const QString name = QString::fromStdString(application);
     QString why = QString::fromStdString(reason.empty() ? application : reason);
     why.remove(QChar(u'\0'));  // a D-Bus string ends at its first NUL
-    Worker = std::thread(RunInhibit, Shared, QString::fromStdString(address), connectionName, name, why);
+    try {
+        Worker = std::thread(RunInhibit, Shared, QString::fromStdString(address), connectionName, name, why);
+    } catch (const std::system_error&) {
+        Shared->State = TInhibitState::Ended;  // no thread to be had: the X switch alone, as without a bus
+    }
 }
 
 TIdleInhibit::~TIdleInhibit() { Release(); }

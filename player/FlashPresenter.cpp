@@ -48,7 +48,7 @@ void TFlashPresenter::PlayFlash(const TItemRecord& item)
 {
     TRect rect = MediaDisplayRect(item.Width, item.Height, Package.FlashDisplaySize, Context.Screen);
     if (Package.FlashRandomPosition != 0) rect = MoveToRandomPosition(rect, Context.Screen);
-    Control->setGeometry(rect.Left, rect.Top, rect.Width(), rect.Height());
+    PlaceOnStage(*Control, rect, Context.Stage);
     Control->show();
     Control->setFocus();
     CheckTimer.stop();

@@ -51,14 +51,15 @@ std::optional<show::TStage> StageFor(const show::THostRequest& host)
 {
     using namespace show;
     if (host.Kind == THostKind::None) return PrimaryScreenStage();
-    const std::optional<std::uint64_t> window =
-        host.Kind == THostKind::RootWindow ? X11RootWindow() : std::optional<std::uint64_t>(host.Window);
-    if (!window) {
+    const std::optional<std::uint64_t> root = X11RootWindow();
+    if (!root) {
         std::fputs("showplayer: playing in a screen saver's window needs an X display\n", stderr);
         return std::nullopt;
     }
-    std::optional<TStage> stage = HostWindowStage(*window);
-    if (!stage) std::fprintf(stderr, "showplayer: there is no window 0x%llx to play in\n", static_cast<unsigned long long>(*window));
+    const std::uint64_t window = host.Kind == THostKind::RootWindow ? *root : host.Window;
+    std::optional<TStage> stage = HostWindowStage(window);
+    if (!stage)
+        std::fprintf(stderr, "showplayer: there is no window 0x%llx to play in\n", static_cast<unsigned long long>(window));
     return stage;
 }
 

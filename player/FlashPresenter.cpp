@@ -83,9 +83,10 @@ void TFlashPresenter::FlashCheckTimer()
         Control->Stop();
         EndItem(NextStepDelayMs);
     }
-    // The show stays in front while a movie plays.
+    // The show stays in front while a movie plays, unless it plays in a
+    // screen-saver host's window: stacking is the host's there.
     QWidget* window = Stage.window();
-    if (window != nullptr && !window->isActiveWindow()) {
+    if (window != nullptr && !Context.Stage.Hosted() && !window->isActiveWindow()) {
         window->raise();
         window->activateWindow();
     }

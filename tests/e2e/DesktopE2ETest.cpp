@@ -179,6 +179,31 @@ TEST_F(HighDensity, APictureKeepsItsOnePixelDetailAndDistancesAreDevicePixels)
     EXPECT_EQ(MouseLocation(), QPoint(300, 200)) << "the cursor is back where it was";
 }
 
+TEST_F(HighDensity, AVideoIsPlacedAndDrawnInDevicePixels)
+{
+    test::TClipShape shape;
+    shape.Width = 320;
+    shape.Height = 240;
+    shape.Seconds = 20;
+    shape.Color = {220, 210, 40};  // test::Yellow
+    const std::string clip = Folder.File("clip.mp4");
+    ASSERT_TRUE(test::MakeVideoClip(clip, shape));
+    const pid_t show = StartShow({{"BackgroundStyle", 0},
+                                  {"BackgroundSolidColor", test::PackageColor(Backdrop)},
+                                  {"MovieDisplaySize", 0},
+                                  {"MediaList", TJson::array({{{"Kind", 3}, {"File", clip}}})}});
+    // At its own size, 320 x 240 device pixels, centred on the 2048 x 1536 screen.
+    const QRect place((2048 - 320) / 2, (1536 - 240) / 2, 320, 240);
+    QImage last;
+    const std::optional<QImage> shot = WaitForScreen(
+        [&](const QImage& s) { return test::Misplaced(s, place, test::Yellow, Backdrop).empty(); }, 15s,
+        [&last](const QImage& s) { last = s; });
+    EXPECT_TRUE(shot.has_value()) << (last.isNull() ? std::string("nothing grabbed")
+                                                    : test::Misplaced(last, place, test::Yellow, Backdrop));
+    Input({"key", "Escape"});
+    EXPECT_TRUE(WaitForExit(show, 5s));
+}
+
 // ------------------------------------------------------ a screen-saver host
 
 class ScreenSaverHost : public DesktopEndToEnd {

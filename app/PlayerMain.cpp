@@ -1,11 +1,13 @@
 // showplayer: plays the show appended to its own executable. It reads only
-// --help and --version; every other argument changes nothing: the show carries
-// everything it needs.
+// --help and --version, and the window a screen-saver host gives it
+// (app/ScreenSaverHost.h); every other argument changes nothing: the show
+// carries everything it needs.
 #include <QApplication>
 #include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -13,12 +15,14 @@
 #include "app/Globals.h"
 #include "app/RuntimeFolder.h"
 #include "app/QuitOnSignal.h"
+#include "app/ScreenSaverHost.h"
 #include "app/WindowPlatform.h"
 #include "imaging/PictureLoader.h"
 #include "media/MpvTeardown.h"
 #include "platform/FileSystem.h"
 #include "platform/MemoryReuse.h"
 #include "platform/ShowFolders.h"
+#include "platform/X11Desktop.h"
 #include "player/FormMain.h"
 #include "player/ShowContext.h"
 
@@ -34,9 +38,30 @@ std::string ExecutablePath()
 // long; a stream that never answers cannot keep the program alive.
 constexpr std::chrono::milliseconds MediaTeardownLimit{1000};
 
-bool NeedsMediaEngine(const show::TScreenSaverFile& package)
+bool NeedsMediaEngine(const show::TScreenSaverFile& package, bool playsMusic)
 {
-    return package.MediaList.HasMovie() || package.MusicList.Count() > 0;
+    return package.MediaList.HasMovie() || (playsMusic && package.MusicList.Count() > 0);
+}
+
+// The lock that the instances a screen-saver host starts (one per monitor)
+// share: the first to take it plays the show's music, the others play none.
+constexpr const char* MusicLockName = "showplayer-music.lock";
+
+// Where the show plays; nothing, after saying why, when the host's window cannot be used.
+std::optional<show::TStage> StageFor(const show::THostRequest& host)
+{
+    using namespace show;
+    if (host.Kind == THostKind::None) return PrimaryScreenStage();
+    const std::optional<std::uint64_t> root = X11RootWindow();
+    if (!root) {
+        std::fputs("showplayer: playing in a screen saver's window needs an X display\n", stderr);
+        return std::nullopt;
+    }
+    const std::uint64_t window = host.Kind == THostKind::RootWindow ? *root : host.Window;
+    std::optional<TStage> stage = HostWindowStage(window);
+    if (!stage)
+        std::fprintf(stderr, "showplayer: there is no window 0x%llx to play in\n", static_cast<unsigned long long>(window));
+    return stage;
 }
 
 // The extensions of the show's pictures; embedded ones are JPEG.
@@ -57,17 +82,27 @@ std::vector<std::string> PictureExtensions(const show::TScreenSaverFile& package
 // The player logs nothing: the toolkit's own diagnostics are dropped too.
 void DropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
 
-constexpr const char* PlayerHelp = R"(usage: showplayer [--help | --version]
+constexpr const char* PlayerHelp = R"(usage: showplayer [--help | --version | -window-id ID | -root]
 Plays the show appended to this executable full screen, until the key press,
 click or mouse movement its settings allow (Esc always ends it). Any other
 argument is ignored: the show carries its settings. Without a show appended,
 the screen stays black until the first input.
+
+As a screen-saver display mode (xscreensaver), the show plays inside the
+window the host names with -window-id (decimal or 0x hexadecimal), or in the
+root window with -root, or in the window XSCREENSAVER_WINDOW names, until the
+host ends it; input, the cursor and the other monitors stay the host's.
 )";
 
 int main(int argc, char** argv)
 {
     using namespace show;
     if (const std::optional<int> answered = AnswerHelpOrVersion(argc, argv, "showplayer", PlayerHelp)) return *answered;
+    const THostRequest host = ReadHostRequest(argc, argv, std::getenv("XSCREENSAVER_WINDOW"));
+    if (!host.Error.empty()) {
+        std::fprintf(stderr, "showplayer: %s\n", host.Error.c_str());
+        return 2;
+    }
     if (!HasDisplay()) return NoDisplay("showplayer");
     ProvideRuntimeFolder();
     KeepLargeBlocksForReuse();
@@ -83,9 +118,13 @@ int main(int argc, char** argv)
     ShowPackage->OpenContainer(executable);
 
     TShowContext context;
+    const std::optional<TStage> stage = StageFor(host);
+    if (!stage) return 1;
+    context.SetStage(*stage);
+    context.PlaysMusic = !stage->Hosted() || TakeRuntimeLock(MusicLockName);
     // The media engine is loaded after the first frame, and only for a show
     // that plays through it; until then its items wait for it.
-    const bool needsMediaEngine = NeedsMediaEngine(*ShowPackage);
+    const bool needsMediaEngine = NeedsMediaEngine(*ShowPackage, context.PlaysMusic);
     if (needsMediaEngine) context.MediaEngine.SetState(TEngineState::Loading);
     context.FlashEngine.SetState(TEngineState::Ready);  // the SWF engine is part of the player
     // From here a request to end (Ctrl-C, kill, a closed terminal) ends the show
@@ -110,7 +149,6 @@ int main(int argc, char** argv)
     }
     context.ContainerPath = executable;
     context.ExeFolder = ExeFolderOf(executable);
-    context.Screen = PrimaryScreenSize();
 
     int exitCode = 0;
     {
@@ -124,8 +162,7 @@ int main(int argc, char** argv)
             };
         }
         shownForm = &form;
-        form.showFullScreen();
-        form.activateWindow();
+        form.Present();
         exitCode = application.exec();
         shownForm = nullptr;
     }

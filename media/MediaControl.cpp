@@ -61,6 +61,11 @@ void TMediaControl::EnsureBuffer(QSize size)
     Image = QImage(Buffer.get(), size.width(), size.height(), static_cast<qsizetype>(Stride), QImage::Format_RGB32);
 }
 
+QSize TMediaControl::DevicePixelSize() const
+{
+    return (QSizeF(size()) * devicePixelRatioF()).toSize();
+}
+
 void TMediaControl::Render()
 {
     RenderPending.store(false);
@@ -77,8 +82,11 @@ void TMediaControl::resizeEvent(QResizeEvent* event)
 
 void TMediaControl::RenderFrame(bool fresh)
 {
-    const QSize target = size().expandedTo(QSize(SmallestSurface, SmallestSurface));
+    // Frames are rendered in the screen's own pixels, so a video is as sharp
+    // as a high-density screen allows.
+    const QSize target = DevicePixelSize().expandedTo(QSize(SmallestSurface, SmallestSurface));
     EnsureBuffer(target);
+    Image.setDevicePixelRatio(devicePixelRatioF());
     int surfaceSize[2] = {target.width(), target.height()};
     char format[] = "bgr0";
     int blockForTargetTime = 0;  // never wait for the frame's display time on the GUI thread
@@ -101,7 +109,7 @@ void TMediaControl::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     if (Image.isNull()) painter.fillRect(rect(), Qt::black);
-    else if (Image.size() == size()) painter.drawImage(0, 0, Image);
+    else if (Image.size() == DevicePixelSize()) painter.drawImage(0, 0, Image);
     else painter.drawImage(rect(), Image);  // resized since the last frame: until the next one
 }
 

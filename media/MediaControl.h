@@ -36,9 +36,11 @@ protected:
 
 private:
     void Render();
-    // Draws the current frame at the widget's size; `fresh` when mpv said a new one is due.
+    // Draws the current frame at the widget's size in device pixels; `fresh` when mpv said a new one is due.
     void RenderFrame(bool fresh);
     void EnsureBuffer(QSize size);
+    // The widget's size in the screen's own pixels.
+    QSize DevicePixelSize() const;
 
     const TMpvApi& Api;
     mpv_render_context* Context = nullptr;

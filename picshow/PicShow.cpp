@@ -80,8 +80,15 @@ void TPicShow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QImage& image = State == TPicShowState::Running ? Frame : ShownImage;
-    if (image.isNull()) painter.fillRect(rect(), Qt::black);
-    else painter.drawImage(0, 0, image);
+    if (image.isNull()) {
+        painter.fillRect(rect(), Qt::black);
+        return;
+    }
+    // Pictures are made of device pixels and drawn one for one, so that a
+    // high-density screen shows them as sharp as it can.
+    const qreal ratio = devicePixelRatioF();
+    painter.scale(1 / ratio, 1 / ratio);
+    painter.drawImage(0, 0, image);
 }
 
 }  // namespace show

@@ -1,4 +1,5 @@
-// The picture view: holds the image on screen and runs an animated transition
+// The picture view: holds the image on screen (one image pixel for each device
+// pixel of the screen) and runs an animated transition
 // from it to `Picture`, one frame every `Delay` milliseconds in steps of `Step`
 // percent (25 frames in about a second). Its pacing thread, TAnimateThread (a
 // TFramePacer), tells the GUI thread which frame is due; frames are rendered

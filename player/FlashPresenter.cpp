@@ -48,7 +48,7 @@ void TFlashPresenter::PlayFlash(const TItemRecord& item)
 {
     TRect rect = MediaDisplayRect(item.Width, item.Height, Package.FlashDisplaySize, Context.Screen);
     if (Package.FlashRandomPosition != 0) rect = MoveToRandomPosition(rect, Context.Screen);
-    Control->setGeometry(rect.Left, rect.Top, rect.Width(), rect.Height());
+    PlaceOnStage(*Control, rect, Context.Stage);
     Control->show();
     Control->setFocus();
     CheckTimer.stop();
@@ -83,9 +83,10 @@ void TFlashPresenter::FlashCheckTimer()
         Control->Stop();
         EndItem(NextStepDelayMs);
     }
-    // The show stays in front while a movie plays.
+    // The show stays in front while a movie plays, unless it plays in a
+    // screen-saver host's window: stacking is the host's there.
     QWidget* window = Stage.window();
-    if (window != nullptr && !window->isActiveWindow()) {
+    if (window != nullptr && !Context.Stage.Hosted() && !window->isActiveWindow()) {
         window->raise();
         window->activateWindow();
     }

@@ -2,18 +2,22 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScreen>
+#include <QWindow>
 #include <filesystem>
 
 #include "package/PackageText.h"
 #include "package/ScreenSaverFile.h"
+#include "platform/DevicePixels.h"
 #include "platform/IdleInhibit.h"
 #include "platform/Random.h"
 #include "platform/ScreenSaver.h"
 #include "player/Background.h"
+#include "player/CoverWindows.h"
 #include "player/FlashPresenter.h"
 #include "player/MoviePresenter.h"
 #include "player/PicturePresenter.h"
@@ -43,18 +47,20 @@ TShowInput ClassifyInput(const QEvent* event)
 }
 
 TPoint ToPoint(const QPoint& p) { return {p.x(), p.y()}; }
+
+// A show that has the screen to itself stays on top; one in a host's window
+// leaves the stacking to its host.
+Qt::WindowFlags StageWindowFlags(const TStage& stage)
+{
+    return stage.Hosted() ? Qt::FramelessWindowHint : Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+}
 }  // namespace
 
 TFormMain::TFormMain(TScreenSaverFile& package, const TShowContext& context)
-    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), Package(package), Context(context),
-      Caption(*this), Playlist(package, Caption), MusicPlaylist(package, context)
+    : QWidget(nullptr, StageWindowFlags(context.Stage)), Package(package), Context(context), Caption(*this),
+      Playlist(package, Caption), MusicPlaylist(package, context)
 {
-    SetScreenSaverActive(false);
-    IdleInhibit = std::make_unique<TIdleInhibit>(std::filesystem::path(context.ContainerPath).filename().string(),
-                                                 DecodePackageText(package.Title));
-    SavedCursor = ToPoint(QCursor::pos());
-    const TScreenSize screen = context.Screen;
-    QCursor::setPos(screen.Width - 1, screen.Height - 1);  // parked in the bottom-right corner
+    if (!context.Stage.Hosted()) TakeOverDesktop();
 
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
@@ -83,14 +89,55 @@ TFormMain::TFormMain(TScreenSaverFile& package, const TShowContext& context)
     });
     Randomize();
 
+    setGeometry(context.Stage.Window);
+    // A host's window gets no input rules: the host ends its display modes itself.
+    if (!context.Stage.Hosted()) qApp->installEventFilter(this);
+}
+
+void TFormMain::TakeOverDesktop()
+{
+    SetScreenSaverActive(false);
+    IdleInhibit = std::make_unique<TIdleInhibit>(std::filesystem::path(Context.ContainerPath).filename().string(),
+                                                 DecodePackageText(Package.Title));
+    Covers = std::make_unique<TCoverWindows>(QGuiApplication::primaryScreen());
+    SavedCursor = ToPoint(CursorDevicePosition());
+    MoveCursorToDevice(Context.Stage.Device.bottomRight());  // parked in the bottom-right corner
     setCursor(Qt::BlankCursor);
-    setGeometry(0, 0, screen.Width, screen.Height);
-    qApp->installEventFilter(this);
+}
+
+void TFormMain::GiveBackDesktop()
+{
+    unsetCursor();
+    Covers.reset();
+    IdleInhibit.reset();  // waits, a second at most, for the session to hear it
+    SetScreenSaverActive(true);
+    MoveCursorToDevice(QPoint(SavedCursor.X, SavedCursor.Y));
+}
+
+void TFormMain::Present()
+{
+    if (Context.Stage.Hosted()) {
+        // Our window becomes a child of the host's and fills it.
+        HostWindow.reset(QWindow::fromWinId(static_cast<WId>(Context.Stage.HostWindow)));
+        winId();
+        windowHandle()->setParent(HostWindow.get());
+        setGeometry(Context.Stage.Window);
+        show();
+        return;
+    }
+    if (Covers) Covers->Show();
+    if (QScreen* primary = QGuiApplication::primaryScreen()) setScreen(primary);
+    setGeometry(Context.Stage.Window);
+    showFullScreen();
+    activateWindow();
 }
 
 TFormMain::~TFormMain()
 {
     if (FormState != TFormState::Closed) FormClose();
+    // The host's window outlives ours: ours is let go before the stand-in for
+    // the host's window is freed, which would otherwise free ours with it.
+    if (HostWindow && windowHandle() != nullptr) windowHandle()->setParent(nullptr);
 }
 
 void TFormMain::showEvent(QShowEvent* event)
@@ -122,13 +169,15 @@ void TFormMain::StartShow()
     if (!Background) PaintBackgroundBitmap();
     Caption.SetupCaption(Package, width(), height());
     Playlist.Start();
-    MusicPlaylist.Start();
+    if (Context.PlaysMusic) MusicPlaylist.Start();
     if (OnFirstFrame) OnFirstFrame();
 }
 
 void TFormMain::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    const qreal ratio = devicePixelRatioF();
+    painter.scale(1 / ratio, 1 / ratio);  // the background is made of device pixels and drawn one for one
     if (Background) {
         painter.drawImage(0, 0, *Background);
     } else if (FormState == TFormState::Shown) {
@@ -136,7 +185,7 @@ void TFormMain::paintEvent(QPaintEvent*)
         SetUpBackground(firstFrame, Package, Context.MediaFolders());
         firstFrame.PaintWith(painter);
     } else {
-        painter.fillRect(rect(), Qt::black);
+        painter.fillRect(QRectF(QPointF(0, 0), QSizeF(size()) * ratio), Qt::black);
     }
     if (FormState == TFormState::Shown && !StartQueued) {
         StartQueued = true;  // after this paint has reached the screen
@@ -163,6 +212,9 @@ void TFormMain::closeEvent(QCloseEvent* event)
 {
     if (FormState != TFormState::Closed) FormClose();
     event->accept();
+    // The toolkit ends the program when its last top-level window closes; a
+    // window inside a host's window is not one, so its closing ends it here.
+    if (Context.Stage.Hosted()) QCoreApplication::quit();
 }
 
 void TFormMain::FormClose()
@@ -175,10 +227,7 @@ void TFormMain::FormClose()
     } catch (...) {
         // Restoring the cursor and the screen saver below must happen whatever failed.
     }
-    unsetCursor();
-    IdleInhibit.reset();  // waits, a second at most, for the session to hear it
-    SetScreenSaverActive(true);
-    QCursor::setPos(SavedCursor.X, SavedCursor.Y);
+    if (!Context.Stage.Hosted()) GiveBackDesktop();
     FormState = TFormState::Closed;
 }
 
@@ -197,7 +246,7 @@ bool TFormMain::FilterMessage(QEvent* event)
     const bool isEscape =
         input == TShowInput::KeyPress && static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Escape;
     const TExitSettings settings{Package.DisableMouse != 0, Package.DisableKeyPress != 0, FlashHasMouse()};
-    return InputEndsShow(input, isEscape, ToPoint(QCursor::pos()), settings, FirstMouse);
+    return InputEndsShow(input, isEscape, ToPoint(CursorDevicePosition()), settings, FirstMouse);
 }
 
 bool TFormMain::FlashHasMouse() const { return Playlist.CurrentItemTakesMouse(); }

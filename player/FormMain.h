@@ -21,10 +21,12 @@
 #include "player/PlaylistSequencer.h"
 
 class QLabel;
+class QWindow;
 
 namespace show {
 
 class TScreenSaverFile;
+class TCoverWindows;
 class TFlashPresenter;
 class TIdleInhibit;
 class TMoviePresenter;
@@ -42,6 +44,10 @@ public:
     TFormMain(TScreenSaverFile& package, const TShowContext& context);
     ~TFormMain() override;
 
+    // Puts the window on its stage: full screen on the primary screen (other
+    // screens covered, the window raised and active), or into the host's window.
+    void Present();
+
     // True when the item on screen is a Flash movie that takes the mouse.
     bool FlashHasMouse() const;
     // Called once the first frame is painted and the show has started
@@ -49,7 +55,7 @@ public:
     std::function<void()> OnFirstFrame;
 
     TFormState State() const { return FormState; }
-    TPoint SavedCursorPos() const { return SavedCursor; }
+    TPoint SavedCursorPos() const { return SavedCursor; }  // device pixels
     // The painted background; null until the window is shown and after it closes.
     const QImage* BackgroundBitmap() const { return Background.get(); }
     QLabel* LabelCaption() const { return Caption.LabelCaption(); }
@@ -68,6 +74,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What a show that has the screen to itself changes while it runs and puts
+    // back at its end: the screen saver, the other screens, the cursor.
+    void TakeOverDesktop();
+    void GiveBackDesktop();
     void FormShow();
     // After the first frame: what needs fonts, decoders and the media engine
     // waits until the background is on screen, so the show appears at once.
@@ -82,7 +92,9 @@ private:
     TScreenSaverFile& Package;
     const TShowContext& Context;
     TFormState FormState = TFormState::Created;
-    TPoint SavedCursor;
+    TPoint SavedCursor;  // device pixels
+    std::unique_ptr<TCoverWindows> Covers;  // the screens the show does not play on
+    std::unique_ptr<QWindow> HostWindow;    // the screen-saver host's window, when the show plays in one
     TFirstMouse FirstMouse;  // FirstMouseX and FirstMouseY
     std::unique_ptr<QImage> Background;  // BackgroundBitmap
     TCaption Caption;

@@ -1,5 +1,6 @@
 #include "player/Geometry.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -86,6 +87,13 @@ TRect MoveToRandomPosition(const TRect& rect, TScreenSize screen)
 {
     const TPoint corner = RandomPosition(rect.Width(), rect.Height(), screen);
     return {corner.X, corner.Y, corner.X + rect.Width(), corner.Y + rect.Height()};
+}
+
+TRect LogicalRect(const TRect& device, double ratio)
+{
+    if (!(ratio > 0.0) || ratio == 1.0) return device;
+    const auto edge = [ratio](std::int32_t position) { return static_cast<std::int32_t>(std::lround(position / ratio)); };
+    return {edge(device.Left), edge(device.Top), edge(device.Right), edge(device.Bottom)};
 }
 
 }  // namespace show

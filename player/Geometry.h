@@ -57,4 +57,9 @@ TRect MediaDisplayRect(std::int32_t w, std::int32_t h, std::uint8_t mode, TScree
 TPoint RandomPosition(std::int32_t w, std::int32_t h, TScreenSize screen);
 TRect MoveToRandomPosition(const TRect& rect, TScreenSize screen);
 
+// A rectangle of device pixels in the toolkit's units, `ratio` device pixels
+// each: every edge goes to the nearest unit, so neighbouring rectangles stay
+// neighbours. A ratio of 1 (or none) leaves it as it is.
+TRect LogicalRect(const TRect& device, double ratio);
+
 }  // namespace show

@@ -105,7 +105,7 @@ void TMoviePresenter::PlaceSurface(TVideoSize size)
     TRect rect = MediaDisplayRect(size.Width, size.Height, Package.MovieDisplaySize, Context.Screen);
     if (Package.MovieRandomPosition != 0) rect = MoveToRandomPosition(rect, Context.Screen);
     QWidget& surface = Control->Widget();
-    surface.setGeometry(rect.Left, rect.Top, rect.Width(), rect.Height());
+    PlaceOnStage(surface, rect, Context.Stage);
     surface.raise();  // over the caption where they overlap
     surface.show();
 }

@@ -19,7 +19,7 @@ TPicturePresenter::TPicturePresenter(QWidget& stage, const TScreenSaverFile& pac
     View->lower();  // the caption and every movie control lie over the picture view
     View->hide();
     View->setCursor(Qt::BlankCursor);
-    View->setGeometry(0, 0, context.Screen.Width, context.Screen.Height);
+    View->setGeometry(QRect(QPoint(0, 0), context.Stage.Window.size()));
     View->OnComplete = [this] { PicShowComplete(); };
 }
 

@@ -4,6 +4,9 @@
 // and it outlives the window.
 #pragma once
 
+#include <QRect>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "media/EngineHandle.h"
@@ -11,20 +14,47 @@
 #include "package/MediaSource.h"
 #include "player/Geometry.h"
 
+class QWidget;
+
 namespace show {
+
+// Where the show plays: the primary screen, or a window that a screen-saver
+// host gave. Every size the show computes is in device pixels (`Device`); the
+// window is placed in the toolkit's units (`Window`), `PixelRatio` device
+// pixels each, so that a picture is as sharp as the screen allows.
+struct TStage {
+    QRect Window;                  // the player window in toolkit units (at 0, 0 inside a host's window)
+    QRect Device;                  // the same area in device pixels, where it lies on the desktop
+    double PixelRatio = 1;         // device pixels per toolkit unit
+    std::uint64_t HostWindow = 0;  // the host's window; 0 when the show has the screen to itself
+
+    bool Hosted() const { return HostWindow != 0; }
+};
 
 struct TShowContext {
     std::string ContainerPath;  // the file that carries the show and its embedded media
     std::string ExeFolder;      // the show's folder, for names stored relative to it
     std::string TempFolder;     // the run's private folder for copies; empty when none could be made
-    TScreenSize Screen;         // the primary screen, in pixels
+    TStage Stage;               // where the show plays
+    TScreenSize Screen;         // the stage's size in device pixels
     TMediaEngine MediaEngine;   // videos, RealMedia clips and music (libmpv, loaded when the show needs it)
     TEngineHandle FlashEngine;  // Flash movies
 
+    bool PlaysMusic = true;     // false for a hosted instance that another one's music plays beside
+
     TMediaFolders MediaFolders() const { return {ContainerPath, ExeFolder}; }
+    void SetStage(const TStage& stage)
+    {
+        Stage = stage;
+        Screen = {stage.Device.width(), stage.Device.height()};
+    }
 };
 
-// The primary screen's size in pixels; 0 x 0 without a screen.
-TScreenSize PrimaryScreenSize();
+// The primary screen; an empty stage without a screen.
+TStage PrimaryScreenStage();
+// Window `id` of the display as the stage; nothing when it does not exist.
+std::optional<TStage> HostWindowStage(std::uint64_t id);
+// Gives a control on the stage the rectangle `device` (device pixels).
+void PlaceOnStage(QWidget& control, const TRect& device, const TStage& stage);
 
 }  // namespace show

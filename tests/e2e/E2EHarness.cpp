@@ -32,13 +32,13 @@ QPoint MouseLocation()
     return {x, y};
 }
 
-void TEndToEndTest::SetUpTestSuite()
+void TEndToEndTest::StartXServer(const std::string& screen)
 {
     // An X server of our own, whatever display the caller has.
     int displayPipe[2];
     ASSERT_EQ(::pipe(displayPipe), 0);
-    XServer = Spawn({"Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-screen", "0", "1024x768x24", "-nolisten",
-                     "tcp", "-noreset"});
+    XServer = Spawn({"Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-screen", "0", screen, "-nolisten", "tcp",
+                     "-noreset"});
     ::close(displayPipe[1]);
     ASSERT_GT(XServer, 0);
     char number[16] = {};
@@ -76,19 +76,21 @@ void TEndToEndTest::TearDown()
     }
 }
 
-pid_t TEndToEndTest::StartShow(const TJson& manifest, QPoint start)
+pid_t TEndToEndTest::StartShow(const TJson& manifest, QPoint start, const std::vector<std::string>& arguments)
 {
     const std::string manifestPath = Folder.File("show.json");
     WriteBytes(manifestPath, manifest.dump());
     const std::string show = Folder.File("show");
     RunCommand({SHOWPACK_PATH, "build", manifestPath, "-o", show, "--player", SHOWPLAYER_PATH});
-    return StartProgram(show, start);
+    return StartProgram(show, start, arguments);
 }
 
-pid_t TEndToEndTest::StartProgram(const std::string& program, QPoint start)
+pid_t TEndToEndTest::StartProgram(const std::string& program, QPoint start, const std::vector<std::string>& arguments)
 {
     RunCommand({"xdotool", "mousemove", std::to_string(start.x()), std::to_string(start.y())});
-    const pid_t pid = Spawn({program});
+    std::vector<std::string> command{program};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const pid_t pid = Spawn(command);
     EXPECT_GT(pid, 0);
     if (pid > 0) Started.push_back(pid);
     for (int i = 0; i < 250; ++i) {

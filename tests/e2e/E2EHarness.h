@@ -1,5 +1,5 @@
 // The end-to-end harness the player suites share: an X server of the suite's
-// own (Xvfb, 1024x768), shows built with showpack and started with the cursor
+// own (Xvfb, 1024x768 unless a suite asks for another size), shows built with showpack and started with the cursor
 // at a known place, input through xdotool, and the screen read back as images
 // (a whole screenshot, or a fast grab polled until the screen shows what a test
 // waits for). Every show's temporary folders go into a folder of the suite. A
@@ -36,16 +36,20 @@ QPoint MouseLocation();
 
 class TEndToEndTest : public ::testing::Test {
 public:
-    static void SetUpTestSuite();
+    static void SetUpTestSuite() { StartXServer("1024x768x24"); }
     static void TearDownTestSuite();
+    // The suite's X server with one screen of that geometry (as Xvfb writes it).
+    static void StartXServer(const std::string& screen);
 
 protected:
     void TearDown() override;
 
     // Builds a show from the settings (and the media items, if any) and starts it
     // with the cursor at `start`; returns once its window is on screen.
-    pid_t StartShow(const TJson& manifest, QPoint start = {300, 200});
-    pid_t StartProgram(const std::string& program, QPoint start);
+    pid_t StartShow(const TJson& manifest, QPoint start = {300, 200}, const std::vector<std::string>& arguments = {});
+    pid_t StartProgram(const std::string& program, QPoint start, const std::vector<std::string>& arguments = {});
+    // The show file the last StartShow built.
+    std::string ShowFile() const { return Folder.File("show"); }
 
     // The whole screen through ImageMagick's import.
     QImage Screenshot();

@@ -80,4 +80,27 @@ QImage GrabRootWindow(const std::string& display)
     return shot;
 }
 
+TTestWindow::TTestWindow(const std::string& display, int x, int y, int width, int height, unsigned rgb)
+{
+    ::Display* connection = XOpenDisplay(display.c_str());
+    if (connection == nullptr) return;
+    Connection = connection;
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;  // placed where asked, as a desktop's own windows are
+    attributes.background_pixel = rgb;
+    Window = XCreateWindow(connection, DefaultRootWindow(connection), x, y, static_cast<unsigned>(width),
+                           static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                           CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapWindow(connection, Window);
+    XSync(connection, False);
+}
+
+TTestWindow::~TTestWindow()
+{
+    auto* connection = static_cast<::Display*>(Connection);
+    if (connection == nullptr) return;
+    if (Window != 0) XDestroyWindow(connection, Window);
+    XCloseDisplay(connection);
+}
+
 }  // namespace show::test

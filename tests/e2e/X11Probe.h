@@ -26,4 +26,21 @@ std::vector<TPixelSample> SamplePixel(const std::string& display, int x, int y, 
 // when the server cannot be reached.
 QImage GrabRootWindow(const std::string& display);
 
+// A window of the test's own on the display, mapped and filled with one
+// colour, for as long as the object lives: what a desktop or a screen-saver
+// host shows.
+class TTestWindow {
+public:
+    TTestWindow(const std::string& display, int x, int y, int width, int height, unsigned rgb);
+    ~TTestWindow();
+    TTestWindow(const TTestWindow&) = delete;
+    TTestWindow& operator=(const TTestWindow&) = delete;
+    // The window's number as X names it; 0 when it could not be made.
+    unsigned long Id() const { return Window; }
+
+private:
+    void* Connection = nullptr;
+    unsigned long Window = 0;
+};
+
 }  // namespace show::test

@@ -11,7 +11,7 @@
 namespace show::test {
 
 struct TScreenContext : TShowContext {
-    TScreenContext() { Screen = PrimaryScreenSize(); }
+    TScreenContext() { SetStage(PrimaryScreenStage()); }
 };
 
 inline bool ShowAndStart(TFormMain& form)

@@ -90,5 +90,30 @@ TEST(Geometry, RandomPositionKeepsTheBoxOnTheScreen)
     EXPECT_EQ(moved.Height(), 50);
 }
 
+// Device-pixel rectangles in the toolkit's units on high-density screens:
+// every edge to the nearest unit, so a rectangle that fills the screen still
+// fills it and neighbours stay neighbours.
+TEST(Geometry, LogicalRectOfDevicePixels)
+{
+    struct {
+        TRect Device;
+        double Ratio;
+        TRect Expected;
+    } cases[] = {
+        {{237, 184, 787, 584}, 1.0, {237, 184, 787, 584}},
+        {{0, 0, 2048, 1536}, 2.0, {0, 0, 1024, 768}},
+        {{474, 368, 1574, 1168}, 2.0, {237, 184, 787, 584}},
+        {{237, 183, 787, 585}, 2.0, {119, 92, 394, 293}},  // odd edges round half away from zero
+        {{0, 11, 1024, 756}, 1.5, {0, 7, 683, 504}},
+        {{0, 0, 1920, 1080}, 1.25, {0, 0, 1536, 864}},
+        {{10, 10, 20, 20}, 0.5, {20, 20, 40, 40}},  // a ratio below 1: more units than pixels
+        {{5, 6, 7, 8}, 0.0, {5, 6, 7, 8}},          // no ratio: left as it is
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LogicalRect(c.Device, c.Ratio), c.Expected)
+            << c.Device.Left << "," << c.Device.Top << "," << c.Device.Right << "," << c.Device.Bottom << " at "
+            << c.Ratio;
+}
+
 }  // namespace
 }  // namespace show

@@ -4,7 +4,8 @@
 // runs and releases the same one at its end (Esc, SIGTERM); it asks the desktop
 // portal where no screen-saver service is there; an answer that comes after
 // the end is released at once, and a service that never answers does not keep
-// the show from ending; without a bus the show plays and no bus gets started.
+// the show from ending; without a bus the show plays and no bus gets started;
+// a show in a screen-saver host's window leaves the session to the host.
 // On a headless Weston without X the show plays (its pictures step on the
 // compositor's own screenshots) and ends cleanly; where X is there too, the
 // player takes X.
@@ -13,6 +14,7 @@
 #include <QImage>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -23,6 +25,7 @@
 #include "tests/e2e/E2EHarness.h"
 #include "tests/e2e/SessionBus.h"
 #include "tests/e2e/WestonServer.h"
+#include "tests/e2e/X11Probe.h"
 #include "tests/support/Process.h"
 #include "tests/support/StreamBuilder.h"
 
@@ -252,6 +255,28 @@ TEST_F(PlayerSession, WithoutASessionBusTheShowPlaysAndStartsNoBus)
     EndShow(show, 0);
     EXPECT_EQ(test::ProcessesWithEnvironment(marker), std::vector<pid_t>{}) << "and left nothing behind";
     EXPECT_FALSE(fs::exists(runtime.Path() / "bus"));
+}
+
+TEST_F(PlayerSession, AShowInAScreenSaverHostsWindowLeavesTheSessionToTheHost)
+{
+    const auto bus = StartBus();
+    Environment.Set("DBUS_SESSION_BUS_ADDRESS", bus->Address());
+    test::TTestWindow host(Display, 100, 80, 640, 360, 0x00FF00);
+    ASSERT_NE(host.Id(), 0u);
+    char window[32];
+    std::snprintf(window, sizeof window, "0x%lx", host.Id());
+    const pid_t show = StartShow({{"BackgroundSolidColor", 0x0000FF}}, {300, 200}, {"-window-id", window});
+    const auto hostShowsRed = [](const QImage& shot) {
+        return Near(shot.pixel(420, 260), Qt::red) && Near(shot.pixel(110, 90), Qt::red);
+    };
+    ASSERT_TRUE(WaitForScreen(hostShowsRed, 10s).has_value()) << "the show plays in the host's window";
+    std::this_thread::sleep_for(500ms);  // a show of its own has asked long before now
+    EXPECT_EQ(bus->Calls(), std::vector<TCall>{}) << "the host keeps the session as it sees fit";
+    ::kill(show, SIGTERM);
+    int exitCode = -1;
+    EXPECT_TRUE(WaitForExit(show, 10s, &exitCode));
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(bus->Calls(), std::vector<TCall>{});
 }
 
 TEST_F(PlayerSession, PlaysOnWaylandWithoutXAndEndsCleanlyOnSigterm)

@@ -109,11 +109,14 @@ protected:
         return bus;
     }
 
+    // The runs' private folders in the suite's temporary folder (a host's
+    // instances leave their music lock file beside them, which is no folder).
     static std::vector<std::string> PrivateFolders()
     {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(SuiteFolder->Path()))
-            if (entry.path().filename().string().starts_with("showplayer-")) names.push_back(entry.path().filename().string());
+            if (entry.is_directory() && entry.path().filename().string().starts_with("showplayer-"))
+                names.push_back(entry.path().filename().string());
         return names;
     }
 

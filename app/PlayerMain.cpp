@@ -45,7 +45,8 @@ bool NeedsMediaEngine(const show::TScreenSaverFile& package, bool playsMusic)
 
 // The lock that the instances a screen-saver host starts (one per monitor)
 // share: the first to take it plays the show's music, the others play none.
-constexpr const char* MusicLockName = "showplayer-music.lock";
+// (Its name is not that of a run's private folder, which start-up tidies away.)
+constexpr const char* MusicLockName = ".showplayer-music.lock";
 
 // Where the show plays; nothing, after saying why, when the host's window cannot be used.
 std::optional<show::TStage> StageFor(const show::THostRequest& host)
@@ -90,7 +91,7 @@ the screen stays black until the first input.
 
 As a screen-saver display mode (xscreensaver), the show plays inside the
 window the host names with -window-id (decimal or 0x hexadecimal), or in the
-root window with -root, or in the window XSCREENSAVER_WINDOW names, until the
+window XSCREENSAVER_WINDOW names, or with -root in the root window, until the
 host ends it; input, the cursor and the other monitors stay the host's.
 )";
 

@@ -1,8 +1,13 @@
 // The player as a screen-saver display mode: a host (xscreensaver) names the
-// window to play in with `-window-id ID`, or asks for the root window with
-// `-root`, or sets XSCREENSAVER_WINDOW. The show then plays inside that window
-// at its size and leaves input, the cursor, idle inhibition, the other
-// monitors and stacking to the host. Every other argument changes nothing.
+// window to play in with `-window-id ID`, or sets XSCREENSAVER_WINDOW, or asks
+// for the root window with `-root`. The show then plays inside that window at
+// its size and leaves input, the cursor, idle inhibition, the other monitors
+// and stacking to the host. Every other argument changes nothing.
+//
+// xscreensaver starts its modes with `-root` and names its own window, which
+// lies over the real root window, in XSCREENSAVER_WINDOW: `-root` therefore
+// means that window when it is named (the "virtual root" every display mode
+// draws on), and the real root window only when it is not.
 #pragma once
 
 #include <cerrno>
@@ -36,8 +41,8 @@ inline std::optional<std::uint64_t> ReadWindowNumber(const std::string& text)
     return static_cast<std::uint64_t>(value);
 }
 
-// `-window-id ID` wins over `-root`, which wins over `screenSaverWindow` (the
-// XSCREENSAVER_WINDOW variable, null when unset; ignored when it names no window).
+// `-window-id ID` wins over `screenSaverWindow` (the XSCREENSAVER_WINDOW
+// variable, null when unset; ignored when it names no window), which wins over `-root`.
 inline THostRequest ReadHostRequest(int argc, char** argv, const char* screenSaverWindow)
 {
     THostRequest request;
@@ -58,16 +63,14 @@ inline THostRequest ReadHostRequest(int argc, char** argv, const char* screenSav
         }
     }
     if (request.Kind == THostKind::Window) return request;
-    if (root) {
-        request.Kind = THostKind::RootWindow;
-        return request;
-    }
     if (screenSaverWindow != nullptr) {
         if (const std::optional<std::uint64_t> window = ReadWindowNumber(screenSaverWindow)) {
             request.Kind = THostKind::Window;
             request.Window = *window;
+            return request;
         }
     }
+    if (root) request.Kind = THostKind::RootWindow;
     return request;
 }
 

@@ -234,21 +234,21 @@ TEST_F(ScreenSaverHost, TheShowFillsTheHostsWindowAndLeavesInputToTheHost)
     const TJson manifest = PictureShow(picture);
     test::TTestWindow host(Display, 100, 80, 640, 360, Green);
     ASSERT_NE(host.Id(), 0u);
+    const QRect inHost(100, 80, 640, 360);
     struct {
         const char* Way;
         std::vector<std::string> Arguments;
-        const char* Variable;
+        bool VariableNamesHost;  // XSCREENSAVER_WINDOW
         QRect Area;
     } cases[] = {
-        {"-window-id", {"-window-id", HexWindow(host.Id())}, nullptr, {100, 80, 640, 360}},
-        {"XSCREENSAVER_WINDOW", {}, nullptr, {100, 80, 640, 360}},
-        {"-root", {"-root"}, nullptr, {0, 0, 1024, 768}},
+        {"-window-id", {"-window-id", HexWindow(host.Id())}, false, inHost},
+        {"XSCREENSAVER_WINDOW", {}, true, inHost},
+        {"-root with XSCREENSAVER_WINDOW, as xscreensaver starts its modes", {"-root"}, true, inHost},
+        {"-root alone", {"-root"}, false, {0, 0, 1024, 768}},
     };
-    const std::string variable = std::to_string(host.Id());
-    cases[1].Variable = variable.c_str();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Way);
-        if (c.Variable != nullptr) ::setenv("XSCREENSAVER_WINDOW", c.Variable, 1);
+        if (c.VariableNamesHost) ::setenv("XSCREENSAVER_WINDOW", std::to_string(host.Id()).c_str(), 1);
         const pid_t show = StartShow(manifest, {300, 200}, c.Arguments);
         ::unsetenv("XSCREENSAVER_WINDOW");
         const QPoint corner = c.Area.topLeft() + QPoint((c.Area.width() - 200) / 2, (c.Area.height() - 100) / 2);
@@ -271,9 +271,10 @@ TEST_F(ScreenSaverHost, TheShowFillsTheHostsWindowAndLeavesInputToTheHost)
         int exitCode = -1;
         EXPECT_TRUE(WaitForExit(show, 10s, &exitCode)) << "the host ends it";
         EXPECT_EQ(exitCode, 0);
-        if (c.Area.width() < 1024)
+        if (c.Area.width() < 1024) {
             EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return AllNear(s, c.Area, Green); }, 5s).has_value())
                 << "the host's window is its own again";
+        }
     }
 }
 

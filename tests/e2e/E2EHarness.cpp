@@ -54,6 +54,8 @@ void TEndToEndTest::StartXServer(const std::string& screen)
     ::setenv("TMPDIR", SuiteFolder->Path().c_str(), 1);
     ::unsetenv("QT_QPA_PLATFORM");
     ::unsetenv("WAYLAND_DISPLAY");
+    // The shows ask no session of the developer's for idle inhibition.
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 void TEndToEndTest::TearDownTestSuite()

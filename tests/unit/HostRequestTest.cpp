@@ -18,7 +18,10 @@ THostRequest Read(std::vector<std::string> args, const char* environment = nullp
     return ReadHostRequest(static_cast<int>(argv.size()), argv.data(), environment);
 }
 
-TEST(HostRequest, WindowRootOrTheVariableInThatOrder)
+// -window-id first; then the window the host names in its variable (also with
+// -root, which xscreensaver always passes: its window lies over the root
+// window); the root window itself only when no window is named.
+TEST(HostRequest, WindowThenTheVariableThenTheRoot)
 {
     struct {
         std::vector<std::string> Args;
@@ -32,7 +35,8 @@ TEST(HostRequest, WindowRootOrTheVariableInThatOrder)
         {{"-window-id", "44040199"}, nullptr, THostKind::Window, 44040199},
         {{"-root"}, nullptr, THostKind::RootWindow, 0},
         {{"-root", "-window-id", "0x10"}, "0x20", THostKind::Window, 0x10},
-        {{"-root"}, "0x20", THostKind::RootWindow, 0},
+        {{"-root"}, "0x20", THostKind::Window, 0x20},
+        {{"-root"}, "garbage", THostKind::RootWindow, 0},
         {{}, "0x20", THostKind::Window, 0x20},
         {{"-window-id", "7", "-window-id", "9"}, nullptr, THostKind::Window, 9},
         // a variable that names no window is not a host's

@@ -3,6 +3,9 @@
 #include <QGuiApplication>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
+#include <X11/extensions/scrnsaver.h>
+
+#include "platform/ScreenSaver.h"
 
 namespace show {
 
@@ -33,6 +36,16 @@ private:
     XErrorHandler Previous;
 };
 }  // namespace
+
+void SetScreenSaverActive(bool active)
+{
+    Display* display = ToolkitDisplay();
+    if (display == nullptr) return;
+    int eventBase = 0, errorBase = 0;
+    if (!XScreenSaverQueryExtension(display, &eventBase, &errorBase)) return;
+    XScreenSaverSuspend(display, active ? False : True);
+    XFlush(display);
+}
 
 std::optional<TX11Point> X11PointerPosition()
 {

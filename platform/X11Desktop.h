@@ -1,7 +1,9 @@
 // What the player asks the X server directly, in the server's own (device)
 // pixels: where the pointer is and moving it, a monitor's place by name, and a
 // window's size. Each answers nothing when the toolkit runs on no X display.
-// Xlib stays in X11Desktop.cpp: its headers define macros that break toolkit code.
+// The screen-saver switch (platform/ScreenSaver.h) is the X server's too and is
+// implemented beside these. Xlib stays in X11Desktop.cpp: its headers define
+// macros that break toolkit code.
 #pragma once
 
 #include <cstdint>

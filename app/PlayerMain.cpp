@@ -121,7 +121,7 @@ int main(int argc, char** argv)
     TShowContext context;
     const std::optional<TStage> stage = StageFor(host);
     if (!stage) return 1;
-    context.SetStage(*stage);
+    context.Stage = *stage;
     context.PlaysMusic = !stage->Hosted() || TakeRuntimeLock(MusicLockName);
     // The media engine is loaded after the first frame, and only for a show
     // that plays through it; until then its items wait for it.

@@ -46,8 +46,8 @@ void TFlashPresenter::Play(const TItemRecord& item)
 
 void TFlashPresenter::PlayFlash(const TItemRecord& item)
 {
-    TRect rect = MediaDisplayRect(item.Width, item.Height, Package.FlashDisplaySize, Context.Screen);
-    if (Package.FlashRandomPosition != 0) rect = MoveToRandomPosition(rect, Context.Screen);
+    TRect rect = MediaDisplayRect(item.Width, item.Height, Package.FlashDisplaySize, Context.Screen());
+    if (Package.FlashRandomPosition != 0) rect = MoveToRandomPosition(rect, Context.Screen());
     PlaceOnStage(*Control, rect, Context.Stage);
     Control->show();
     Control->setFocus();

@@ -159,7 +159,7 @@ void TFormMain::FormShow()
 void TFormMain::PaintBackgroundBitmap()
 {
     Background = std::make_unique<QImage>(
-        PaintBackground(Package, Context.Screen.Width, Context.Screen.Height, Context.MediaFolders()));
+        PaintBackground(Package, Context.Screen().Width, Context.Screen().Height, Context.MediaFolders()));
 }
 
 void TFormMain::StartShow()
@@ -181,7 +181,7 @@ void TFormMain::paintEvent(QPaintEvent*)
     if (Background) {
         painter.drawImage(0, 0, *Background);
     } else if (FormState == TFormState::Shown) {
-        TBackground firstFrame(nullptr, Context.Screen.Width, Context.Screen.Height);
+        TBackground firstFrame(nullptr, Context.Screen().Width, Context.Screen().Height);
         SetUpBackground(firstFrame, Package, Context.MediaFolders());
         firstFrame.PaintWith(painter);
     } else {

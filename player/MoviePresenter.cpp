@@ -102,8 +102,8 @@ std::vector<std::string> TMoviePresenter::TargetsOf(const TItemRecord& item)
 
 void TMoviePresenter::PlaceSurface(TVideoSize size)
 {
-    TRect rect = MediaDisplayRect(size.Width, size.Height, Package.MovieDisplaySize, Context.Screen);
-    if (Package.MovieRandomPosition != 0) rect = MoveToRandomPosition(rect, Context.Screen);
+    TRect rect = MediaDisplayRect(size.Width, size.Height, Package.MovieDisplaySize, Context.Screen());
+    if (Package.MovieRandomPosition != 0) rect = MoveToRandomPosition(rect, Context.Screen());
     QWidget& surface = Control->Widget();
     PlaceOnStage(surface, rect, Context.Stage);
     surface.raise();  // over the caption where they overlap

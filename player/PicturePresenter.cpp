@@ -70,7 +70,7 @@ void TPicturePresenter::NextTransitionStyle()
 std::int32_t TPicturePresenter::PreparePicture(const TItemRecord& item)
 {
     const std::uint32_t started = TickCount();
-    const TPictureSources sources{Context.MediaFolders(), Context.Screen, Package.ImageEnlargeFit != 0};
+    const TPictureSources sources{Context.MediaFolders(), Context.Screen(), Package.ImageEnlargeFit != 0};
     return FinishPicture(PictureAtDisplaySize(item, sources), started);
 }
 
@@ -82,7 +82,7 @@ std::int32_t TPicturePresenter::FinishPicture(const QImage& picture, std::uint32
         return -1;
     }
     const TPictureLayout layout{Package.ImageTile != 0, Package.ImageRandomPosition != 0};
-    View->Picture = ComposeFrame(Background.get(), picture, Context.Screen, layout);
+    View->Picture = ComposeFrame(Background.get(), picture, Context.Screen(), layout);
     return DisplayInterval(Package.ImageInterval, TickCount() - started);
 }
 
@@ -95,7 +95,7 @@ void TPicturePresenter::PlayPicture(const TItemRecord& item)
         if (job != PictureJob || Closed) return;  // a later step or the end of the show outdated it
         ShowPreparedPicture(FinishPicture(PictureWatcher->result(), started));
     });
-    const TPictureSources sources{Context.MediaFolders(), Context.Screen, Package.ImageEnlargeFit != 0};
+    const TPictureSources sources{Context.MediaFolders(), Context.Screen(), Package.ImageEnlargeFit != 0};
     watcher->setFuture(QtConcurrent::run(PictureAtDisplaySize, item, sources));
     PictureWatcher = std::move(watcher);
 }

@@ -36,18 +36,14 @@ struct TShowContext {
     std::string ExeFolder;      // the show's folder, for names stored relative to it
     std::string TempFolder;     // the run's private folder for copies; empty when none could be made
     TStage Stage;               // where the show plays
-    TScreenSize Screen;         // the stage's size in device pixels
     TMediaEngine MediaEngine;   // videos, RealMedia clips and music (libmpv, loaded when the show needs it)
     TEngineHandle FlashEngine;  // Flash movies
 
     bool PlaysMusic = true;     // false for a hosted instance that another one's music plays beside
 
     TMediaFolders MediaFolders() const { return {ContainerPath, ExeFolder}; }
-    void SetStage(const TStage& stage)
-    {
-        Stage = stage;
-        Screen = {stage.Device.width(), stage.Device.height()};
-    }
+    // The stage's size in device pixels: the screen of the placement rules.
+    TScreenSize Screen() const { return {Stage.Device.width(), Stage.Device.height()}; }
 };
 
 // The primary screen; an empty stage without a screen.

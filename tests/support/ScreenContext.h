@@ -11,7 +11,7 @@
 namespace show::test {
 
 struct TScreenContext : TShowContext {
-    TScreenContext() { SetStage(PrimaryScreenStage()); }
+    TScreenContext() { Stage = PrimaryScreenStage(); }
 };
 
 inline bool ShowAndStart(TFormMain& form)

@@ -14,6 +14,13 @@
 
 namespace show {
 
+// Where the inhibition is: being asked for (connecting, asking); held; being
+// released; ended (released, or none was had: no bus, no service, a refusal).
+enum class TInhibitState { Asking, Held, Releasing, Ended };
+
+// Which service holds it.
+enum class TInhibitService { None, ScreenSaver, Portal };
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -135,7 +142,6 @@ struct TIdleInhibit::TShared {
     std::mutex Mutex;
     std::condition_variable Changed;
     TInhibitState State = TInhibitState::Asking;
-    TInhibitService Service = TInhibitService::None;
     bool ReleaseWanted = false;
     TClock::time_point ReleaseDeadline;
 
@@ -147,10 +153,9 @@ struct TIdleInhibit::TShared {
 
     // Held from now on; waits for Release() and returns the milliseconds its
     // deadline leaves for the release to be heard.
-    int HoldUntilRelease(TInhibitService service)
+    int HoldUntilRelease()
     {
         std::unique_lock lock(Mutex);
-        Service = service;
         State = TInhibitState::Held;
         Changed.notify_all();
         Changed.wait(lock, [this] { return ReleaseWanted; });
@@ -179,7 +184,7 @@ void RunInhibit(const std::shared_ptr<TIdleInhibit::TShared>& shared, const QStr
         const QDBusConnection bus = QDBusConnection::connectToBus(address, connectionName);
         THeld held;
         if (bus.isConnected() && !shared->ReleaseAsked()) held = Inhibit(bus, application, reason);
-        if (held.Service != TInhibitService::None) Uninhibit(bus, held, shared->HoldUntilRelease(held.Service));
+        if (held.Service != TInhibitService::None) Uninhibit(bus, held, shared->HoldUntilRelease());
     }
     QDBusConnection::disconnectFromBus(connectionName);
     shared->End();
@@ -240,18 +245,6 @@ void TIdleInhibit::Release()
     // on alone; its connection, and whatever it is granted, end with the process.
     if (ended) Worker.join();
     else Worker.detach();
-}
-
-TInhibitState TIdleInhibit::State() const
-{
-    std::lock_guard lock(Shared->Mutex);
-    return Shared->State;
-}
-
-TInhibitService TIdleInhibit::Service() const
-{
-    std::lock_guard lock(Shared->Mutex);
-    return Shared->Service;
 }
 
 }  // namespace show

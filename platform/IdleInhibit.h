@@ -19,13 +19,6 @@
 
 namespace show {
 
-// Where the inhibition is: being asked for (connecting, asking); held; being
-// released; ended (released, or none was had: no bus, no service, a refusal).
-enum class TInhibitState { Asking, Held, Releasing, Ended };
-
-// Which service holds it.
-enum class TInhibitService { None, ScreenSaver, Portal };
-
 // The session bus to use: $DBUS_SESSION_BUS_ADDRESS when set (an "autolaunch:"
 // address, which would start a bus, counts as none), else
 // "unix:path=$XDG_RUNTIME_DIR/bus" when that socket exists; else empty.
@@ -48,9 +41,6 @@ public:
     // released as soon as its answer comes. Waits until the service has answered
     // the release, at most ReleaseLimit; later calls do nothing.
     void Release();
-
-    TInhibitState State() const;
-    TInhibitService Service() const;
 
     struct TShared;  // what the worker and the window share
 

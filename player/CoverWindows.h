@@ -23,7 +23,6 @@ public:
     TCoverWindows& operator=(const TCoverWindows&) = delete;
 
     void Show();
-    int Count() const { return static_cast<int>(Covers.size()); }
 
 private:
     void Cover(QScreen* screen);

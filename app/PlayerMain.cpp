@@ -17,6 +17,7 @@
 #include "app/QuitOnSignal.h"
 #include "app/ScreenSaverHost.h"
 #include "app/WindowPlatform.h"
+#include "audio/AudioOutput.h"
 #include "imaging/PictureLoader.h"
 #include "media/MpvTeardown.h"
 #include "platform/FileSystem.h"
@@ -128,6 +129,7 @@ int main(int argc, char** argv)
     const bool needsMediaEngine = NeedsMediaEngine(*ShowPackage, context.PlaysMusic);
     if (needsMediaEngine) context.MediaEngine.SetState(TEngineState::Loading);
     context.FlashEngine.SetState(TEngineState::Ready);  // the SWF engine is part of the player
+    context.SoundOutput = std::make_shared<TAudioOutput>(ParseAudioOutputSwitch(std::getenv(AudioOutputVariable)));
     // From here a request to end (Ctrl-C, kill, a closed terminal) ends the show
     // as Esc does; it waits in the pipe until the window is there to close.
     TFormMain* shownForm = nullptr;

@@ -47,6 +47,14 @@ bool TMusicPlaylist::EnsurePlayback()
     return Playback->IsValid();
 }
 
+void TMusicPlaylist::EnsureMidi()
+{
+    if (Midi) return;
+    TPlaybackEvents events;
+    events.Ended = [this](TPlaybackEnd end) { SongEnded(end); };
+    Midi = std::make_unique<TMidiPlayback>(Context.SoundOutput, std::move(events));
+}
+
 std::int32_t TMusicPlaylist::ChooseIndex()
 {
     const std::int32_t count = Package.MusicList.Count();
@@ -55,33 +63,61 @@ std::int32_t TMusicPlaylist::ChooseIndex()
     return NextIndex >= count ? 0 : NextIndex;  // any other order plays the list in turn
 }
 
+std::optional<TMusicPlaylist::TChosenSong> TMusicPlaylist::ChooseSong()
+{
+    const std::int32_t count = Package.MusicList.Count();
+    const std::int32_t first = ChooseIndex();
+    for (std::int32_t step = 0; step < count; ++step) {
+        TChosenSong song;
+        song.Index = (first + step) % count;
+        TItemRecord item;
+        Package.MusicList.Get(song.Index, item);
+        song.Source = ResolveMedia(item, Context.MediaFolders());
+        song.Kind = SongKindOf(song.Source);
+        if (song.Kind != TSongKind::NotSound) return song;
+    }
+    return std::nullopt;
+}
+
 void TMusicPlaylist::TimerMusicTimer()
 {
     MusicTimer.stop();
     if (Closed) return;
-    switch (Context.MediaEngine.State()) {
-    case TEngineState::Loading:
-        // The first song waits for the engine; the visual list never does.
+    if (!Chosen) Chosen = ChooseSong();
+    if (!Chosen) {
+        Current = TMusicState::Idle;  // nothing in the list is sound
+        return;
+    }
+    Ended = Failed = false;
+    if (Chosen->Kind == TSongKind::Midi) {
+        EnsureMidi();
+        Midi->SetMute(Package.MusicMute != 0);
+        Midi->Play(Chosen->Source);
+    } else if (!StartMediaSong(*Chosen)) {
+        return;  // the engine is loading: the song waits for it
+    }
+    Current = TMusicState::Playing;
+    NextIndex = Chosen->Index + 1;
+    Chosen.reset();
+    CheckTimer.start();
+}
+
+bool TMusicPlaylist::StartMediaSong(const TChosenSong& song)
+{
+    if (Context.MediaEngine.State() == TEngineState::Loading) {
+        // A song waits for the engine; the visual list never does.
         if (!EngineWatch)
             EngineWatch = QObject::connect(&Context.MediaEngine, &TEngineHandle::StateChanged, &MusicTimer,
                                            [this] { MusicTimer.start(FirstSongDelayMs); });
-        return;
-    case TEngineState::Failed: Current = TMusicState::Idle; return;  // no engine: no music
-    case TEngineState::Ready: break;
+        return false;
     }
     if (!EnsurePlayback()) {
-        Current = TMusicState::Idle;
-        return;
+        SongEnded(TPlaybackEnd::Failed);  // no engine: the song cannot be played, the next may be MIDI
+        return true;
     }
-    const std::int32_t index = ChooseIndex();
-    TItemRecord song;
-    Package.MusicList.Get(index, song);
-    Ended = Failed = false;
-    Current = TMusicState::Playing;
     Playback->SetMute(Package.MusicMute != 0);
-    Playback->Play({Playback->TargetFor(ResolveMedia(song, Context.MediaFolders()))});
-    NextIndex = index + 1;
-    CheckTimer.start();
+    Playback->Play({Playback->TargetFor(song.Source)});
+    return true;
 }
 
 void TMusicPlaylist::SongEnded(TPlaybackEnd end)
@@ -95,12 +131,18 @@ void TMusicPlaylist::CheckMusicTimer()
 {
     if (!Ended) return;  // still playing
     CheckTimer.stop();
-    Playback->Stop();
+    StopSong();
     std::int64_t gap = std::int64_t{std::max(Package.MusicInterval, 0)} * 1000;
     if (Failed) gap = std::max(gap, SkippedSongGapMs);
     const std::int64_t since = static_cast<std::uint32_t>(TickCount() - EndedAt);
     Current = TMusicState::Gap;
     MusicTimer.start(static_cast<int>(std::clamp<std::int64_t>(gap - since, 1, INT32_MAX)));
+}
+
+void TMusicPlaylist::StopSong()
+{
+    if (Playback) Playback->Stop();
+    if (Midi) Midi->Stop();
 }
 
 void TMusicPlaylist::Close()
@@ -110,8 +152,9 @@ void TMusicPlaylist::Close()
     MusicTimer.stop();
     CheckTimer.stop();
     QObject::disconnect(EngineWatch);
-    if (Playback) Playback->Stop();
+    StopSong();
     Playback.reset();  // the handle ends in the background
+    Midi.reset();
     Current = TMusicState::Idle;
 }
 

@@ -1,14 +1,16 @@
 // What the player window and its presenters know of the run besides the show's
 // settings: where the show and its embedded media are, where copies may go,
-// the screen, and the media engines with their state. Start-up fills it once
+// the screen, the media engines with their state, and the sound output. Start-up fills it once
 // and it outlives the window.
 #pragma once
 
 #include <QRect>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "audio/AudioOutput.h"
 #include "media/EngineHandle.h"
 #include "media/MediaEngine.h"
 #include "package/MediaSource.h"
@@ -38,6 +40,8 @@ struct TShowContext {
     TStage Stage;               // where the show plays
     TMediaEngine MediaEngine;   // videos, RealMedia clips and music (libmpv, loaded when the show needs it)
     TEngineHandle FlashEngine;  // Flash movies
+    // The sound the player makes itself (MIDI songs); idle until something plays.
+    std::shared_ptr<TAudioOutput> SoundOutput = std::make_shared<TAudioOutput>();
 
     bool PlaysMusic = true;     // false for a hosted instance that another one's music plays beside
 

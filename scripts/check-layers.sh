@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The layers of the source tree point one way:
 #   platform <- package <- toolkit / imaging / picshow / media <- controls <- player / options <- app, tools
+#   platform <- audio (the sound output and MIDI; no toolkit) <- media, swf, player, app
 #   platform <- swf (the SWF engine; only swf/render/ uses the toolkit) <- player, app, tools
 # Each folder may include from itself and from the folders listed for it here;
 # any other project include is reported and the check fails.
@@ -10,16 +11,17 @@ cd "$root"
 
 declare -A allowed=(
   [platform]="platform"
+  [audio]="audio platform"
   [package]="package platform"
   [toolkit]="toolkit package platform"
   [imaging]="imaging package platform"
   [picshow]="picshow imaging platform"
-  [media]="media package platform"
-  [swf]="swf platform"
+  [media]="media audio package platform"
+  [swf]="swf audio platform"
   [controls]="controls toolkit package platform"
-  [player]="player swf picshow imaging media toolkit package platform"
+  [player]="player swf picshow imaging media audio toolkit package platform"
   [options]="options controls imaging toolkit package platform"
-  [app]="app player swf options media picshow imaging toolkit controls package platform"
+  [app]="app player swf options media audio picshow imaging toolkit controls package platform"
   [tools]="tools swf package platform"
 )
 
@@ -35,6 +37,11 @@ for folder in "${!allowed[@]}"; do
     fi
   done < <(grep -rHE '^#include "[^/"]+/' "$folder" --include='*.h' --include='*.cpp' || true)
 done
+# The sound output is plain C++.
+if grep -rlE '^#include <Q' audio --include='*.h' --include='*.cpp' 2>/dev/null; then
+  echo "layer order: the files above use the toolkit in audio/" >&2
+  status=1
+fi
 # The SWF engine outside its renderer is plain C++.
 if grep -rlE '^#include <Q' swf --include='*.h' --include='*.cpp' 2>/dev/null | grep -v '^swf/render/'; then
   echo "layer order: the files above use the toolkit outside swf/render/" >&2

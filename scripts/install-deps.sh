@@ -11,11 +11,16 @@ PACKAGES=(
   qt6-base-dev libqt6opengl6-dev qt6-image-formats-plugins libgl-dev fonts-dejavu-core fontconfig
   # media engine, JPEG, pictures Qt lacks, Flash decompression, screen-saver flag
   libmpv-dev libturbojpeg0-dev libmagick++-6.q16-dev zlib1g-dev liblzma-dev libxss-dev libx11-dev libxrandr-dev
+  # sound the player makes itself: the sound server's client library, MIDI
+  # songs on FluidSynth with a General MIDI sound font (headers only at build time)
+  libpulse-dev libfluidsynth-dev timgm6mb-soundfont
   # manifest and info JSON
   nlohmann-json3-dev
   # tests and fuzzing
   libgtest-dev libgmock-dev clang libclang-rt-14-dev
   xvfb xauth x11-utils xdotool imagemagick ffmpeg
+  # a sound server of the tests' own, and its recorder
+  pulseaudio pulseaudio-utils
   # desktop sessions: a session bus, two monitors (xrandr), a headless Wayland compositor
   dbus-daemon x11-xserver-utils weston qt6-wayland
   # benchmarks and their peers

@@ -1,0 +1,75 @@
+#include "audio/MidiSong.h"
+
+#include <algorithm>
+
+#include "audio/AudioFormat.h"
+
+namespace show {
+
+std::shared_ptr<TMidiSong> TMidiSong::Open(const TFluidSynthApi& api, const std::string& soundFont,
+                                           std::string_view standardFile, double seconds, std::string& error)
+{
+    std::shared_ptr<TMidiSong> song(new TMidiSong(api));
+    song->LengthFrames = static_cast<std::size_t>(std::max(seconds, 0.0) * AudioRate);
+    song->Settings = api.NewSettings();
+    if (song->Settings == nullptr) {
+        error = "the synthesizer's settings cannot be made";
+        return nullptr;
+    }
+    api.SetNumber(song->Settings, "synth.sample-rate", AudioRate);
+    // The song advances with the samples rendered, not with a timer of its own.
+    api.SetString(song->Settings, "player.timing-source", "sample");
+    // Samples are read as presets need them and never pinned in memory.
+    api.SetInteger(song->Settings, "synth.lock-memory", 0);
+    api.SetInteger(song->Settings, "synth.dynamic-sample-loading", 1);
+    song->Synth = api.NewSynth(song->Settings);
+    if (song->Synth == nullptr) {
+        error = "the synthesizer cannot be made";
+        return nullptr;
+    }
+    if (api.LoadSoundFont(song->Synth, soundFont.c_str(), 1) == FLUID_FAILED) {
+        error = "the sound font " + soundFont + " cannot be loaded";
+        return nullptr;
+    }
+    song->Player = api.NewPlayer(song->Synth);
+    if (song->Player == nullptr || api.PlayerAddMemory(song->Player, standardFile.data(), standardFile.size()) != FLUID_OK ||
+        api.PlayerPlay(song->Player) != FLUID_OK) {
+        error = "the MIDI player cannot start the song";
+        return nullptr;
+    }
+    return song;
+}
+
+TMidiSong::~TMidiSong()
+{
+    if (Player != nullptr) {
+        Api.PlayerStop(Player);
+        Api.DeletePlayer(Player);
+    }
+    if (Synth != nullptr) Api.DeleteSynth(Synth);
+    if (Settings != nullptr) Api.DeleteSettings(Settings);
+}
+
+std::size_t TMidiSong::Render(std::span<std::int16_t> frames)
+{
+    const std::size_t end = LengthFrames + AudioFramesIn(FadeMs);
+    if (RenderedFrames >= end || Api.PlayerStatus(Player) == FLUID_PLAYER_DONE) return 0;
+    const std::size_t count = std::min(frames.size() / AudioChannels, end - RenderedFrames);
+    if (Api.WriteS16(Synth, static_cast<int>(count), frames.data(), 0, AudioChannels, frames.data(), 1, AudioChannels) !=
+        FLUID_OK)
+        return 0;
+    // Past the song's end, what still rings fades to nothing.
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t frame = RenderedFrames + i;
+        if (frame < LengthFrames) continue;
+        const double left = static_cast<double>(end - frame) / static_cast<double>(end - LengthFrames);
+        for (int channel = 0; channel < AudioChannels; ++channel) {
+            std::int16_t& sample = frames[i * AudioChannels + channel];
+            sample = static_cast<std::int16_t>(sample * left);
+        }
+    }
+    RenderedFrames += count;
+    return count;
+}
+
+}  // namespace show

@@ -1,0 +1,140 @@
+#include "media/MidiPlayback.h"
+
+#include <QMetaObject>
+#include <exception>
+
+#include "audio/MidiFile.h"
+#include "audio/MidiSong.h"
+
+namespace show {
+
+TMidiPlayback::TMidiPlayback(std::shared_ptr<TAudioOutput> output, TPlaybackEvents events,
+                             TMidiSynthesizer synthesizer)
+    : Output(std::move(output)), Events(std::move(events)), Synthesizer(std::move(synthesizer)),
+      Worker([this] { WorkerLoop(); })
+{
+}
+
+TMidiPlayback::~TMidiPlayback()
+{
+    Stop();
+    {
+        std::lock_guard lock(JobMutex);
+        Quitting = true;
+        Pending.reset();
+    }
+    JobReady.notify_all();
+    Worker.join();
+}
+
+void TMidiPlayback::Play(const TMediaSource& song)
+{
+    Stop();
+    CurrentState = TPlaybackState::Opening;
+    {
+        std::lock_guard lock(JobMutex);
+        Pending = TJob{Generation, song};  // a song not yet begun is replaced
+    }
+    JobReady.notify_all();
+}
+
+void TMidiPlayback::Stop()
+{
+    ++Generation;
+    if (Voice) Output->Stop(*Voice);
+    Voice.reset();
+    CurrentState = TPlaybackState::Idle;
+}
+
+void TMidiPlayback::SetMute(bool mute)
+{
+    Muted = mute;
+    if (Voice) Output->SetGain(*Voice, Muted ? 0.0F : 1.0F);
+}
+
+void TMidiPlayback::WorkerLoop()
+{
+    for (;;) {
+        TJob job;
+        {
+            std::unique_lock lock(JobMutex);
+            JobReady.wait(lock, [this] { return Quitting || Pending.has_value(); });
+            if (Quitting) return;
+            job = std::move(*Pending);
+            Pending.reset();
+        }
+        std::string error;
+        std::shared_ptr<TAudioSource> song = Prepare(job.Song, error);
+        QMetaObject::invokeMethod(
+            &Receiver, [this, generation = job.Generation, song, error] { Prepared(generation, song, error); },
+            Qt::QueuedConnection);
+    }
+}
+
+std::shared_ptr<TAudioSource> TMidiPlayback::Prepare(const TMediaSource& source, std::string& error)
+{
+    std::string bytes;
+    try {
+        const TMediaReader reader(source);
+        if (reader.Size() > MaxSongBytes) {
+            error = "the song is too large for a MIDI file";
+            return nullptr;
+        }
+        if (!reader.ReadAll(bytes)) {
+            error = "the song cannot be read";
+            return nullptr;
+        }
+    } catch (const std::exception& failure) {
+        error = failure.what();
+        return nullptr;
+    }
+    const TMidiCheck check = CheckMidi(bytes);
+    if (!check.Valid) {
+        error = check.Error;
+        return nullptr;
+    }
+    if (!LibraryTried) {
+        LibraryTried = true;
+        if (LoadFluidSynthApi(Synthesizer.Library, Api, LibraryError)) {
+            SoundFont = FindSoundFont(Synthesizer.SoundFonts);
+            if (SoundFont.empty()) LibraryError = "no General MIDI sound font is installed";
+        }
+    }
+    if (!LibraryError.empty()) {
+        error = LibraryError;
+        return nullptr;
+    }
+    return TMidiSong::Open(Api, SoundFont, check.Standard, check.Seconds, error);
+}
+
+void TMidiPlayback::Prepared(std::uint64_t generation, std::shared_ptr<TAudioSource> song, const std::string& error)
+{
+    if (generation != Generation) return;  // stopped, or another song asked for, meanwhile
+    if (!song) {
+        LastError = error;
+        CurrentState = TPlaybackState::Idle;
+        if (Events.Ended) Events.Ended(TPlaybackEnd::Failed);
+        return;
+    }
+    // The output calls back on its own thread; the end is handed over to this one.
+    // Stop (also in the destructor) makes sure no call is under way once the
+    // receiver goes, and events still queued for it go with it.
+    Voice = Output->Play(
+        std::move(song),
+        [this, generation] {
+            QMetaObject::invokeMethod(&Receiver, [this, generation] { SongEnded(generation); }, Qt::QueuedConnection);
+        },
+        Muted ? 0.0F : 1.0F);
+    CurrentState = TPlaybackState::Playing;
+    if (Events.Playing) Events.Playing();
+}
+
+void TMidiPlayback::SongEnded(std::uint64_t generation)
+{
+    if (generation != Generation) return;
+    Voice.reset();
+    CurrentState = TPlaybackState::Idle;
+    if (Events.Ended) Events.Ended(TPlaybackEnd::Finished);
+}
+
+}  // namespace show

@@ -1,5 +1,6 @@
 #include "tests/support/MediaFixtures.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -15,20 +16,51 @@ namespace {
 
 using TArgs = std::vector<std::string>;
 
-// Codecs of one container, chosen by the file's extension.
+// The encoder of each video codec and its options.
+struct TVideoEncoder {
+    TVideoCodec Codec;
+    std::vector<std::string_view> Options;  // -c:v and its options
+};
+
+const TVideoEncoder VideoEncoders[] = {
+    {TVideoCodec::H264, {"libx264", "-pix_fmt", "yuv420p", "-preset", "ultrafast"}},
+    {TVideoCodec::Mpeg1, {"mpeg1video", "-q:v", "3"}},
+    {TVideoCodec::Mpeg2, {"mpeg2video", "-q:v", "3"}},
+    {TVideoCodec::Mpeg4, {"mpeg4", "-q:v", "3"}},
+    {TVideoCodec::MotionJpeg, {"mjpeg", "-q:v", "3"}},
+    {TVideoCodec::Cinepak, {"cinepak"}},
+    {TVideoCodec::Wmv1, {"wmv1", "-q:v", "3"}},
+    {TVideoCodec::Wmv2, {"wmv2", "-q:v", "3"}},
+    {TVideoCodec::Flv1, {"flv", "-q:v", "3"}},
+    {TVideoCodec::Vp8, {"libvpx", "-b:v", "1M", "-deadline", "realtime"}},
+    {TVideoCodec::Rv10, {"rv10", "-q:v", "3"}},
+    {TVideoCodec::Rv20, {"rv20", "-q:v", "3"}},
+};
+
+// One container, chosen by the file's extension, with the video codecs it
+// carries (the first is its own) and its audio codec. An extension may have
+// more than one entry when the muxer depends on the codec.
 struct TContainer {
     std::string_view Extension;
-    std::vector<std::string_view> Video;  // -c:v and its options
+    std::vector<TVideoCodec> Video;
     std::vector<std::string_view> Audio;  // -c:a and its options
+    std::vector<std::string_view> Muxer = {};  // -f and its options, where the extension alone picks another
 };
 
 const TContainer VideoContainers[] = {
-    {".mp4", {"libx264", "-pix_fmt", "yuv420p", "-preset", "ultrafast"}, {"aac"}},
-    {".mkv", {"libx264", "-pix_fmt", "yuv420p", "-preset", "ultrafast"}, {"libvorbis"}},
-    {".avi", {"mpeg4", "-q:v", "3"}, {"libmp3lame"}},
-    {".mpg", {"mpeg2video", "-q:v", "3"}, {"mp2"}},
-    {".webm", {"libvpx", "-b:v", "1M", "-deadline", "realtime"}, {"libvorbis"}},
-    {".wmv", {"wmv2", "-q:v", "3"}, {"wmav2"}},
+    {".mp4", {TVideoCodec::H264}, {"aac"}},
+    {".mov", {TVideoCodec::H264}, {"aac"}},
+    {".mkv", {TVideoCodec::H264}, {"libvorbis"}},
+    {".avi", {TVideoCodec::Mpeg4, TVideoCodec::MotionJpeg, TVideoCodec::Cinepak}, {"libmp3lame"}},
+    // ffmpeg's .mpg muxer writes MPEG-1 system stream packs even around MPEG-2
+    // video; its VOB muxer writes the MPEG-2 program stream such video comes in.
+    {".mpg", {TVideoCodec::Mpeg2}, {"mp2"}, {"-f", "vob"}},
+    {".mpg", {TVideoCodec::Mpeg1}, {"mp2"}},
+    {".webm", {TVideoCodec::Vp8}, {"libvorbis"}},
+    {".wmv", {TVideoCodec::Wmv2}, {"wmav2"}},
+    {".asf", {TVideoCodec::Wmv1}, {"wmav1"}},
+    {".flv", {TVideoCodec::Flv1}, {"libmp3lame", "-ar", "44100"}},  // FLV knows 44.1, 22.05 and 11.025 kHz
+    {".rm", {TVideoCodec::Rv10, TVideoCodec::Rv20}, {"ac3"}},
 };
 
 const TContainer SongContainers[] = {
@@ -52,12 +84,25 @@ std::string HexColor(TRgb color)
     return text;
 }
 
-const TContainer* ContainerOf(const std::string& file, const auto& table)
+bool Carries(const TContainer& container, TVideoCodec codec)
+{
+    return codec == TVideoCodec::Default || std::ranges::find(container.Video, codec) != container.Video.end();
+}
+
+// The first container of the file's extension that carries `codec`.
+const TContainer* ContainerOf(const std::string& file, const auto& table, TVideoCodec codec = TVideoCodec::Default)
 {
     for (const TContainer& container : table)
-        if (file.size() > container.Extension.size() && file.ends_with(container.Extension)) return &container;
-    std::fprintf(stderr, "media fixture: no container for %s\n", file.c_str());
+        if (file.size() > container.Extension.size() && file.ends_with(container.Extension) && Carries(container, codec))
+            return &container;
+    if (codec == TVideoCodec::Default) std::fprintf(stderr, "media fixture: no container for %s\n", file.c_str());
+    else std::fprintf(stderr, "media fixture: %s cannot carry video codec %d\n", file.c_str(), static_cast<int>(codec));
     return nullptr;
+}
+
+const TVideoEncoder& EncoderOf(TVideoCodec codec)
+{
+    return *std::ranges::find(VideoEncoders, codec, &TVideoEncoder::Codec);  // every codec but Default has one
 }
 
 void Append(TArgs& args, std::initializer_list<std::string> more) { args.insert(args.end(), more); }
@@ -104,24 +149,22 @@ bool Run(const TArgs& command)
 
 }  // namespace
 
-bool MakeVideoClip(const std::string& file, const TClipShape& shape)
+bool MakeVideoClip(const std::string& file, const TClipShape& shape, TVideoCodec codec)
 {
-    const TContainer* container = ContainerOf(file, VideoContainers);
+    const TContainer* container = ContainerOf(file, VideoContainers, codec);
     if (container == nullptr) return false;
     TArgs args = ClipInputs(shape);
-    Append(args, "-c:v", container->Video);
+    Append(args, "-c:v", EncoderOf(codec == TVideoCodec::Default ? container->Video.front() : codec).Options);
     if (shape.Audio != TAudioTrack::None) Append(args, "-c:a", container->Audio);
-    Append(args, {"-t", Number(shape.Seconds), file});
+    Append(args, {"-t", Number(shape.Seconds)});
+    for (const std::string_view part : container->Muxer) args.emplace_back(part);
+    args.push_back(file);
     return Run(args);
 }
 
 bool MakeRealClip(const std::string& file, const TClipShape& shape, TRealVideoCodec codec)
 {
-    TArgs args = ClipInputs(shape);
-    Append(args, {"-c:v", codec == TRealVideoCodec::Rv10 ? "rv10" : "rv20", "-q:v", "3"});
-    if (shape.Audio != TAudioTrack::None) Append(args, {"-c:a", "ac3"});
-    Append(args, {"-t", Number(shape.Seconds), "-f", "rm", file});
-    return Run(args);
+    return MakeVideoClip(file, shape, codec == TRealVideoCodec::Rv10 ? TVideoCodec::Rv10 : TVideoCodec::Rv20);
 }
 
 bool MakeRealAudio(const std::string& file, double seconds, TRealAudioCodec codec)

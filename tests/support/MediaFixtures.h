@@ -30,11 +30,22 @@ struct TClipShape {
     TAudioTrack Audio = TAudioTrack::None;  // a sine is 440 Hz
 };
 
-// A video clip; the container and codecs follow the file's extension:
-// .mp4 H.264 + AAC, .avi MPEG-4 + MP3, .mpg MPEG-2 + MP2 (standard frame rates
-// only: 24, 25, 29.97, 30, 50, 60...), .webm VP8 + Vorbis, .wmv WMV8 + WMA,
-// .mkv H.264 + Vorbis. H.264 wants even sizes. Any other extension: false.
-bool MakeVideoClip(const std::string& file, const TClipShape& shape);
+// The video codec of a clip. Default is the container's own; any other must be
+// one the container carries (the list below), or the maker says false.
+enum class TVideoCodec { Default, Mpeg1, Mpeg2, Mpeg4, MotionJpeg, Cinepak, Wmv1, Wmv2, H264, Flv1, Vp8, Rv10, Rv20 };
+
+// A video clip; the container follows the file's extension, and so do the
+// codecs unless a video codec is asked for (the container's own comes first):
+//   .mp4, .mov  H.264 + AAC                 .mkv  H.264 + Vorbis
+//   .avi        MPEG-4 Part 2, Motion JPEG or Cinepak + MP3
+//   .mpg        MPEG-2 in an MPEG-2 program stream, or MPEG-1 in an MPEG-1
+//               system stream, + MP2 (standard frame rates only: 24, 25,
+//               29.97, 30, 50, 60...)
+//   .webm       VP8 + Vorbis                .wmv  WMV 2 (WMV8) + WMA 2
+//   .asf        WMV 1 (WMV7) + WMA 1        .flv  FLV1 (Sorenson H.263) + MP3 at 44.1 kHz
+//   .rm         RealVideo 1.0 or 2.0 + AC-3 (MakeRealClip below)
+// H.264 wants even sizes, Cinepak multiples of 4. Any other extension: false.
+bool MakeVideoClip(const std::string& file, const TClipShape& shape, TVideoCodec codec = TVideoCodec::Default);
 
 enum class TRealVideoCodec { Rv10, Rv20 };
 
@@ -51,7 +62,7 @@ enum class TRealAudioCodec { Real144, Ac3 };
 bool MakeRealAudio(const std::string& file, double seconds, TRealAudioCodec codec);
 
 // A song of one sine tone; .mp3 (MP3), .wav (16-bit PCM), .ogg (Vorbis) or
-// .wma (WMA) by the extension.
+// .wma (WMA 2) by the extension.
 bool MakeSong(const std::string& file, double frequency, double seconds);
 
 // A few kilobytes of text that no demuxer takes for media, under whatever name

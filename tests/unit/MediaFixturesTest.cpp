@@ -165,6 +165,28 @@ TEST(MediaFixtures, VideoClipsHaveTheAskedShape)
     for (const TClipCase& c : cases) ExpectClip(folder, c, MakeVideoClip(folder.File(c.Name), c.Shape));
 }
 
+TEST(MediaFixtures, ClipsAskedForInACodecHaveIt)
+{
+    const std::pair<TClipCase, TVideoCodec> cases[] = {
+        {{"one.mpg", {352, 240, 1, 25, {255, 0, 0}, TAudioTrack::Sine}, "mpeg1video", "mp2"}, TVideoCodec::Mpeg1},
+        {{"two.mpg", {352, 288, 1, 25, {0, 0, 255}, TAudioTrack::Sine}, "mpeg2video", "mp2"}, TVideoCodec::Mpeg2},
+        {{"motion.avi", {320, 240, 1, 25, {0, 200, 0}, TAudioTrack::Sine}, "mjpeg", "mp3"}, TVideoCodec::MotionJpeg},
+        {{"cinepak.avi", {176, 144, 0.6, 15, {0, 0, 255}, TAudioTrack::Sine}, "cinepak", "mp3"}, TVideoCodec::Cinepak},
+        {{"seven.asf", {320, 240, 1, 25, {128, 128, 128}, TAudioTrack::Sine}, "wmv1", "wmav1"}, TVideoCodec::Wmv1},
+        {{"apple.mov", {320, 240, 1, 25, {255, 255, 0}, TAudioTrack::Sine}, "h264", "aac"}, TVideoCodec::H264},
+        {{"flash.flv", {320, 240, 1, 25, {255, 0, 255}, TAudioTrack::Sine}, "flv1", "mp3"}, TVideoCodec::Flv1},
+    };
+    TTempFolder folder;
+    for (const auto& [c, codec] : cases) ExpectClip(folder, c, MakeVideoClip(folder.File(c.Name), c.Shape, codec));
+    // MPEG-2 video comes in an MPEG-2 program stream: its pack header's marker bits are 01, MPEG-1's 0010.
+    for (const auto& [name, marker] : {std::pair{"one.mpg", 0x20}, {"two.mpg", 0x40}}) {
+        const std::string bytes = ReadBytes(folder.File(name));
+        ASSERT_GT(bytes.size(), 4u) << name;
+        EXPECT_EQ(bytes.substr(0, 4), std::string("\0\0\1\xBA", 4)) << name << ": a pack header first";
+        EXPECT_EQ(static_cast<std::uint8_t>(bytes[4]) & (marker == 0x40 ? 0xC0 : 0xF0), marker) << name;
+    }
+}
+
 TEST(MediaFixtures, RealMediaClipsHaveTheAskedShape)
 {
     const std::pair<TClipCase, TRealVideoCodec> cases[] = {
@@ -216,6 +238,7 @@ TEST(MediaFixtures, MakersSayWhenTheyCannotMakeTheFile)
 {
     TTempFolder folder;
     EXPECT_FALSE(MakeVideoClip(folder.File("clip.xyz"), {}));
+    EXPECT_FALSE(MakeVideoClip(folder.File("clip.mp4"), {}, TVideoCodec::Cinepak)) << "a codec the container does not carry";
     EXPECT_FALSE(MakeSong(folder.File("song.flac"), 440, 1));
     EXPECT_FALSE(MakeRealClip(folder.File("odd.rm"), {200, 150, 1, 25, {}, TAudioTrack::None}, TRealVideoCodec::Rv10));
     EXPECT_FALSE(MakeCorruptMedia(folder.File("missing-folder/broken.mp4")));

@@ -2,14 +2,16 @@
 // the media playback on the real engine (libmpv, offscreen) from a file ffmpeg
 // makes: MPEG-1 and MPEG-2 program streams, AVI with MPEG-4, Motion JPEG and
 // Cinepak, WMV 1 and WMV 2 in ASF, H.264 in MOV and MP4, Flash video,
-// RealVideo 1.0 and 2.0, and WAV, MP3 and WMA songs. The engine plays without
-// timing and without a sound device, so the whole table takes seconds. A row
-// names the way its file is played, as the show plays it: a movie on a
-// surface, or a song.
+// RealVideo 1.0 and 2.0, and WAV, MP3, WMA and MIDI songs. The engine plays
+// without timing and without a sound device, so the whole table takes seconds
+// (a MIDI song, on the player's own synthesizer, plays in real time into a WAV
+// file). A row names the way its file is played, as the show plays it: a
+// movie on a surface, a song, or a MIDI song.
 #include <gtest/gtest.h>
 
 #include <QTest>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -18,28 +20,17 @@
 #include "media/MediaControl.h"
 #include "media/MediaEngine.h"
 #include "media/MediaPlayback.h"
+#include "media/MidiPlayback.h"
 #include "tests/support/MediaFixtures.h"
+#include "tests/support/MidiWriter.h"
+#include "tests/support/SharedMediaEngine.h"
 #include "tests/support/StreamBuilder.h"
 
 namespace show {
 namespace {
 
-constexpr int EngineWaitMs = 10000;
 constexpr int PlayWaitMs = 20000;
 constexpr double ClipSeconds = 0.6;
-
-// The engine every row shares, loaded once.
-const TMpvApi* Engine()
-{
-    static TMediaEngine* engine = [] {
-        auto* loaded = new TMediaEngine;
-        loaded->StartLoading();
-        (void)QTest::qWaitFor([&] { return loaded->State() != TEngineState::Loading; }, EngineWaitMs);  // checked below
-        return loaded;
-    }();
-    EXPECT_EQ(engine->State(), TEngineState::Ready) << engine->Error();
-    return engine->Api();
-}
 
 // What playing one file reported, up to its end.
 struct TPlayed {
@@ -54,7 +45,7 @@ const TMpvOptions Untimed = {{"ao", "null"}, {"ao-null-untimed", "yes"}, {"untim
 TPlayed PlayOnTheEngine(const std::string& file, TMpvPurpose purpose)
 {
     TPlayed played;
-    const TMpvApi* api = Engine();
+    const TMpvApi* api = test::SharedMediaEngine();
     if (api == nullptr) return played;
     TPlaybackEvents events;
     events.Opened = [&](TVideoSize size) {
@@ -80,6 +71,19 @@ TPlayed PlayOnTheEngine(const std::string& file, TMpvPurpose purpose)
 // its own; a song of the music list on a handle without pictures.
 TPlayed AsMovie(const std::string& file) { return PlayOnTheEngine(file, TMpvPurpose::Video); }
 TPlayed AsSong(const std::string& file) { return PlayOnTheEngine(file, TMpvPurpose::Music); }
+
+// A MIDI song on the player's own synthesizer, heard in a WAV file beside it.
+TPlayed AsMidiSong(const std::string& file)
+{
+    TPlayed played;
+    TPlaybackEvents events;
+    events.Playing = [&] { played.Playing = true; };
+    events.Ended = [&](TPlaybackEnd end) { played.End = end; };
+    TMidiPlayback playback(std::make_shared<TAudioOutput>(TAudioOutputChoice{file + ".wav"}), events);
+    playback.Play({TMediaPlace::File, file, 0, 0, file});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return played.End.has_value(); }, PlayWaitMs)) << "no end";
+    return played;
+}
 
 // One format: how its file is made and played, and its pictures' size (0 x 0
 // for sound alone).
@@ -124,6 +128,17 @@ TFormat Song(std::string name, std::string file)
             [](const std::string& path) { return test::MakeSong(path, 440, ClipSeconds); }, AsSong, {}};
 }
 
+TFormat MidiSong(std::string name, std::string file, bool wrapped)
+{
+    return {std::move(name), std::move(file),
+            [=](const std::string& path) {
+                const std::string tune = test::MidiTune(1.0);
+                test::WriteBytes(path, wrapped ? test::WrapAsRmid(tune) : tune);
+                return true;
+            },
+            AsMidiSong, {}};
+}
+
 class MediaFormats : public ::testing::TestWithParam<TFormat> {};
 
 TEST_P(MediaFormats, PlaysToItsEnd)
@@ -163,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(OldShows, MediaFormats,
                                            RealClip("RealVideo10", TRealVideoCodec::Rv10, 320, 240),
                                            RealClip("RealVideo20", TRealVideoCodec::Rv20, 320, 240),
                                            Song("WavSong", "song.wav"), Song("Mp3Song", "song.mp3"),
-                                           Song("WmaSong", "song.wma")),
+                                           Song("WmaSong", "song.wma"), MidiSong("MidiSong", "song.mid", false),
+                                           MidiSong("RiffMidiSong", "song.rmi", true)),
                          [](const ::testing::TestParamInfo<TFormat>& row) { return row.param.Name; });
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "imaging/PictureLoader.h"
@@ -23,6 +24,7 @@
 #include "player/PlaylistSequencer.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/ScreenContext.h"
+#include "tests/support/SharedMediaEngine.h"
 #include "tests/support/StreamBuilder.h"
 
 namespace show {
@@ -33,17 +35,12 @@ using namespace std::chrono_literals;
 constexpr int EngineWaitMs = 10000;
 constexpr int PlayWaitMs = 20000;
 
-// The engine every test of this file shares, loaded once.
+// The engine of the program's media tests.
 const TMpvApi& Engine()
 {
-    static TMediaEngine* engine = [] {
-        auto* loaded = new TMediaEngine;
-        loaded->StartLoading();
-        (void)QTest::qWaitFor([&] { return loaded->State() != TEngineState::Loading; }, EngineWaitMs);  // checked below
-        return loaded;
-    }();
-    EXPECT_EQ(engine->State(), TEngineState::Ready) << engine->Error();
-    return *engine->Api();
+    const TMpvApi* api = test::SharedMediaEngine();
+    if (api == nullptr) throw std::runtime_error("no media engine");
+    return *api;
 }
 
 bool Near(QRgb pixel, int r, int g, int b)

@@ -1,7 +1,8 @@
 #include "audio/FluidSynthApi.h"
 
-#include <dlfcn.h>
 #include <unistd.h>
+
+#include "platform/RuntimeLibrary.h"
 
 namespace show {
 
@@ -18,18 +19,8 @@ const std::vector<std::string>& SoundFontCandidates()
 
 bool LoadFluidSynthApi(const std::string& library, TFluidSynthApi& api, std::string& error)
 {
-    void* handle = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        const char* reason = ::dlerror();
-        error = reason != nullptr ? reason : "cannot load " + library;
-        return false;
-    }
-    struct TSymbol {
-        const char* Name;
-        void** Slot;
-    };
     TFluidSynthApi loaded;
-    const TSymbol symbols[] = {
+    const TLibrarySymbol symbols[] = {
         {"new_fluid_settings", reinterpret_cast<void**>(&loaded.NewSettings)},
         {"delete_fluid_settings", reinterpret_cast<void**>(&loaded.DeleteSettings)},
         {"fluid_settings_setnum", reinterpret_cast<void**>(&loaded.SetNumber)},
@@ -47,13 +38,7 @@ bool LoadFluidSynthApi(const std::string& library, TFluidSynthApi& api, std::str
         {"fluid_player_get_status", reinterpret_cast<void**>(&loaded.PlayerStatus)},
         {"fluid_set_log_function", reinterpret_cast<void**>(&loaded.SetLogFunction)},
     };
-    for (const TSymbol& symbol : symbols) {
-        *symbol.Slot = ::dlsym(handle, symbol.Name);
-        if (*symbol.Slot == nullptr) {
-            error = library + " lacks " + symbol.Name;
-            return false;  // the library stays loaded: unloading a half-used library is never safe
-        }
-    }
+    if (!LoadLibrarySymbols(library, symbols, error)) return false;
     // No level of the library's log reaches standard error.
     for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) loaded.SetLogFunction(level, nullptr, nullptr);
     api = loaded;

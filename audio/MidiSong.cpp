@@ -6,6 +6,10 @@
 
 namespace show {
 
+namespace {
+constexpr double SynthGain = 0.5;
+}  // namespace
+
 std::shared_ptr<TMidiSong> TMidiSong::Open(const TFluidSynthApi& api, const std::string& soundFont,
                                            std::string_view standardFile, double seconds, std::string& error)
 {
@@ -17,6 +21,9 @@ std::shared_ptr<TMidiSong> TMidiSong::Open(const TFluidSynthApi& api, const std:
         return nullptr;
     }
     api.SetNumber(song->Settings, "synth.sample-rate", AudioRate);
+    // The synthesizer's own level (0.2) leaves a song some 30 dB under the
+    // media engine's songs; this brings a full arrangement near theirs.
+    api.SetNumber(song->Settings, "synth.gain", SynthGain);
     // The song advances with the samples rendered, not with a timer of its own.
     api.SetString(song->Settings, "player.timing-source", "sample");
     // Samples are read as presets need them and never pinned in memory.

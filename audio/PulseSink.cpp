@@ -1,6 +1,5 @@
 #include "audio/PulseSink.h"
 
-#include <dlfcn.h>
 #include <pulse/context.h>
 #include <pulse/mainloop.h>
 #include <pulse/stream.h>
@@ -9,6 +8,7 @@
 #include <chrono>
 
 #include "audio/AudioFormat.h"
+#include "platform/RuntimeLibrary.h"
 
 namespace show {
 
@@ -48,13 +48,7 @@ struct TPulseApi {
 // load only finds it again) and resolves the table.
 bool LoadPulseApi(TPulseApi& api)
 {
-    void* library = ::dlopen(PulseLibrary, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) return false;
-    struct TSymbol {
-        const char* Name;
-        void** Slot;
-    };
-    const TSymbol symbols[] = {
+    const TLibrarySymbol symbols[] = {
         {"pa_mainloop_new", reinterpret_cast<void**>(&api.MainloopNew)},
         {"pa_mainloop_free", reinterpret_cast<void**>(&api.MainloopFree)},
         {"pa_mainloop_get_api", reinterpret_cast<void**>(&api.MainloopGetApi)},
@@ -75,9 +69,8 @@ bool LoadPulseApi(TPulseApi& api)
         {"pa_stream_disconnect", reinterpret_cast<void**>(&api.StreamDisconnect)},
         {"pa_stream_unref", reinterpret_cast<void**>(&api.StreamUnref)},
     };
-    for (const TSymbol& symbol : symbols)
-        if ((*symbol.Slot = ::dlsym(library, symbol.Name)) == nullptr) return false;
-    return true;
+    std::string error;  // no sound server's library: the output keeps time on the clock
+    return LoadLibrarySymbols(PulseLibrary, symbols, error);
 }
 
 class TPulseSink : public TAudioSink {
@@ -92,8 +85,9 @@ public:
     void Wake() override;
 
 private:
-    // Runs the main loop once, waiting at most `timeout` for something to happen.
-    void Iterate(std::chrono::milliseconds timeout);
+    // Runs the main loop once, waiting at most `timeout` for something to
+    // happen; false when the loop itself fails.
+    bool Iterate(std::chrono::milliseconds timeout);
     bool Ready();
     TPulseApi Api;
     pa_mainloop* Loop = nullptr;
@@ -116,11 +110,10 @@ TPulseSink::~TPulseSink()
     if (Loop != nullptr) Api.MainloopFree(Loop);
 }
 
-void TPulseSink::Iterate(std::chrono::milliseconds timeout)
+bool TPulseSink::Iterate(std::chrono::milliseconds timeout)
 {
-    if (Api.MainloopPrepare(Loop, static_cast<int>(timeout.count() * 1000)) < 0) return;
-    if (Api.MainloopPoll(Loop) < 0) return;
-    Api.MainloopDispatch(Loop);
+    return Api.MainloopPrepare(Loop, static_cast<int>(timeout.count() * 1000)) >= 0 && Api.MainloopPoll(Loop) >= 0 &&
+           Api.MainloopDispatch(Loop) >= 0;
 }
 
 bool TPulseSink::Connect(const std::string& application)
@@ -134,8 +127,9 @@ bool TPulseSink::Connect(const std::string& application)
     for (;;) {
         const pa_context_state_t state = Api.ContextGetState(Context);
         if (state == PA_CONTEXT_READY) break;
-        if (!PA_CONTEXT_IS_GOOD(state) || std::chrono::steady_clock::now() > deadline) return false;
-        Iterate(std::chrono::milliseconds(50));
+        if (!PA_CONTEXT_IS_GOOD(state) || std::chrono::steady_clock::now() > deadline ||
+            !Iterate(std::chrono::milliseconds(50)))
+            return false;
     }
     const pa_sample_spec spec{PA_SAMPLE_S16LE, AudioRate, AudioChannels};
     Stream = Api.StreamNew(Context, "Show sound", &spec, nullptr);
@@ -151,8 +145,9 @@ bool TPulseSink::Connect(const std::string& application)
     for (;;) {
         const pa_stream_state_t state = Api.StreamGetState(Stream);
         if (state == PA_STREAM_READY) return true;
-        if (!PA_STREAM_IS_GOOD(state) || std::chrono::steady_clock::now() > deadline) return false;
-        Iterate(std::chrono::milliseconds(50));
+        if (!PA_STREAM_IS_GOOD(state) || std::chrono::steady_clock::now() > deadline ||
+            !Iterate(std::chrono::milliseconds(50)))
+            return false;
     }
 }
 
@@ -176,7 +171,10 @@ std::size_t TPulseSink::WaitForRoom()
         }
         if (bytes >= WriteStepFrames * AudioBytesPerFrame) return bytes / AudioBytesPerFrame;
         // The server asks for more when it has played some; Wake ends the wait early.
-        Iterate(std::chrono::milliseconds(100));
+        if (!Iterate(std::chrono::milliseconds(100))) {
+            IsBroken = true;
+            return 0;
+        }
     }
 }
 

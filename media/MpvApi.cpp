@@ -2,15 +2,11 @@
 
 #include <dlfcn.h>
 
+#include "platform/RuntimeLibrary.h"
+
 namespace show {
 
 namespace {
-// Each function of the table by its exported name.
-struct TMpvSymbol {
-    const char* Name;
-    void** Slot;
-};
-
 void IgnoreSoundLibraryError(const char*, int, const char*, int, const char*, ...) {}
 
 // The engine's ALSA library prints its errors (a machine without a sound card
@@ -28,14 +24,8 @@ void QuietSoundLibrary()
 
 bool LoadMpvApi(const std::string& library, TMpvApi& api, std::string& error)
 {
-    void* handle = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        const char* reason = ::dlerror();
-        error = reason != nullptr ? reason : "cannot load " + library;
-        return false;
-    }
     TMpvApi loaded;
-    const TMpvSymbol symbols[] = {
+    const TLibrarySymbol symbols[] = {
         {"mpv_create", reinterpret_cast<void**>(&loaded.Create)},
         {"mpv_initialize", reinterpret_cast<void**>(&loaded.Initialize)},
         {"mpv_terminate_destroy", reinterpret_cast<void**>(&loaded.TerminateDestroy)},
@@ -54,13 +44,7 @@ bool LoadMpvApi(const std::string& library, TMpvApi& api, std::string& error)
         {"mpv_render_context_report_swap", reinterpret_cast<void**>(&loaded.RenderContextReportSwap)},
         {"mpv_render_context_free", reinterpret_cast<void**>(&loaded.RenderContextFree)},
     };
-    for (const TMpvSymbol& symbol : symbols) {
-        *symbol.Slot = ::dlsym(handle, symbol.Name);
-        if (*symbol.Slot == nullptr) {
-            error = library + " lacks " + symbol.Name;
-            return false;  // the library stays loaded: unloading a half-used library is never safe
-        }
-    }
+    if (!LoadLibrarySymbols(library, symbols, error)) return false;
     QuietSoundLibrary();
     api = loaded;
     return true;

@@ -11,7 +11,7 @@
 
 #include "tests/e2e/E2EHarness.h"
 #include "tests/support/HeardSound.h"
-#include "tests/support/MidiWriter.h"
+#include "tools/midiwriter/MidiWriter.h"
 #include "tests/support/Process.h"
 #include "tests/support/StreamBuilder.h"
 
@@ -26,8 +26,8 @@ class SoundEndToEnd : public test::TEndToEndTest {
 protected:
     void SetUp() override
     {
-        test::WriteBytes(Folder.File("first.bin"), test::MidiTune(1.5));      // embedded under a name without a kind
-        test::WriteBytes(Folder.File("second.mid"), test::MidiTune(1.0, 24));  // nylon guitar, by path
+        test::WriteBytes(Folder.File("first.bin"), MidiTune(1.5));      // embedded under a name without a kind
+        test::WriteBytes(Folder.File("second.mid"), MidiTune(1.0, 24));  // nylon guitar, by path
         Heard = Folder.File("heard.wav");
     }
 

@@ -19,7 +19,7 @@
 #include "audio/AudioOutput.h"
 #include "audio/MidiFile.h"
 #include "media/SongKind.h"
-#include "tests/support/MidiWriter.h"
+#include "tools/midiwriter/MidiWriter.h"
 #include "tests/support/SoundServer.h"
 #include "tests/support/StreamBuilder.h"
 
@@ -31,15 +31,18 @@ using TClock = std::chrono::steady_clock;
 
 TEST(MidiFile, LengthsFollowTheTempoMapTheDivisionAndTheWrapper)
 {
-    test::TMidiTrack conductor;  // tempo only: 120 bpm, then twice as fast from beat 2
+    TMidiTrack conductor;  // tempo only: 120 bpm, then twice as fast from beat 2
     conductor.Tempos = {{0, 500000}, {960, 250000}};
-    test::TMidiTrack melody;
+    TMidiTrack melody;
     melody.Notes = {{0, 960, 60}, {960, 960, 64}};
-    test::TMidiTrack sameWithRunningStatus = melody;
+    TMidiTrack sameWithRunningStatus = melody;
     sameWithRunningStatus.RunningStatus = true;
-    test::TMidiTrack timeCode;  // 25 frames a second of 40 ticks: 1000 ticks a second
+    TMidiTrack heldToTheEnd;  // one half-second note, the end marker at two seconds
+    heldToTheEnd.Notes = {{0, 480}};
+    heldToTheEnd.EndTick = 1920;
+    TMidiTrack timeCode;  // 25 frames a second of 40 ticks: 1000 ticks a second
     timeCode.Notes = {{0, 1500, 67}};
-    const std::string tune = test::MidiTune(2.0);
+    const std::string tune = MidiTune(2.0);
     struct TCase {
         const char* Name;
         std::string Bytes;
@@ -48,11 +51,11 @@ TEST(MidiFile, LengthsFollowTheTempoMapTheDivisionAndTheWrapper)
     };
     const TCase cases[] = {
         {"one track at 120 bpm", tune, 2.0, 1},
-        {"tempo change in another track", test::WriteMidi({1, 480, {conductor, melody}}), 1.5, 2},
-        {"running status", test::WriteMidi({1, 480, {conductor, sameWithRunningStatus}}), 1.5, 2},
-        {"RIFF RMID wrapper", test::WrapAsRmid(tune), 2.0, 1},
-        {"time-code division", test::WriteMidi({0, 0xE728, {timeCode}}), 1.5, 1},
-        {"end marker after the last note", test::WriteMidi({0, 480, {{{{0, 480}}, {}, {}, 1920}}}), 2.0, 1},
+        {"tempo change in another track", WriteMidi({1, 480, {conductor, melody}}), 1.5, 2},
+        {"running status", WriteMidi({1, 480, {conductor, sameWithRunningStatus}}), 1.5, 2},
+        {"RIFF RMID wrapper", WrapAsRmid(tune), 2.0, 1},
+        {"time-code division", WriteMidi({0, 0xE728, {timeCode}}), 1.5, 1},
+        {"end marker after the last note", WriteMidi({0, 480, {heldToTheEnd}}), 2.0, 1},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -63,12 +66,12 @@ TEST(MidiFile, LengthsFollowTheTempoMapTheDivisionAndTheWrapper)
         EXPECT_EQ(check.Tracks, c.Tracks);
         EXPECT_TRUE(check.Standard.starts_with("MThd"));
     }
-    EXPECT_EQ(CheckMidi(test::WrapAsRmid(tune)).Standard, tune) << "the wrapper's data chunk is the standard file";
+    EXPECT_EQ(CheckMidi(WrapAsRmid(tune)).Standard, tune) << "the wrapper's data chunk is the standard file";
 }
 
 TEST(MidiFile, DamagedFilesAreRefusedWithTheReason)
 {
-    const std::string tune = test::MidiTune(1.0);
+    const std::string tune = MidiTune(1.0);
     const std::string header = tune.substr(0, 14);
     auto withTrack = [&](const std::string& body) {
         std::string file = header;
@@ -106,7 +109,7 @@ TEST(MidiFile, DamagedFilesAreRefusedWithTheReason)
 
 TEST(SongKind, ItemsAreToldByTheirFirstBytes)
 {
-    const std::string tune = test::MidiTune(1.0);
+    const std::string tune = MidiTune(1.0);
     struct TCase {
         const char* Name;
         std::string Head;
@@ -114,7 +117,7 @@ TEST(SongKind, ItemsAreToldByTheirFirstBytes)
     };
     const TCase cases[] = {
         {"standard MIDI", tune, TSongKind::Midi},
-        {"RIFF MIDI", test::WrapAsRmid(tune), TSongKind::Midi},
+        {"RIFF MIDI", WrapAsRmid(tune), TSongKind::Midi},
         {"RIFF WAVE", std::string("RIFF\x24\x00\x00\x00WAVEfmt ", 16), TSongKind::Media},
         {"MP3 with a tag", "ID3\x03\x00\x00\x00", TSongKind::Media},
         {"SAMI", "<SAMI>\r\n<HEAD>", TSongKind::NotSound},

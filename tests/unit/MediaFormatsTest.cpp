@@ -22,7 +22,7 @@
 #include "media/MediaPlayback.h"
 #include "media/MidiPlayback.h"
 #include "tests/support/MediaFixtures.h"
-#include "tests/support/MidiWriter.h"
+#include "tools/midiwriter/MidiWriter.h"
 #include "tests/support/SharedMediaEngine.h"
 #include "tests/support/StreamBuilder.h"
 
@@ -132,8 +132,8 @@ TFormat MidiSong(std::string name, std::string file, bool wrapped)
 {
     return {std::move(name), std::move(file),
             [=](const std::string& path) {
-                const std::string tune = test::MidiTune(1.0);
-                test::WriteBytes(path, wrapped ? test::WrapAsRmid(tune) : tune);
+                const std::string tune = MidiTune(1.0);
+                test::WriteBytes(path, wrapped ? WrapAsRmid(tune) : tune);
                 return true;
             },
             AsMidiSong, {}};

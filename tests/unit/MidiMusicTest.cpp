@@ -14,7 +14,7 @@
 #include "package/ScreenSaverFile.h"
 #include "player/MusicPlaylist.h"
 #include "tests/support/HeardSound.h"
-#include "tests/support/MidiWriter.h"
+#include "tools/midiwriter/MidiWriter.h"
 #include "tests/support/ScreenContext.h"
 #include "tests/support/SoundServer.h"
 #include "tests/support/StreamBuilder.h"
@@ -42,7 +42,7 @@ TEST(MidiPlayback, ASongSoundsForItsLengthAndEnds)
 {
     test::TTempFolder folder;
     const std::string song = folder.File("tune.mid");
-    test::WriteBytes(song, test::MidiTune(1.5));
+    test::WriteBytes(song, MidiTune(1.5));
     const std::string wav = folder.File("heard.wav");
     TEnded ended;
     {
@@ -61,7 +61,7 @@ TEST(MidiPlayback, AMutedSongIsSilentAndStillTakesItsTime)
 {
     test::TTempFolder folder;
     const std::string song = folder.File("tune.mid");
-    test::WriteBytes(song, test::WrapAsRmid(test::MidiTune(1.0)));
+    test::WriteBytes(song, WrapAsRmid(MidiTune(1.0)));
     const std::string wav = folder.File("heard.wav");
     TEnded ended;
     TClock::time_point start;
@@ -84,9 +84,9 @@ TEST(MidiPlayback, SongsThatCannotBePlayedEndAsFailedWithTheReason)
 {
     test::TTempFolder folder;
     const std::string good = folder.File("good.mid");
-    test::WriteBytes(good, test::MidiTune(1.0));
+    test::WriteBytes(good, MidiTune(1.0));
     const std::string damaged = folder.File("damaged.mid");
-    test::WriteBytes(damaged, test::MidiTune(1.0).substr(0, 30));
+    test::WriteBytes(damaged, MidiTune(1.0).substr(0, 30));
     struct TCase {
         const char* Name;
         std::string Song;
@@ -129,7 +129,7 @@ TEST(MidiMusic, CaptionFilesInTheMusicListArePassedOverAtOnce)
     const std::string captions = folder.File("captions.smi");
     test::WriteBytes(captions, "<SAMI>\r\n<BODY><SYNC Start=0><P>Hello</BODY>\r\n</SAMI>\r\n");
     const std::string tune = folder.File("tune.mid");
-    test::WriteBytes(tune, test::MidiTune(1.0));
+    test::WriteBytes(tune, MidiTune(1.0));
     test::TScreenContext context;
     context.SoundOutput = std::make_shared<TAudioOutput>(TAudioOutputChoice{folder.File("out.wav")});
 
@@ -159,8 +159,8 @@ TEST(MidiMusic, WithoutASoundServerTheNextSongComesWhenTheFirstWouldHaveEnded)
     test::TTempFolder folder;
     const std::string first = folder.File("first.mid");
     const std::string second = folder.File("second.mid");
-    test::WriteBytes(first, test::MidiTune(1.5));
-    test::WriteBytes(second, test::MidiTune(1.0, 40));
+    test::WriteBytes(first, MidiTune(1.5));
+    test::WriteBytes(second, MidiTune(1.0, 40));
     test::TPulseServerVariable variable(test::NoSoundServer);
     test::TScreenContext context;  // the default output: the desktop's server, which is not there
     TSingleFile package;

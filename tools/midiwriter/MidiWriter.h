@@ -1,4 +1,5 @@
-// Standard MIDI files written for tests from the format's own rules: notes and
+// The project's MIDI writer (the tests' songs, the demo show's tune): standard
+// MIDI files written from the format's own rules: notes and
 // tempo changes in any number of tracks, events in time order with delta
 // times, optionally with running status, each track closed by its end marker;
 // and the RIFF "RMID" wrapper around one.
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace show::test {
+namespace show {
 
 struct TMidiNote {
     std::uint32_t Start = 0;   // in ticks
@@ -27,7 +28,8 @@ struct TMidiTempo {
 struct TMidiTrack {
     std::vector<TMidiNote> Notes;
     std::vector<TMidiTempo> Tempos;
-    std::optional<std::uint8_t> Program;  // a program change at tick 0
+    std::optional<std::uint8_t> Program;  // a program change at tick 0 ...
+    std::uint8_t ProgramChannel = 0;      // ... on this channel
     std::optional<std::uint32_t> EndTick; // the end marker's tick; the last note's end when not given
     bool RunningStatus = false;           // repeated status bytes left out
 };
@@ -45,4 +47,4 @@ std::string WrapAsRmid(const std::string& standard);
 // sounding from the start to exactly `seconds` (a whole number of half seconds).
 std::string MidiTune(double seconds, std::uint8_t program = 0);
 
-}  // namespace show::test
+}  // namespace show

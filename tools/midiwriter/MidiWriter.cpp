@@ -1,10 +1,10 @@
-#include "tests/support/MidiWriter.h"
+#include "tools/midiwriter/MidiWriter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <tuple>
 
-namespace show::test {
+namespace show {
 
 namespace {
 
@@ -45,7 +45,8 @@ std::string TrackBody(const TMidiTrack& track)
         PutBigEndian(bytes, tempo.MicrosecondsPerQuarter, 3);
         events.push_back({tempo.Tick, 0, bytes});
     }
-    if (track.Program) events.push_back({0, 0, {static_cast<char>(0xC0), static_cast<char>(*track.Program)}});
+    if (track.Program)
+        events.push_back({0, 0, {static_cast<char>(0xC0 | (track.ProgramChannel & 0x0F)), static_cast<char>(*track.Program)}});
     std::uint32_t lastTick = 0;
     for (const TMidiNote& note : track.Notes) {
         const auto channel = static_cast<char>(note.Channel & 0x0F);
@@ -118,4 +119,4 @@ std::string MidiTune(double seconds, std::uint8_t program)
     return WriteMidi({0, Quarter, {track}});
 }
 
-}  // namespace show::test
+}  // namespace show

@@ -1,9 +1,10 @@
 // The background music: the music list, played song after song beside the
 // visual list and independent of it, on a media-engine handle of its own
 // that has no picture, or, for a MIDI song (told by its bytes), on the
-// player's own synthesizer through the sound output. TimerMusic starts the next song; CheckMusic looks every
-// 500 ms whether the song has ended, and then arms TimerMusic for the gap
-// (MusicInterval seconds, counted from the song's end). List order wraps,
+// player's own synthesizer through the sound output. TimerMusic starts the
+// next song; CheckMusic looks every 500 ms whether the song has ended, and
+// then arms TimerMusic for the gap (MusicInterval seconds, counted from the
+// song's end). List order wraps,
 // random order may repeat a song, MusicRandomOne plays one song chosen at the
 // start again and again; MusicMute mutes. A song that cannot be played is
 // skipped after the gap (at least a second, so a list of broken songs never

@@ -60,7 +60,10 @@ TAudioOutput::TVoiceId TAudioOutput::Play(std::shared_ptr<TAudioSource> source, 
 void TAudioOutput::Stop(TVoiceId voice)
 {
     std::lock_guard lock(VoicesMutex);
-    Voices.erase(voice);
+    auto found = Voices.find(voice);
+    if (found == Voices.end()) return;
+    Retired.push_back(std::move(found->second));
+    Voices.erase(found);
 }
 
 void TAudioOutput::SetGain(TVoiceId voice, float gain)
@@ -121,10 +124,13 @@ void TAudioOutput::MixPeriod(std::size_t frames)
 {
     const std::size_t samples = frames * AudioChannels;
     std::vector<std::pair<TVoiceId, std::shared_ptr<TVoice>>> playing;
+    std::vector<std::shared_ptr<TVoice>> retired;  // let go here, outside the lock
     {
         std::lock_guard lock(VoicesMutex);
         playing.assign(Voices.begin(), Voices.end());
+        retired.swap(Retired);
     }
+    retired.clear();
     Sum.assign(samples, 0);
     VoiceFrames.resize(samples);
     std::vector<TVoiceId> ended;

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "audio/AudioSink.h"
 #include "audio/AudioSource.h"
@@ -51,10 +52,13 @@ public:
 
     // Mixes `source` in from the next period on, at `gain` (0 silent, 1 as it
     // is). `ended` runs on the output's thread once the source has ended,
-    // unless the voice was stopped before. From any thread.
+    // unless the voice was stopped before; it must be quick and must not call
+    // this output (it runs under the voices' lock: post, do not work). From any thread.
     TVoiceId Play(std::shared_ptr<TAudioSource> source, std::function<void()> ended = {}, float gain = 1);
     // Takes the voice out: once this returns its `ended` neither runs nor will
-    // (its source may still be asked for one more period). From any thread.
+    // (its source may still be asked for one more period). The source is let
+    // go on the output's thread, so a caller never pays for tearing it down.
+    // From any thread.
     void Stop(TVoiceId voice);
     void SetGain(TVoiceId voice, float gain);
     // How many voices play.
@@ -76,6 +80,7 @@ private:
     const std::string Application;
     mutable std::mutex VoicesMutex;   // the voices, and running an `ended`
     std::map<TVoiceId, std::shared_ptr<TVoice>> Voices;
+    std::vector<std::shared_ptr<TVoice>> Retired;  // stopped, let go by the mixing thread
     TVoiceId NextVoice = 1;
     std::mutex SinkMutex;             // the sink, so the destructor can wake it
     std::shared_ptr<TAudioSink> Sink;

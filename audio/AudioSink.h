@@ -4,6 +4,7 @@
 // so sources are consumed in real time whatever the sink is.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 

@@ -3,6 +3,7 @@
 // frames than asked has ended; it is not asked again.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 

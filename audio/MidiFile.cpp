@@ -1,8 +1,10 @@
 #include "audio/MidiFile.h"
 
 #include <algorithm>
-#include <map>
+#include <limits>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace show {
 
@@ -12,6 +14,14 @@ constexpr std::uint32_t DefaultTempo = 500000;  // microseconds a quarter note: 
 constexpr std::uint8_t MetaEvent = 0xFF;
 constexpr std::uint8_t MetaEndOfTrack = 0x2F;
 constexpr std::uint8_t MetaTempo = 0x51;
+// What the synthesizer plays: more tracks, or ticks past its counter's range,
+// it refuses; no real song lasts longer.
+constexpr std::uint32_t MaxTracks = 128;
+constexpr std::uint64_t MaxTicks = std::numeric_limits<std::int32_t>::max();
+constexpr double MaxSeconds = 3600;
+
+// Tempo changes: tick, microseconds a quarter note.
+using TTempoMap = std::vector<std::pair<std::uint64_t, std::uint32_t>>;
 
 std::uint32_t BigEndian(std::string_view bytes, std::size_t at, int count)
 {
@@ -77,8 +87,7 @@ int ChannelDataBytes(std::uint8_t status)
 
 // Walks one track: its end in ticks, and its tempo changes into `tempos`
 // (tick to microseconds a quarter note). An error names what is broken.
-std::optional<std::uint64_t> WalkTrack(std::string_view track, std::multimap<std::uint64_t, std::uint32_t>& tempos,
-                                       std::string& error)
+std::optional<std::uint64_t> WalkTrack(std::string_view track, TTempoMap& tempos, std::string& error)
 {
     TTrackReader reader(track);
     std::uint64_t tick = 0;
@@ -113,7 +122,7 @@ std::optional<std::uint64_t> WalkTrack(std::string_view track, std::multimap<std
             if (*type == MetaEndOfTrack) return tick;
             if (*type == MetaTempo && data->size() == 3) {
                 const std::uint32_t tempo = BigEndian(*data, 0, 3);
-                if (tempo > 0) tempos.emplace(tick, tempo);
+                if (tempo > 0) tempos.emplace_back(tick, tempo);
             }
         } else if (status == 0xF0 || status == 0xF7) {
             const std::optional<std::uint32_t> length = reader.Quantity();
@@ -139,9 +148,9 @@ std::optional<std::uint64_t> WalkTrack(std::string_view track, std::multimap<std
     return tick;  // a track without its end marker ends with its bytes
 }
 
-// Seconds at `endTick` through the tempo map, for a division in ticks a quarter note.
-double SecondsAtTick(std::uint64_t endTick, std::uint32_t ticksPerQuarter,
-                     const std::multimap<std::uint64_t, std::uint32_t>& tempos)
+// Seconds at `endTick` through the tempo map (in tick order), for a division
+// in ticks a quarter note.
+double SecondsAtTick(std::uint64_t endTick, std::uint32_t ticksPerQuarter, const TTempoMap& tempos)
 {
     double seconds = 0;
     std::uint64_t tick = 0;
@@ -196,14 +205,24 @@ TMidiCheck CheckMidi(std::string_view bytes)
     }
     const std::uint32_t headerLength = BigEndian(standard, 4, 4);
     const std::uint32_t format = BigEndian(standard, 8, 2);
+    const std::uint32_t declaredTracks = BigEndian(standard, 10, 2);
     const std::uint32_t division = BigEndian(standard, 12, 2);
-    if (headerLength < 6 || headerLength > standard.size() - 8 || format > 2 || division == 0) {
+    if (headerLength != 6 || format > 2 || declaredTracks == 0 || declaredTracks > MaxTracks || division == 0) {
         check.Error = "the MIDI header is damaged";
         return check;
     }
-    std::multimap<std::uint64_t, std::uint32_t> tempos;
+    if ((division & 0x8000U) != 0) {
+        check.Error = "the song keeps time code, which the synthesizer does not play";
+        return check;
+    }
+    TTempoMap tempos;
     std::uint64_t endTick = 0;
-    for (std::size_t at = 8 + headerLength; standard.size() >= at + 8;) {
+    // The tracks the header declares, in order; chunks of other kinds are passed over.
+    for (std::size_t at = 14; check.Tracks < static_cast<int>(declaredTracks);) {
+        if (standard.size() < at + 8) {
+            check.Error = "the MIDI file has fewer tracks than its header says";
+            return check;
+        }
         const std::string_view id = standard.substr(at, 4);
         const std::uint32_t length = BigEndian(standard, at + 4, 4);
         if (length > standard.size() - at - 8) {
@@ -216,24 +235,13 @@ TMidiCheck CheckMidi(std::string_view bytes)
             endTick = std::max(endTick, *end);
             ++check.Tracks;
         }
-        at += 8 + length;  // chunks of other kinds are passed over
+        at += 8 + length;
     }
-    if (check.Tracks == 0) {
-        check.Error = "the MIDI file has no track";
+    std::stable_sort(tempos.begin(), tempos.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    check.Seconds = SecondsAtTick(endTick, division, tempos);
+    if (endTick > MaxTicks || check.Seconds > MaxSeconds) {
+        check.Error = "the song claims to last longer than an hour";
         return check;
-    }
-    if ((division & 0x8000U) != 0) {
-        // Time code: frames a second (29 stands for 29.97) times ticks a frame.
-        const int frames = -static_cast<std::int8_t>(division >> 8);
-        const double rate = frames == 29 ? 29.97 : frames;
-        const std::uint32_t ticksPerFrame = division & 0xFFU;
-        if (rate <= 0 || ticksPerFrame == 0) {
-            check.Error = "the MIDI header's time code is damaged";
-            return check;
-        }
-        check.Seconds = static_cast<double>(endTick) / (rate * ticksPerFrame);
-    } else {
-        check.Seconds = SecondsAtTick(endTick, division, tempos);
     }
     check.Standard = standard;
     check.Valid = true;

@@ -1,8 +1,10 @@
 // Standard MIDI files as songs: telling one by its bytes (the "MThd" header,
 // or the RIFF "RMID" form that wraps one), taking the standard file out of its
 // wrapper, and checking it whole before a synthesizer sees it: every chunk
-// inside the file, every event inside its track. The length is the time of
-// the last track's end, through every tempo change. Pure functions of bytes.
+// inside the file, every event inside its track, and nothing the synthesizer
+// refuses (time-code timing, more than 128 tracks, fewer tracks than the
+// header declares, a length past an hour). The length is the time of the last
+// track's end, through every tempo change. Pure functions of bytes.
 #pragma once
 
 #include <cstdint>

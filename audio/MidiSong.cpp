@@ -8,13 +8,18 @@ namespace show {
 
 namespace {
 constexpr double SynthGain = 0.5;
+// The synthesizer's player ends a song it refuses at once; one that ends more
+// than this before the song's length was not played.
+constexpr std::size_t EarlyEndFrames = AudioFramesIn(500);
+// No song plays longer, whatever its delta times and tempos claim.
+constexpr double LongestSongSeconds = 6 * 3600;
 }  // namespace
 
 std::shared_ptr<TMidiSong> TMidiSong::Open(const TFluidSynthApi& api, const std::string& soundFont,
                                            std::string_view standardFile, double seconds, std::string& error)
 {
     std::shared_ptr<TMidiSong> song(new TMidiSong(api));
-    song->LengthFrames = static_cast<std::size_t>(std::max(seconds, 0.0) * AudioRate);
+    song->LengthFrames = static_cast<std::size_t>(std::clamp(seconds, 0.0, LongestSongSeconds) * AudioRate);
     song->Settings = api.NewSettings();
     if (song->Settings == nullptr) {
         error = "the synthesizer's settings cannot be made";
@@ -26,9 +31,10 @@ std::shared_ptr<TMidiSong> TMidiSong::Open(const TFluidSynthApi& api, const std:
     api.SetNumber(song->Settings, "synth.gain", SynthGain);
     // The song advances with the samples rendered, not with a timer of its own.
     api.SetString(song->Settings, "player.timing-source", "sample");
-    // Samples are read as presets need them and never pinned in memory.
+    // The whole font is read here, on the worker, not when a song changes
+    // instrument (that happens while the output mixes); never pinned in memory.
     api.SetInteger(song->Settings, "synth.lock-memory", 0);
-    api.SetInteger(song->Settings, "synth.dynamic-sample-loading", 1);
+    api.SetInteger(song->Settings, "synth.dynamic-sample-loading", 0);
     song->Synth = api.NewSynth(song->Settings);
     if (song->Synth == nullptr) {
         error = "the synthesizer cannot be made";
@@ -60,7 +66,11 @@ TMidiSong::~TMidiSong()
 std::size_t TMidiSong::Render(std::span<std::int16_t> frames)
 {
     const std::size_t end = LengthFrames + AudioFramesIn(FadeMs);
-    if (RenderedFrames >= end || Api.PlayerStatus(Player) == FLUID_PLAYER_DONE) return 0;
+    if (RenderedFrames >= end) return 0;
+    if (Api.PlayerStatus(Player) == FLUID_PLAYER_DONE && RenderedFrames + EarlyEndFrames < LengthFrames) {
+        StoppedEarly = true;
+        return 0;
+    }
     const std::size_t count = std::min(frames.size() / AudioChannels, end - RenderedFrames);
     if (Api.WriteS16(Synth, static_cast<int>(count), frames.data(), 0, AudioChannels, frames.data(), 1, AudioChannels) !=
         FLUID_OK)

@@ -4,10 +4,13 @@
 // sound server or on the clock alike. It ends at the song's length (the last
 // track's end), after a short fade of the notes still ringing: the synthesizer
 // would let reverberation and long releases ring on for seconds, and the next
-// song's gap is counted from the song's end. Opened on a worker (loading the
-// sound font takes a while), then rendered only on the output's thread.
+// song's gap is counted from the song's end. A song the synthesizer's player
+// gives up on well before its length (a file it refuses) ends at once, marked
+// as not played. Opened on a worker (loading the sound font takes a while),
+// then rendered only on the output's thread.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +35,8 @@ public:
     TMidiSong& operator=(const TMidiSong&) = delete;
 
     std::size_t Render(std::span<std::int16_t> frames) override;
+    // Once it has ended: whether the synthesizer stopped playing it early.
+    bool EndedEarly() const { return StoppedEarly; }
 
 private:
     explicit TMidiSong(const TFluidSynthApi& api) : Api(api) {}
@@ -42,6 +47,7 @@ private:
     fluid_player_t* Player = nullptr;
     std::size_t LengthFrames = 0;    // the song's end
     std::size_t RenderedFrames = 0;
+    std::atomic<bool> StoppedEarly{false};
 };
 
 }  // namespace show

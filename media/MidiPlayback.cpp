@@ -4,7 +4,6 @@
 #include <exception>
 
 #include "audio/MidiFile.h"
-#include "audio/MidiSong.h"
 
 namespace show {
 
@@ -64,14 +63,14 @@ void TMidiPlayback::WorkerLoop()
             Pending.reset();
         }
         std::string error;
-        std::shared_ptr<TAudioSource> song = Prepare(job.Song, error);
+        std::shared_ptr<TMidiSong> song = Prepare(job.Song, error);
         QMetaObject::invokeMethod(
             &Receiver, [this, generation = job.Generation, song, error] { Prepared(generation, song, error); },
             Qt::QueuedConnection);
     }
 }
 
-std::shared_ptr<TAudioSource> TMidiPlayback::Prepare(const TMediaSource& source, std::string& error)
+std::shared_ptr<TMidiSong> TMidiPlayback::Prepare(const TMediaSource& source, std::string& error)
 {
     std::string bytes;
     try {
@@ -107,7 +106,7 @@ std::shared_ptr<TAudioSource> TMidiPlayback::Prepare(const TMediaSource& source,
     return TMidiSong::Open(Api, SoundFont, check.Standard, check.Seconds, error);
 }
 
-void TMidiPlayback::Prepared(std::uint64_t generation, std::shared_ptr<TAudioSource> song, const std::string& error)
+void TMidiPlayback::Prepared(std::uint64_t generation, std::shared_ptr<TMidiSong> song, const std::string& error)
 {
     if (generation != Generation) return;  // stopped, or another song asked for, meanwhile
     if (!song) {
@@ -119,22 +118,27 @@ void TMidiPlayback::Prepared(std::uint64_t generation, std::shared_ptr<TAudioSou
     // The output calls back on its own thread; the end is handed over to this one.
     // Stop (also in the destructor) makes sure no call is under way once the
     // receiver goes, and events still queued for it go with it.
+    const std::weak_ptr<TMidiSong> played = song;
     Voice = Output->Play(
         std::move(song),
-        [this, generation] {
-            QMetaObject::invokeMethod(&Receiver, [this, generation] { SongEnded(generation); }, Qt::QueuedConnection);
+        [this, generation, played] {
+            const std::shared_ptr<TMidiSong> ended = played.lock();  // the voice still holds it here
+            const bool early = ended && ended->EndedEarly();
+            QMetaObject::invokeMethod(
+                &Receiver, [this, generation, early] { SongEnded(generation, !early); }, Qt::QueuedConnection);
         },
         Muted ? 0.0F : 1.0F);
     CurrentState = TPlaybackState::Playing;
     if (Events.Playing) Events.Playing();
 }
 
-void TMidiPlayback::SongEnded(std::uint64_t generation)
+void TMidiPlayback::SongEnded(std::uint64_t generation, bool played)
 {
     if (generation != Generation) return;
     Voice.reset();
     CurrentState = TPlaybackState::Idle;
-    if (Events.Ended) Events.Ended(TPlaybackEnd::Finished);
+    if (!played) LastError = "the synthesizer refused the song";
+    if (Events.Ended) Events.Ended(played ? TPlaybackEnd::Finished : TPlaybackEnd::Failed);
 }
 
 }  // namespace show

@@ -20,6 +20,7 @@
 
 #include "audio/AudioOutput.h"
 #include "audio/FluidSynthApi.h"
+#include "audio/MidiSong.h"
 #include "media/MediaPlayback.h"
 #include "package/MediaSource.h"
 
@@ -34,7 +35,7 @@ struct TMidiSynthesizer {
 class TMidiPlayback {
 public:
     // The largest song read: far above any real MIDI file.
-    static constexpr std::uint64_t MaxSongBytes = 16 << 20;
+    static constexpr std::uint64_t MaxSongBytes = 4 << 20;
 
     TMidiPlayback(std::shared_ptr<TAudioOutput> output, TPlaybackEvents events, TMidiSynthesizer synthesizer = {});
     // Stops the song and waits for the worker (at most the load in progress).
@@ -59,10 +60,10 @@ private:
 
     void WorkerLoop();
     // On the worker: the song ready to play, or why not.
-    std::shared_ptr<TAudioSource> Prepare(const TMediaSource& song, std::string& error);
+    std::shared_ptr<TMidiSong> Prepare(const TMediaSource& song, std::string& error);
     // Back on the playback's thread.
-    void Prepared(std::uint64_t generation, std::shared_ptr<TAudioSource> song, const std::string& error);
-    void SongEnded(std::uint64_t generation);
+    void Prepared(std::uint64_t generation, std::shared_ptr<TMidiSong> song, const std::string& error);
+    void SongEnded(std::uint64_t generation, bool played);
 
     std::shared_ptr<TAudioOutput> Output;
     TPlaybackEvents Events;

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds a fuzz target with clang's libFuzzer and runs it.
-#   scripts/fuzz.sh [SECONDS] [TARGET]   (default 300 seconds; TARGET package or swf, default both in turn)
+#   scripts/fuzz.sh [SECONDS] [TARGET]   (default 300 seconds; TARGET package, swf or midi, default each in turn)
 # New inputs go to build-fuzz/TARGET-corpus; those that reach code edges the
 # committed corpus does not are merged into the committed corpus (kept small:
 # edges, not hit counts), which `make test` replays under the sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-300}
-targets=${2:-"package swf"}
+targets=${2:-"package swf midi"}
 out=build-fuzz
 mkdir -p "$out"
 
@@ -22,7 +22,9 @@ for target in $targets; do
     swf)     sources="tests/fuzz/SwfLoadFuzz.cpp $platform_sources $(ls swf/*.cpp) $(ls swf/render/*.cpp | grep -v MovieView)"
              corpus=tests/fuzz/swf-corpus; max_len=262144
              libs="-fPIC $(pkg-config --cflags --libs zlib liblzma libturbojpeg Qt6Gui)" ;;
-    *) echo "fuzz.sh: unknown target $target (package or swf)" >&2; exit 2 ;;
+    midi)    sources="tests/fuzz/MidiCheckFuzz.cpp audio/MidiFile.cpp"
+             corpus=tests/fuzz/midi-corpus; libs=""; max_len=65536 ;;
+    *) echo "fuzz.sh: unknown target $target (package, swf or midi)" >&2; exit 2 ;;
   esac
   mkdir -p "$out/$target-corpus" "$out/$target-artifacts"
   # shellcheck disable=SC2086

@@ -1,5 +1,7 @@
 #include "tests/e2e/E2EHarness.h"
 
+#include <fcntl.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -92,7 +94,9 @@ pid_t TEndToEndTest::StartProgram(const std::string& program, QPoint start, cons
     RunCommand({"xdotool", "mousemove", std::to_string(start.x()), std::to_string(start.y())});
     std::vector<std::string> command{program};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    const pid_t pid = Spawn(command);
+    const int output = OutputFile.empty() ? -1 : ::open(OutputFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const pid_t pid = Spawn(command, output, output);
+    if (output >= 0) ::close(output);
     EXPECT_GT(pid, 0);
     if (pid > 0) Started.push_back(pid);
     for (int i = 0; i < 250; ++i) {

@@ -64,6 +64,10 @@ protected:
     // xdotool with these arguments, then a quarter second for the show to react.
     static void Input(const std::vector<std::string>& xdotoolArgs);
 
+    // Where the programs started from now on write their output and errors
+    // (appended); dropped when empty.
+    std::string OutputFile;
+
     inline static pid_t XServer = -1;
     inline static std::string Display;
     inline static std::unique_ptr<TTempFolder> SuiteFolder;

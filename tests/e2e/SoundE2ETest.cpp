@@ -2,17 +2,23 @@
 // name tells nothing, one by path) played by the real player on the suite's
 // Xvfb, heard through the sound output's WAV file (SHOW_AUDIO_OUTPUT), which
 // holds the show's sound on a true time line: each song for its length, the
-// show's interval of silence between songs, and silence when the music is muted.
+// show's interval of silence between songs, and silence when the music is
+// muted; and heard on a real sound server of the test's own, with the sound
+// libraries loaded only once a song plays and nothing printed.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "tests/e2e/E2EHarness.h"
 #include "tests/support/HeardSound.h"
 #include "tools/midiwriter/MidiWriter.h"
 #include "tests/support/Process.h"
+#include "tests/support/SoundServer.h"
 #include "tests/support/StreamBuilder.h"
 
 namespace show {
@@ -86,6 +92,46 @@ TEST_F(SoundEndToEnd, MusicMuteWritesSilence)
     EndWithEscape(show);
     EXPECT_GE(samples.size(), std::size_t{3 * 44100 * 2}) << "the muted songs play on, unheard";
     EXPECT_TRUE(test::SoundStretches(samples).empty()) << "nothing is heard";
+}
+
+// Whether the process `pid` has a library whose file name starts with `name` mapped.
+bool HasLibrary(pid_t pid, const std::string& name)
+{
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find("/" + name) != std::string::npos) return true;
+    return false;
+}
+
+TEST_F(SoundEndToEnd, OnTheDesktopsSoundServerASongIsHeardWithItsLibrariesLoadedOnlyForItAndNothingPrinted)
+{
+    test::TSoundServer server;
+    ASSERT_TRUE(server.Running()) << "the test's PulseAudio server starts";
+    const std::string recorded = Folder.File("server.raw");
+    server.Record(recorded);
+    test::TPulseServerVariable variable(server.Address());
+    OutputFile = Folder.File("printed.txt");
+    const char* SoundLibraries[] = {"libpulse.so", "libfluidsynth.so"};
+
+    const pid_t silent = StartShow({{"BackgroundSolidColor", 0x336699}});
+    for (const char* library : SoundLibraries) EXPECT_FALSE(HasLibrary(silent, library)) << library << " without music";
+    EndWithEscape(silent);
+
+    const TJson list = TJson::array({{{"File", Folder.File("second.mid")}, {"Store", "path"}}});
+    const pid_t show = StartShow({{"MusicInterval", 1}, {"MusicList", list}});
+    std::vector<test::TSoundStretch> heard;
+    for (const auto deadline = TClock::now() + 15s; heard.empty() && TClock::now() < deadline;) {
+        std::this_thread::sleep_for(100ms);
+        const std::string raw = test::ReadBytes(recorded);
+        std::vector<std::int16_t> samples(raw.size() / 2);
+        std::memcpy(samples.data(), raw.data(), samples.size() * 2);
+        heard = test::SoundStretches(samples);
+    }
+    EXPECT_FALSE(heard.empty()) << "the song reaches the server's sink";
+    for (const char* library : SoundLibraries) EXPECT_TRUE(HasLibrary(show, library)) << library << " once a song plays";
+    EXPECT_EQ(server.Streams(), 1) << "one stream on the server";
+    EndWithEscape(show);
+    EXPECT_EQ(test::ReadBytes(OutputFile), "") << "neither the player nor its libraries print";
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Runs the package fuzz target over every file of the given folders or files,
+// Runs a fuzz target over every file of the given folders or files,
 // so the corpus is replayed under the sanitizers by the normal test run.
 #include <cstdint>
 #include <cstdio>

@@ -5,6 +5,7 @@
 // (and going on when it goes away), or keeping time with no sound server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -19,9 +20,10 @@
 #include "audio/AudioOutput.h"
 #include "audio/MidiFile.h"
 #include "media/SongKind.h"
-#include "tools/midiwriter/MidiWriter.h"
+#include "tests/support/HeardSound.h"
 #include "tests/support/SoundServer.h"
 #include "tests/support/StreamBuilder.h"
+#include "tools/midiwriter/MidiWriter.h"
 
 namespace show {
 namespace {
@@ -29,7 +31,7 @@ namespace {
 using namespace std::chrono_literals;
 using TClock = std::chrono::steady_clock;
 
-TEST(MidiFile, LengthsFollowTheTempoMapTheDivisionAndTheWrapper)
+TEST(MidiFile, LengthsFollowTheTempoMapAndTheWrapper)
 {
     TMidiTrack conductor;  // tempo only: 120 bpm, then twice as fast from beat 2
     conductor.Tempos = {{0, 500000}, {960, 250000}};
@@ -40,8 +42,6 @@ TEST(MidiFile, LengthsFollowTheTempoMapTheDivisionAndTheWrapper)
     TMidiTrack heldToTheEnd;  // one half-second note, the end marker at two seconds
     heldToTheEnd.Notes = {{0, 480}};
     heldToTheEnd.EndTick = 1920;
-    TMidiTrack timeCode;  // 25 frames a second of 40 ticks: 1000 ticks a second
-    timeCode.Notes = {{0, 1500, 67}};
     const std::string tune = MidiTune(2.0);
     struct TCase {
         const char* Name;
@@ -54,7 +54,6 @@ TEST(MidiFile, LengthsFollowTheTempoMapTheDivisionAndTheWrapper)
         {"tempo change in another track", WriteMidi({1, 480, {conductor, melody}}), 1.5, 2},
         {"running status", WriteMidi({1, 480, {conductor, sameWithRunningStatus}}), 1.5, 2},
         {"RIFF RMID wrapper", WrapAsRmid(tune), 2.0, 1},
-        {"time-code division", WriteMidi({0, 0xE728, {timeCode}}), 1.5, 1},
         {"end marker after the last note", WriteMidi({0, 480, {heldToTheEnd}}), 2.0, 1},
     };
     for (const TCase& c : cases) {
@@ -69,18 +68,29 @@ TEST(MidiFile, LengthsFollowTheTempoMapTheDivisionAndTheWrapper)
     EXPECT_EQ(CheckMidi(WrapAsRmid(tune)).Standard, tune) << "the wrapper's data chunk is the standard file";
 }
 
-TEST(MidiFile, DamagedFilesAreRefusedWithTheReason)
+TEST(MidiFile, DamagedFilesAndWhatTheSynthesizerRefusesAreRefusedWithTheReason)
 {
     const std::string tune = MidiTune(1.0);
     const std::string header = tune.substr(0, 14);
+    auto withHeaderByte = [&](std::size_t at, char value) {
+        std::string changed = tune;
+        changed[at] = value;
+        return changed;
+    };
+    TMidiTrack timeCode;  // 25 frames a second of 40 ticks
+    timeCode.Notes = {{0, 1500, 67}};
+    TMidiTrack oneNote;
+    oneNote.Notes = {{0, 480}};
+    TMidiTrack hourAndAHalf;  // 90 minutes at 120 beats a minute
+    hourAndAHalf.Notes = {{0, 480}};
+    hourAndAHalf.EndTick = 480 * 2 * 60 * 90;
+    const std::vector<TMidiTrack> manyTracks(129, oneNote);
     auto withTrack = [&](const std::string& body) {
         std::string file = header;
         file += "MTrk";
         for (int shift = 24; shift >= 0; shift -= 8) file.push_back(static_cast<char>((body.size() >> shift) & 0xFF));
         return file + body;
     };
-    std::string wrongFormat = tune;
-    wrongFormat[9] = 7;
     struct TCase {
         const char* Name;
         std::string Bytes;
@@ -88,9 +98,15 @@ TEST(MidiFile, DamagedFilesAreRefusedWithTheReason)
     };
     const TCase cases[] = {
         {"cut short", tune.substr(0, tune.size() - 5), "a chunk runs past the end of the file"},
-        {"header alone", header, "the MIDI file has no track"},
+        {"header alone", header, "the MIDI file has fewer tracks than its header says"},
+        {"two tracks declared, one there", withHeaderByte(11, 2), "the MIDI file has fewer tracks than its header says"},
         {"header cut", tune.substr(0, 10), "the MIDI header is missing or short"},
-        {"format 7", wrongFormat, "the MIDI header is damaged"},
+        {"format 7", withHeaderByte(9, 7), "the MIDI header is damaged"},
+        {"header of seven bytes", withHeaderByte(7, 7), "the MIDI header is damaged"},
+        {"no tracks declared", withHeaderByte(11, 0), "the MIDI header is damaged"},
+        {"129 tracks", WriteMidi({1, 480, manyTracks}), "the MIDI header is damaged"},
+        {"time-code division", WriteMidi({0, 0xE728, {timeCode}}), "the song keeps time code, which the synthesizer does not play"},
+        {"an hour and a half", WriteMidi({0, 480, {hourAndAHalf}}), "the song claims to last longer than an hour"},
         {"data without a status", withTrack(std::string("\x00\x40\x40", 3)), "a track has data without a status"},
         {"note cut", withTrack(std::string("\x00\x90\x40", 3)), "a track has a broken channel message"},
         {"delta of five bytes", withTrack("\xFF\xFF\xFF\xFF\x7F"), "a track ends inside an event"},
@@ -241,17 +257,31 @@ TEST(AudioOutput, AWavFileHoldsEachVoiceWhereItPlayedWithSilenceAround)
         << "the muted voice's time passed in silence";
 }
 
-TEST(AudioOutput, AStoppedVoiceNeverReportsItsEnd)
+TEST(AudioOutput, AVoiceStoppedWhilePlayingNeverReportsItsEnd)
 {
     test::TTempFolder folder;
-    TAudioOutput output({folder.File("out.wav")});
+    const std::string wav = folder.File("out.wav");
+    TAudioOutput output({wav});
     std::atomic<bool> stoppedEnded{false}, laterEnded{false};
     const TAudioOutput::TVoiceId voice =
-        output.Play(std::make_shared<TCountingSource>(AudioFramesIn(200)), [&] { stoppedEnded = true; });
+        output.Play(std::make_shared<TCountingSource>(AudioFramesIn(400)), [&] { stoppedEnded = true; });
+    // Stopped once it is heard, well before its end.
+    for (const auto deadline = TClock::now() + 5s; TClock::now() < deadline;) {
+        const std::vector<std::int16_t> heard = test::ReadWavSamples(wav);
+        if (std::any_of(heard.begin(), heard.end(), [](std::int16_t sample) { return sample != 0; })) break;
+        std::this_thread::sleep_for(5ms);
+    }
     output.Stop(voice);
-    output.Play(std::make_shared<TCountingSource>(AudioFramesIn(400)), [&] { laterEnded = true; });
-    ASSERT_TRUE(WaitFor(laterEnded, 5s));
+    EXPECT_EQ(output.VoiceCount(), 0U);
+    output.Play(std::make_shared<TCountingSource>(AudioFramesIn(600)), [&] { laterEnded = true; });
+    ASSERT_TRUE(WaitFor(laterEnded, 5s)) << "the later voice, longer than the first, has ended";
     EXPECT_FALSE(stoppedEnded);
+    const std::vector<std::int16_t> samples = test::ReadWavSamples(wav);
+    std::size_t stoppedFrames = 0;  // the first voice's frames, from the file's start, as long as they run on
+    while (2 * stoppedFrames < samples.size() &&
+           samples[2 * stoppedFrames] == static_cast<std::int16_t>(stoppedFrames % 1000 + 1))
+        ++stoppedFrames;
+    EXPECT_LT(stoppedFrames, AudioFramesIn(400)) << "the stopped voice was cut short";
 }
 
 TEST(AudioOutput, WithoutASoundServerSourcesAreConsumedInRealTime)

@@ -21,6 +21,7 @@
 #include "media/MediaEngine.h"
 #include "media/MediaPlayback.h"
 #include "media/MidiPlayback.h"
+#include "tests/support/HeardSound.h"
 #include "tests/support/MediaFixtures.h"
 #include "tools/midiwriter/MidiWriter.h"
 #include "tests/support/SharedMediaEngine.h"
@@ -72,16 +73,21 @@ TPlayed PlayOnTheEngine(const std::string& file, TMpvPurpose purpose)
 TPlayed AsMovie(const std::string& file) { return PlayOnTheEngine(file, TMpvPurpose::Video); }
 TPlayed AsSong(const std::string& file) { return PlayOnTheEngine(file, TMpvPurpose::Music); }
 
-// A MIDI song on the player's own synthesizer, heard in a WAV file beside it.
+// A MIDI song on the player's own synthesizer, heard in a WAV file beside it:
+// it has played to its end only when it was heard there.
 TPlayed AsMidiSong(const std::string& file)
 {
     TPlayed played;
     TPlaybackEvents events;
     events.Playing = [&] { played.Playing = true; };
     events.Ended = [&](TPlaybackEnd end) { played.End = end; };
-    TMidiPlayback playback(std::make_shared<TAudioOutput>(TAudioOutputChoice{file + ".wav"}), events);
-    playback.Play({TMediaPlace::File, file, 0, 0, file});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return played.End.has_value(); }, PlayWaitMs)) << "no end";
+    const std::string heard = file + ".wav";
+    {
+        TMidiPlayback playback(std::make_shared<TAudioOutput>(TAudioOutputChoice{heard}), events);
+        playback.Play({TMediaPlace::File, file, 0, 0, file});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return played.End.has_value(); }, PlayWaitMs)) << "no end";
+    }
+    EXPECT_FALSE(test::SoundStretches(test::ReadWavSamples(heard)).empty()) << "the song is heard";
     return played;
 }
 

@@ -69,6 +69,7 @@ void TMediaPlayback::Stop()
 {
     const bool active = CurrentState != TPlaybackState::Idle;
     ++Generation;
+    ForgetTargets();
     Targets.clear();
     NextTarget = 0;
     ExpectedEntry = -1;
@@ -100,12 +101,18 @@ void TMediaPlayback::PlayNext()
     if (NextTarget >= Targets.size() || !Handle->IsValid()) {
         CurrentState = TPlaybackState::Idle;
         OpenWatchdog.stop();
+        ForgetTargets();
         if (Events.Ended) Events.Ended(AnyPlayed ? TPlaybackEnd::Finished : TPlaybackEnd::Failed);
         return;
     }
     CurrentState = TPlaybackState::Opening;
     Handle->Command({"loadfile", Targets[NextTarget], "replace"}, ReplyId(Generation, ReplyLoad));
     OpenWatchdog.start(OpenLimitMs);
+}
+
+void TMediaPlayback::ForgetTargets()
+{
+    for (const std::string& target : Targets) Handle->ForgetStreamUrl(target);
 }
 
 void TMediaPlayback::TargetEnded(bool played)

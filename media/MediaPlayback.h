@@ -66,7 +66,8 @@ public:
 
     // The engine's URL of a show's medium: a local file as a file URL (so no
     // name is taken for a protocol or an option), an embedded range through the
-    // stream protocol; empty for a medium that names nothing.
+    // stream protocol (registered until the item it is played in stops or
+    // ends); empty for a medium that names nothing.
     std::string TargetFor(const TMediaSource& source);
 
 private:
@@ -75,6 +76,8 @@ private:
     void TargetEnded(bool played);
     void SizeRead(const mpv_event& event);
     void BecomePlaying();
+    // The targets' stream registrations go: nothing opens them again.
+    void ForgetTargets();
 
     std::unique_ptr<TMpvHandle> Handle;
     TPlaybackEvents Events;

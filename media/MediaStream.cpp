@@ -47,6 +47,23 @@ std::string TMediaStreams::UrlFor(const TMediaSource& source)
     return std::string(MediaStreamProtocol) + "://" + std::to_string(id);
 }
 
+void TMediaStreams::Forget(const std::string& url)
+{
+    const std::string prefix = std::string(MediaStreamProtocol) + "://";
+    if (url.compare(0, prefix.size(), prefix) != 0) return;
+    char* end = nullptr;
+    const auto id = std::strtoull(url.c_str() + prefix.size(), &end, 10);
+    if (end == nullptr || *end != '\0') return;
+    const std::lock_guard lock(Mutex);
+    Sources.erase(id);
+}
+
+std::size_t TMediaStreams::Count()
+{
+    const std::lock_guard lock(Mutex);
+    return Sources.size();
+}
+
 int TMediaStreams::Open(void* streams, char* uri, mpv_stream_cb_info* info)
 {
     auto* self = static_cast<TMediaStreams*>(streams);

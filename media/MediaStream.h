@@ -24,6 +24,10 @@ public:
     bool Install(const TMpvApi& api, mpv_handle* handle);
     // The URL that opens `source` (an embedded range) through the protocol.
     std::string UrlFor(const TMediaSource& source);
+    // `url` opens nothing any more; a URL not of the protocol is ignored.
+    void Forget(const std::string& url);
+    // How many ranges are registered.
+    std::size_t Count();
 
 private:
     static int Open(void* streams, char* uri, mpv_stream_cb_info* info);

@@ -101,6 +101,10 @@ void TMpvHandle::ReadProperty(const char* name, mpv_format format, std::uint64_t
 
 std::string TMpvHandle::StreamUrl(const TMediaSource& source) { return Streams->UrlFor(source); }
 
+void TMpvHandle::ForgetStreamUrl(const std::string& url) { Streams->Forget(url); }
+
+std::size_t TMpvHandle::StreamUrlCount() const { return Streams->Count(); }
+
 void TMpvHandle::DrainEvents()
 {
     const QPointer<TMpvHandle> alive(this);

@@ -47,8 +47,11 @@ public:
     void Command(const std::vector<std::string>& arguments, std::uint64_t replyId = 0);
     // An asynchronous property read; the answer is a MPV_EVENT_GET_PROPERTY_REPLY with `replyId`.
     void ReadProperty(const char* name, mpv_format format, std::uint64_t replyId);
-    // The URL that plays an embedded range of the show file.
+    // The URL that plays an embedded range of the show file, until it is forgotten.
     std::string StreamUrl(const TMediaSource& source);
+    void ForgetStreamUrl(const std::string& url);
+    // How many embedded ranges are registered.
+    std::size_t StreamUrlCount() const;
 
 private:
     void DrainEvents();

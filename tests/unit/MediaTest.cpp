@@ -181,18 +181,25 @@ TEST_F(Media, PlaybackReportsOpenPlayingAndTheEnd)
         EXPECT_EQ(report.Size.Width, c.Size.Width);
         EXPECT_EQ(report.Size.Height, c.Size.Height);
         EXPECT_EQ(playback.State(), TPlaybackState::Idle);
+        EXPECT_EQ(playback.Mpv().StreamUrlCount(), 0u) << "an ended item keeps no embedded range registered";
     }
 }
 
-TEST_F(Media, AStoppedPlaybackReportsNothingMore)
+TEST_F(Media, AStoppedPlaybackReportsNothingMoreAndKeepsNothingRegistered)
 {
     const std::string video = Clip("long.mp4", 320, 240, {0, 0, 255}, 3.0);
+    const std::string clipBytes = test::ReadBytes(video);
+    const std::string container = Folder.File("show");
+    test::WriteBytes(container, std::string(100, 'x') + clipBytes);
     TReport report;
     TMediaPlayback playback(Engine(), TMpvPurpose::Video, Recorder(report), {{"ao", "null"}});
     TMediaControl surface(playback.Mpv(), nullptr);
-    playback.Play({playback.TargetFor({TMediaPlace::File, video, 0, 0, video})});
+    playback.Play({playback.TargetFor(
+        {TMediaPlace::Embedded, container, 100, static_cast<std::int32_t>(clipBytes.size()), "long.mp4"})});
+    EXPECT_EQ(playback.Mpv().StreamUrlCount(), 1u);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !report.Events.empty(); }, PlayWaitMs));
     playback.Stop();
+    EXPECT_EQ(playback.Mpv().StreamUrlCount(), 0u) << "a stopped item keeps no embedded range registered";
     bool muted = false, answered = false;
     playback.SetMute(true);
     playback.ReadFlag("mute", [&](bool value) {

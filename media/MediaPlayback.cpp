@@ -42,6 +42,14 @@ TMediaPlayback::TMediaPlayback(const TMpvApi& api, TMpvPurpose purpose, TPlaybac
     });
 }
 
+std::unique_ptr<TMediaPlayback> TMediaPlayback::OnEngine(const TMediaEngine& engine, TMpvPurpose purpose,
+                                                         TPlaybackEvents events, const TMpvOptions& extra)
+{
+    const TMpvApi* api = engine.Api();
+    if (api == nullptr) return nullptr;
+    return std::make_unique<TMediaPlayback>(*api, purpose, std::move(events), extra);
+}
+
 std::string TMediaPlayback::TargetFor(const TMediaSource& source)
 {
     switch (source.Place) {

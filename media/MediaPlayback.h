@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "media/MediaEngine.h"
 #include "media/MpvHandle.h"
 #include "package/MediaSource.h"
 
@@ -47,6 +48,9 @@ public:
     static constexpr int OpenLimitMs = 15000;
 
     TMediaPlayback(const TMpvApi& api, TMpvPurpose purpose, TPlaybackEvents events, const TMpvOptions& extra = {});
+    // A playback on `engine`; null while the engine is not ready.
+    static std::unique_ptr<TMediaPlayback> OnEngine(const TMediaEngine& engine, TMpvPurpose purpose,
+                                                    TPlaybackEvents events, const TMpvOptions& extra = {});
 
     bool IsValid() const { return Handle->IsValid(); }
     TMpvHandle& Mpv() { return *Handle; }

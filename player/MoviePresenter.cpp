@@ -18,7 +18,7 @@ constexpr std::uint64_t MaxRamListBytes = 1 << 20;
 }  // namespace
 
 TMoviePresenter::TMoviePresenter(QWidget& stage, const TScreenSaverFile& package, const TShowContext& context)
-    : Package(package), Context(context), Stage(stage)
+    : Package(package), Context(context), Stage(stage), EngineWait(context.MediaEngine)
 {
 }
 
@@ -27,14 +27,14 @@ TMoviePresenter::~TMoviePresenter() { Close(); }
 bool TMoviePresenter::EnsurePlayback()
 {
     if (Playback) return Playback->IsValid() && Control != nullptr && Control->IsValid();
-    const TMpvApi* api = Context.MediaEngine.Api();
-    if (api == nullptr) return false;
     TPlaybackEvents events;
     events.Opened = [this](TVideoSize size) { Opened(size); };
     events.Playing = [this] { Playing(); };
     events.Ended = [this](TPlaybackEnd) { FinishItem(); };
     const TVideoRender render = Context.MediaEngine.VideoRender();
-    Playback = std::make_unique<TMediaPlayback>(*api, TMpvPurpose::Video, std::move(events), MpvOptionsForRender(render));
+    Playback = TMediaPlayback::OnEngine(Context.MediaEngine, TMpvPurpose::Video, std::move(events),
+                                        MpvOptionsForRender(render));
+    if (!Playback) return false;
     Control = CreateVideoSurface(Playback->Mpv(), &Stage, render);
     Control->Widget().hide();
     Control->OnFrameDrawn = [this] { Playback->FrameDrawn(); };
@@ -44,26 +44,11 @@ bool TMoviePresenter::EnsurePlayback()
 void TMoviePresenter::Play(const TItemRecord& item)
 {
     if (Closed) return;
-    Waiting.reset();
-    switch (Context.MediaEngine.State()) {
-    case TEngineState::Loading:
-        // The show stays on what it shows until the engine is there.
-        Waiting = item;
-        if (!EngineWatch)
-            EngineWatch = QObject::connect(&Context.MediaEngine, &TEngineHandle::StateChanged, &Stage,
-                                           [this] { EngineStateChanged(); });
-        return;
+    switch (EngineWait.WhenDecided([this, item] { Play(item); })) {
+    case TEngineState::Loading: return;  // the show stays on what it shows until the engine is there
     case TEngineState::Ready: PlayNow(item); return;
     case TEngineState::Failed: EndItem(NextStepDelayMs); return;  // no engine: the item is skipped
     }
-}
-
-void TMoviePresenter::EngineStateChanged()
-{
-    if (Context.MediaEngine.State() == TEngineState::Loading || !Waiting) return;
-    const TItemRecord item = *Waiting;
-    Waiting.reset();
-    Play(item);
 }
 
 void TMoviePresenter::PlayNow(const TItemRecord& item)
@@ -118,7 +103,7 @@ void TMoviePresenter::FinishItem()
 
 void TMoviePresenter::Retire()
 {
-    Waiting.reset();
+    EngineWait.Cancel();
     if (Playback) Playback->Stop();
     if (Control != nullptr) Control->Widget().hide();
 }
@@ -127,8 +112,7 @@ void TMoviePresenter::Close()
 {
     if (Closed) return;
     Closed = true;
-    Waiting.reset();
-    QObject::disconnect(EngineWatch);
+    EngineWait.Cancel();
     if (Playback) Playback->Stop();
     delete Control;  // its render context ends before the handle
     Control = nullptr;

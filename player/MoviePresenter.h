@@ -7,13 +7,12 @@
 // and how the sound is set: TVideoPresenter and TRealMediaPresenter.
 #pragma once
 
-#include <QMetaObject>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "media/EngineWait.h"
 #include "media/MediaPlayback.h"
 #include "player/Presenter.h"
 
@@ -62,13 +61,11 @@ private:
     bool EnsurePlayback();
     void PlayNow(const TItemRecord& item);
     std::vector<std::string> TargetsOf(const TItemRecord& item);
-    void EngineStateChanged();
 
     QWidget& Stage;
     std::unique_ptr<TMediaPlayback> Playback;
     TVideoSurface* Control = nullptr;     // owned here, a child of the stage
-    std::optional<TItemRecord> Waiting;   // the item that waits for the engine
-    QMetaObject::Connection EngineWatch;
+    TEngineWait EngineWait;               // an item reached while the engine loads waits for it
     bool Closed = false;
 };
 

@@ -16,7 +16,7 @@ constexpr std::int64_t SkippedSongGapMs = 1000;  // at least this after a song t
 }  // namespace
 
 TMusicPlaylist::TMusicPlaylist(const TScreenSaverFile& package, const TShowContext& context)
-    : Package(package), Context(context)
+    : Package(package), Context(context), EngineWait(context.MediaEngine)
 {
     MusicTimer.setSingleShot(true);
     CheckTimer.setInterval(SongEndCheckMs);
@@ -39,12 +39,10 @@ void TMusicPlaylist::Start()
 bool TMusicPlaylist::EnsurePlayback()
 {
     if (Playback) return Playback->IsValid();
-    const TMpvApi* api = Context.MediaEngine.Api();
-    if (api == nullptr) return false;
     TPlaybackEvents events;
     events.Ended = [this](TPlaybackEnd end) { SongEnded(end); };
-    Playback = std::make_unique<TMediaPlayback>(*api, TMpvPurpose::Music, std::move(events), ExtraOptions);
-    return Playback->IsValid();
+    Playback = TMediaPlayback::OnEngine(Context.MediaEngine, TMpvPurpose::Music, std::move(events), ExtraOptions);
+    return Playback && Playback->IsValid();
 }
 
 void TMusicPlaylist::EnsureMidi()
@@ -104,13 +102,8 @@ void TMusicPlaylist::TimerMusicTimer()
 
 bool TMusicPlaylist::StartMediaSong(const TChosenSong& song)
 {
-    if (Context.MediaEngine.State() == TEngineState::Loading) {
-        // A song waits for the engine; the visual list never does.
-        if (!EngineWatch)
-            EngineWatch = QObject::connect(&Context.MediaEngine, &TEngineHandle::StateChanged, &MusicTimer,
-                                           [this] { MusicTimer.start(FirstSongDelayMs); });
-        return false;
-    }
+    // A song waits for the engine; the visual list never does.
+    if (EngineWait.WhenDecided([this] { MusicTimer.start(FirstSongDelayMs); }) == TEngineState::Loading) return false;
     if (!EnsurePlayback()) {
         SongEnded(TPlaybackEnd::Failed);  // no engine: the song cannot be played, the next may be MIDI
         return true;
@@ -151,7 +144,7 @@ void TMusicPlaylist::Close()
     Closed = true;
     MusicTimer.stop();
     CheckTimer.stop();
-    QObject::disconnect(EngineWatch);
+    EngineWait.Cancel();
     StopSong();
     Playback.reset();  // the handle ends in the background
     Midi.reset();

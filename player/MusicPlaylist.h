@@ -13,12 +13,12 @@
 // songs play; while it loads, a song for it waits.
 #pragma once
 
-#include <QMetaObject>
 #include <QTimer>
 #include <cstdint>
 #include <memory>
 #include <optional>
 
+#include "media/EngineWait.h"
 #include "media/MediaPlayback.h"
 #include "media/MidiPlayback.h"
 #include "media/SongKind.h"
@@ -93,7 +93,7 @@ private:
     bool Failed = false;             // ... without playing
     std::uint32_t EndedAt = 0;       // when, on TickCount
     TTickClock TickCount = MonotonicMilliseconds;
-    QMetaObject::Connection EngineWatch;
+    TEngineWait EngineWait;  // a song for the media engine waits while it loads
     bool Closed = false;
 };
 

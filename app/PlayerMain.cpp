@@ -112,6 +112,8 @@ int main(int argc, char** argv)
     ShowPackage.reset();
     UseWindowPlatform();
     int qtArgc = argc > 0 ? 1 : 0;  // the toolkit gets the program name only: no argument changes a show
+    // A video's native window must not turn the stage's other children native.
+    QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     QApplication application(qtArgc, argv);
     std::setlocale(LC_NUMERIC, "C");  // the media engine needs C number formatting
 

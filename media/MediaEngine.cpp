@@ -24,8 +24,9 @@ void TMediaEngine::StartLoading(bool decideVideoRender)
     // Read here: the variable and the toolkit's platform belong to this thread.
     const TRenderSwitch renderSwitch =
         decideVideoRender ? ParseRenderSwitch(std::getenv(RenderSwitchVariable)) : TRenderSwitch::Software;
-    const bool probe = NeedsGlProbe(renderSwitch) && PlatformTakesGlSurfaces();
-    Loader = std::thread([this, renderSwitch, probe] {
+    const bool nativeWindows = PlatformTakesGlSurfaces();  // the same platform: X11
+    const bool probe = NeedsGlProbe(renderSwitch) && nativeWindows;
+    Loader = std::thread([this, renderSwitch, probe, nativeWindows] {
         auto loaded = std::make_shared<TMpvApi>();
         auto error = std::make_shared<std::string>();
         const bool ok = LoadMpvApi(Library, *loaded, *error);
@@ -35,11 +36,11 @@ void TMediaEngine::StartLoading(bool decideVideoRender)
         // Handed over on the engine's own thread; dropped if the engine is gone by then.
         QMetaObject::invokeMethod(
             this,
-            [this, ok, loaded, error, found, renderSwitch] {
+            [this, ok, loaded, error, found, renderSwitch, nativeWindows] {
                 Functions = *loaded;
                 LoadError = *error;
                 Probe = *found;
-                Render = ChooseVideoRender(renderSwitch, Probe);
+                Render = ChooseVideoRender(renderSwitch, Probe, nativeWindows);
                 SetState(ok ? TEngineState::Ready : TEngineState::Failed);
             },
             Qt::QueuedConnection);

@@ -154,7 +154,7 @@ void TMediaPlayback::SizeRead(const mpv_event& event)
     if (!Size.HasVideo()) Size = {};
     CurrentState = TPlaybackState::Open;
     if (Events.Opened) Events.Opened(Size);
-    if (CurrentState == TPlaybackState::Open && !Size.HasVideo() && Restarted) BecomePlaying();
+    if (CurrentState == TPlaybackState::Open && PlayingAtRestart() && Restarted) BecomePlaying();
 }
 
 void TMediaPlayback::OnEvent(const mpv_event& event)
@@ -198,7 +198,7 @@ void TMediaPlayback::OnEvent(const mpv_event& event)
         break;
     case MPV_EVENT_PLAYBACK_RESTART:
         if (CurrentState == TPlaybackState::Opening || CurrentState == TPlaybackState::Open) Restarted = true;
-        if (CurrentState == TPlaybackState::Open && !Size.HasVideo()) BecomePlaying();
+        if (CurrentState == TPlaybackState::Open && PlayingAtRestart()) BecomePlaying();
         break;
     case MPV_EVENT_END_FILE: {
         const auto* end = static_cast<const mpv_event_end_file*>(event.data);

@@ -67,6 +67,9 @@ public:
     void ReadFlag(const char* property, std::function<void(bool value)> answer);
     // The surface drew a frame of the current target.
     void FrameDrawn();
+    // The engine shows the frames itself, in a window of its own: the first
+    // frame is there when playback starts.
+    void EngineShowsFrames() { FramesShownByEngine = true; }
 
     // The engine's URL of a show's medium: a local file as a file URL (so no
     // name is taken for a protocol or an option), an embedded range through the
@@ -80,6 +83,9 @@ private:
     void TargetEnded(bool played);
     void SizeRead(const mpv_event& event);
     void BecomePlaying();
+    // Whether playback starting means the first frame is on screen: without
+    // video, or with the engine showing frames itself.
+    bool PlayingAtRestart() const { return !Size.HasVideo() || FramesShownByEngine; }
     // The targets' stream registrations go: nothing opens them again.
     void ForgetTargets();
 
@@ -95,6 +101,7 @@ private:
     int SizeRepliesDue = 0;
     bool Restarted = false;           // playback of the current target has started
     bool Loaded = false;              // the engine loaded the current target's file
+    bool FramesShownByEngine = false;
     std::map<std::uint64_t, std::function<void(bool)>> FlagReads;  // by reply id
     std::uint64_t NextFlagRead = 1;
     TPlaybackState CurrentState = TPlaybackState::Idle;

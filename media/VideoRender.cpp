@@ -31,6 +31,7 @@ TRenderSwitch ParseRenderSwitch(const char* value)
     const std::string lowered = Lowered(value);
     if (lowered == "software") return TRenderSwitch::Software;
     if (lowered == "opengl") return TRenderSwitch::OpenGL;
+    if (lowered == "window") return TRenderSwitch::Window;
     return TRenderSwitch::Auto;
 }
 
@@ -42,14 +43,17 @@ bool IsSoftwareRenderer(std::string_view renderer)
                        [&lowered](std::string_view mark) { return lowered.find(mark) != std::string::npos; });
 }
 
-TVideoRender ChooseVideoRender(TRenderSwitch renderSwitch, const TGlProbe& probe)
+TVideoRender ChooseVideoRender(TRenderSwitch renderSwitch, const TGlProbe& probe, bool nativeWindows)
 {
+    const bool hardware = probe.ContextMade && !IsSoftwareRenderer(probe.Renderer);
     switch (renderSwitch) {
     case TRenderSwitch::Software: return TVideoRender::Software;
     case TRenderSwitch::OpenGL: return probe.ContextMade ? TVideoRender::OpenGL : TVideoRender::Software;
+    case TRenderSwitch::Window:
     case TRenderSwitch::Auto: break;
     }
-    return probe.ContextMade && !IsSoftwareRenderer(probe.Renderer) ? TVideoRender::OpenGL : TVideoRender::Software;
+    if (nativeWindows) return hardware ? TVideoRender::WindowGpu : TVideoRender::WindowX11;
+    return hardware ? TVideoRender::OpenGL : TVideoRender::Software;
 }
 
 }  // namespace show

@@ -1,11 +1,16 @@
-// How video frames reach the screen, and how that is decided. mpv's software
-// renderer draws into an image the toolkit paints; its OpenGL renderer draws
-// into an OpenGL widget and lets the graphics card decode and scale. OpenGL is
-// taken only where a context on a hardware renderer can be made: on a software
-// one (Mesa's llvmpipe, as under Xvfb) it drops most frames. The variable
-// SHOW_VIDEO_RENDER=software|opengl forces a path, for tests and diagnosis;
-// forced OpenGL still needs a context. These are pure functions of what the
-// probe found (media/GlProbe.h) and of the variable.
+// How video frames reach the screen, and how that is decided. Where the
+// platform has native windows (X11, also under XWayland), mpv's own video
+// output presents into a native child window of the stage from mpv's own
+// thread, so no frame passes through the GUI thread: its X11 output on a
+// software renderer, its GPU output with hardware decoding on a hardware one.
+// Elsewhere (Wayland without X) the render API draws into the toolkit's
+// widgets: software into an image the toolkit paints, OpenGL into an OpenGL
+// widget. OpenGL is taken only where a context on a hardware renderer can be
+// made: on a software one (Mesa's llvmpipe, as under Xvfb) it drops most
+// frames. The variable SHOW_VIDEO_RENDER=software|opengl|window forces a path,
+// for tests and diagnosis; forced OpenGL still needs a context, a forced
+// window a platform with native windows. These are pure functions of what the
+// probe found (media/GlProbe.h), of the platform and of the variable.
 #pragma once
 
 #include <string>
@@ -13,10 +18,21 @@
 
 namespace show {
 
-enum class TVideoRender { Software, OpenGL };
+enum class TVideoRender {
+    Software,   // the render API into an image the toolkit paints
+    OpenGL,     // the render API into an OpenGL widget
+    WindowX11,  // mpv's X11 output in a native window
+    WindowGpu,  // mpv's GPU output, with hardware decoding, in a native window
+};
+
+// Whether mpv presents the frames itself, in a native window of the stage.
+inline bool PresentsInWindow(TVideoRender render)
+{
+    return render == TVideoRender::WindowX11 || render == TVideoRender::WindowGpu;
+}
 
 // What SHOW_VIDEO_RENDER asks for.
-enum class TRenderSwitch { Auto, Software, OpenGL };
+enum class TRenderSwitch { Auto, Software, OpenGL, Window };
 
 inline constexpr const char* RenderSwitchVariable = "SHOW_VIDEO_RENDER";
 
@@ -37,7 +53,8 @@ bool IsSoftwareRenderer(std::string_view renderer);
 // Whether the switch leaves anything for a probe to decide.
 inline bool NeedsGlProbe(TRenderSwitch renderSwitch) { return renderSwitch != TRenderSwitch::Software; }
 
-// The path for the switch and what the probe found.
-TVideoRender ChooseVideoRender(TRenderSwitch renderSwitch, const TGlProbe& probe);
+// The path for the switch, what the probe found, and whether the platform has
+// native windows that mpv can present into.
+TVideoRender ChooseVideoRender(TRenderSwitch renderSwitch, const TGlProbe& probe, bool nativeWindows);
 
 }  // namespace show

@@ -4,12 +4,33 @@
 #include "media/GlProbe.h"
 #include "media/MediaControl.h"
 
+#include <string>
+
 namespace show {
 
-TMpvOptions MpvOptionsForRender(TVideoRender render)
+TMpvOptions MpvOptionsForRender(TVideoRender render, std::uint64_t window)
 {
-    if (render == TVideoRender::OpenGL) return {{"hwdec", "auto-safe"}};
-    return {};
+    const TMpvOptions inWindow = {
+        {"wid", std::to_string(window)},
+        {"input-cursor", "no"},
+        {"cursor-autohide", "always"},
+        {"stop-screensaver", "no"},
+    };
+    TMpvOptions options;
+    switch (render) {
+    case TVideoRender::Software: break;
+    case TVideoRender::OpenGL: options = {{"hwdec", "auto-safe"}}; break;
+    case TVideoRender::WindowX11:
+        options = inWindow;
+        options.emplace_back("vo", "x11");
+        break;
+    case TVideoRender::WindowGpu:
+        options = inWindow;
+        options.emplace_back("vo", "gpu");
+        options.emplace_back("hwdec", "auto-safe");
+        break;
+    }
+    return options;
 }
 
 TVideoSurface* CreateVideoSurface(TMpvHandle& handle, QWidget* parent, TVideoRender render)

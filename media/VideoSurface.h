@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QImage>
+#include <cstdint>
 #include <functional>
 
 #include "media/MpvHandle.h"
@@ -31,10 +32,14 @@ public:
 };
 
 // The options the handle of a video needs for the path, set before it starts:
-// with OpenGL, hardware decoding where mpv deems it safe.
-TMpvOptions MpvOptionsForRender(TVideoRender render);
+// with OpenGL, hardware decoding where mpv deems it safe; in a native window
+// (`window`, the surface's), mpv's X11 or GPU output there, taking no input
+// (no cursor handling, no keys) and leaving the screen saver to the player.
+TMpvOptions MpvOptionsForRender(TVideoRender render, std::uint64_t window = 0);
 
-// A surface for the frames of `handle` (which must outlive it), a child of
+// A surface for the frames of `handle` (which must outlive it) drawn through
+// the render API (Software and OpenGL; the window paths make their
+// TWindowVideoSurface before the handle), a child of
 // `parent`, owned by the caller. For OpenGL, an OpenGL surface when its context
 // and mpv's renderer on it can be made, else (with hardware decoding switched
 // off again) the software one. GUI thread.

@@ -5,6 +5,7 @@
 
 #include "media/RamPlaylist.h"
 #include "media/VideoSurface.h"
+#include "media/WindowVideoSurface.h"
 #include "package/ScreenSaverFile.h"
 #include "player/Geometry.h"
 #include "player/ShowContext.h"
@@ -32,12 +33,23 @@ bool TMoviePresenter::EnsurePlayback()
     events.Playing = [this] { Playing(); };
     events.Ended = [this](TPlaybackEnd) { FinishItem(); };
     const TVideoRender render = Context.MediaEngine.VideoRender();
+    // mpv presenting in a window of its own is given the window as it starts.
+    TWindowVideoSurface* window = PresentsInWindow(render) ? new TWindowVideoSurface(&Stage) : nullptr;
+    if (window != nullptr) window->hide();
     Playback = TMediaPlayback::OnEngine(Context.MediaEngine, TMpvPurpose::Video, std::move(events),
-                                        MpvOptionsForRender(render));
-    if (!Playback) return false;
-    Control = CreateVideoSurface(Playback->Mpv(), &Stage, render);
+                                        MpvOptionsForRender(render, window != nullptr ? window->NativeWindow() : 0));
+    if (!Playback) {
+        delete window;
+        return false;
+    }
+    if (window != nullptr) {
+        Control = window;
+        Playback->EngineShowsFrames();
+    } else {
+        Control = CreateVideoSurface(Playback->Mpv(), &Stage, render);
+        Control->OnFrameDrawn = [this] { Playback->FrameDrawn(); };
+    }
     Control->Widget().hide();
-    Control->OnFrameDrawn = [this] { Playback->FrameDrawn(); };
     return Playback->IsValid() && Control->IsValid();
 }
 
@@ -89,8 +101,12 @@ void TMoviePresenter::PlaceSurface(TVideoSize size)
 {
     TRect rect = MediaDisplayRect(size.Width, size.Height, Package.MovieDisplaySize, Context.Screen());
     if (Package.MovieRandomPosition != 0) rect = MoveToRandomPosition(rect, Context.Screen());
+    PlaceOnStage(Control->Widget(), rect, Context.Stage);
+}
+
+void TMoviePresenter::ShowSurface()
+{
     QWidget& surface = Control->Widget();
-    PlaceOnStage(surface, rect, Context.Stage);
     surface.raise();  // over the caption where they overlap
     surface.show();
 }
@@ -127,6 +143,12 @@ void TVideoPresenter::MediaPlayerOpenStateChange(TVideoSize size)
     PlaceSurface(size);
 }
 
+void TVideoPresenter::Playing()
+{
+    // Shown with its first frame, never black before it.
+    ShowSurface();
+}
+
 void TRealMediaPresenter::SetSound(TMediaPlayback& playback)
 {
     // A muted clip is muted; any other gets full volume.
@@ -138,6 +160,10 @@ void TRealMediaPresenter::SetSound(TMediaPlayback& playback)
     }
 }
 
-void TRealMediaPresenter::RealPlayStateChange() { PlaceSurface(LastSize); }
+void TRealMediaPresenter::RealPlayStateChange()
+{
+    PlaceSurface(LastSize);
+    ShowSurface();
+}
 
 }  // namespace show

@@ -48,8 +48,10 @@ protected:
     // The sound settings for the next clip.
     virtual void SetSound(TMediaPlayback& playback) = 0;
 
-    // The surface sized and placed by MovieDisplaySize and MovieRandomPosition, and shown.
+    // The surface sized and placed by MovieDisplaySize and MovieRandomPosition.
     void PlaceSurface(TVideoSize size);
+    // The surface shown, over the caption.
+    void ShowSurface();
     // The clip has ended or failed: the surface hides and the next step follows 10 ms later.
     void FinishItem();
 
@@ -69,7 +71,8 @@ private:
     bool Closed = false;
 };
 
-// Videos: shown and placed when the file is open (again at every open).
+// Videos: placed when the file is open (again at every open), shown with
+// their first frame.
 class TVideoPresenter : public TMoviePresenter {
 public:
     TVideoPresenter(QWidget& stage, const TScreenSaverFile& package, const TShowContext& context)
@@ -78,9 +81,9 @@ public:
     }
 
 protected:
-    // "open": place the panel, show it; playback has begun already.
+    // "open": place the panel; it shows with the first frame.
     void Opened(TVideoSize size) override { MediaPlayerOpenStateChange(size); }
-    void Playing() override {}
+    void Playing() override;
     void SetSound(TMediaPlayback& playback) override;
 
 private:

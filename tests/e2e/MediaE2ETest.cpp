@@ -218,7 +218,7 @@ TEST_F(MediaEndToEnd, VideosThatCannotBePlayedAreSkipped)
     EndWithEscape(show);
 }
 
-TEST_F(MediaEndToEnd, InputOverAFullScreenVideoEndsTheShowByTheExitRules)
+TEST_F(MediaEndToEnd, InputOverAFullScreenVideoInTheEnginesWindowEndsTheShowByTheExitRules)
 {
     ASSERT_NO_FATAL_FAILURE(MakeClip("green.mp4", Green, 3.0));
     using TArgs = std::vector<std::string>;
@@ -252,6 +252,8 @@ TEST_F(MediaEndToEnd, InputOverAFullScreenVideoEndsTheShowByTheExitRules)
         };
         const bool covered = WaitForScreen(coversTheScreen, 10s).has_value();
         EXPECT_TRUE(covered) << "the clip covers the screen";
+        EXPECT_NE(test::Output({"xwininfo", "-root", "-tree"}).find("\"mpv\")"), std::string::npos)
+            << "the engine's own window presents the clip, and takes no input from the show";
         for (const TArgs& input : c.Ignored) {
             Input(input);
             EXPECT_TRUE(StillRunning(show)) << "after " << input.front() << " " << input.back();

@@ -206,11 +206,12 @@ struct TSwitchCase {
 TEST(EngineVideoRender, TheSwitchIsHonoured)
 {
     const TSwitchCase cases[] = {
-        {nullptr, true, TVideoRender::Software, true},    // llvmpipe is a software renderer
+        {nullptr, true, TVideoRender::WindowX11, true},   // X11: mpv's own output; llvmpipe is a software renderer
+        {"window", true, TVideoRender::WindowX11, true},
         {"software", true, TVideoRender::Software, false},
         {"opengl", true, TVideoRender::OpenGL, true},     // forced: a context is all it needs
         {"OpenGL", true, TVideoRender::OpenGL, true},
-        {"direct3d", true, TVideoRender::Software, true}, // names no path: as if not set
+        {"direct3d", true, TVideoRender::WindowX11, true}, // names no path: as if not set
         {"opengl", false, TVideoRender::Software, false}, // no videos: nothing probed
     };
     for (const TSwitchCase& c : cases) {

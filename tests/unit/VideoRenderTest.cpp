@@ -1,10 +1,12 @@
 // How the video path is decided, as tables: renderer names sorted into
 // software and hardware, the values of SHOW_VIDEO_RENDER, the choice from the
-// switch and the probe, and the handle options of each path.
+// switch, the probe and the platform, and the handle options of each path.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "media/VideoRender.h"
 #include "media/VideoSurface.h"
@@ -55,6 +57,7 @@ TEST(VideoRender, TheVariableNamesAPathOrNone)
         {nullptr, TRenderSwitch::Auto},        {"", TRenderSwitch::Auto},
         {"software", TRenderSwitch::Software}, {"SOFTWARE", TRenderSwitch::Software},
         {"opengl", TRenderSwitch::OpenGL},     {"OpenGL", TRenderSwitch::OpenGL},
+        {"window", TRenderSwitch::Window},     {"Window", TRenderSwitch::Window},
         {"gl", TRenderSwitch::Auto},           {"opengl ", TRenderSwitch::Auto},
         {"auto", TRenderSwitch::Auto},         {"vulkan", TRenderSwitch::Auto},
     };
@@ -66,53 +69,80 @@ struct TChoiceCase {
     const char* Name;
     TRenderSwitch Switch;
     TGlProbe Probe;
+    bool NativeWindows;  // the platform has them (X11, XWayland)
     TVideoRender Expected;
 };
 
-TEST(VideoRender, OpenGlOnlyOnAHardwareRendererUnlessForced)
+TEST(VideoRender, MpvPresentsInAWindowWhereThereAreNativeWindowsElseOpenGlOnlyOnHardware)
 {
     const TGlProbe hardware{true, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)"};
     const TGlProbe software{true, "llvmpipe (LLVM 15.0.6, 256 bits)"};
     const TGlProbe unnamed{true, ""};
     const TGlProbe none{false, ""};
+    using R = TVideoRender;
+    using S = TRenderSwitch;
     const TChoiceCase cases[] = {
-        {"auto, hardware", TRenderSwitch::Auto, hardware, TVideoRender::OpenGL},
-        {"auto, llvmpipe", TRenderSwitch::Auto, software, TVideoRender::Software},
-        {"auto, unnamed renderer", TRenderSwitch::Auto, unnamed, TVideoRender::Software},
-        {"auto, no context", TRenderSwitch::Auto, none, TVideoRender::Software},
-        {"software, hardware", TRenderSwitch::Software, hardware, TVideoRender::Software},
-        {"software, no context", TRenderSwitch::Software, none, TVideoRender::Software},
-        {"opengl, hardware", TRenderSwitch::OpenGL, hardware, TVideoRender::OpenGL},
-        {"opengl, llvmpipe", TRenderSwitch::OpenGL, software, TVideoRender::OpenGL},
-        {"opengl, no context", TRenderSwitch::OpenGL, none, TVideoRender::Software},
+        {"X11, auto, hardware", S::Auto, hardware, true, R::WindowGpu},
+        {"X11, auto, llvmpipe", S::Auto, software, true, R::WindowX11},
+        {"X11, auto, unnamed renderer", S::Auto, unnamed, true, R::WindowX11},
+        {"X11, auto, no context", S::Auto, none, true, R::WindowX11},
+        {"X11, window, hardware", S::Window, hardware, true, R::WindowGpu},
+        {"X11, window, no context", S::Window, none, true, R::WindowX11},
+        {"X11, software, hardware", S::Software, hardware, true, R::Software},
+        {"X11, opengl, hardware", S::OpenGL, hardware, true, R::OpenGL},
+        {"X11, opengl, llvmpipe", S::OpenGL, software, true, R::OpenGL},
+        {"X11, opengl, no context", S::OpenGL, none, true, R::Software},
+        {"Wayland, auto, hardware", S::Auto, hardware, false, R::OpenGL},
+        {"Wayland, auto, llvmpipe", S::Auto, software, false, R::Software},
+        {"Wayland, auto, no context", S::Auto, none, false, R::Software},
+        {"Wayland, window, hardware", S::Window, hardware, false, R::OpenGL},
+        {"Wayland, window, no context", S::Window, none, false, R::Software},
+        {"Wayland, software, hardware", S::Software, hardware, false, R::Software},
+        {"Wayland, opengl, no context", S::OpenGL, none, false, R::Software},
     };
-    for (const TChoiceCase& c : cases) EXPECT_EQ(ChooseVideoRender(c.Switch, c.Probe), c.Expected) << c.Name;
+    for (const TChoiceCase& c : cases)
+        EXPECT_EQ(ChooseVideoRender(c.Switch, c.Probe, c.NativeWindows), c.Expected) << c.Name;
 }
 
 TEST(VideoRender, OnlyTheSoftwareSwitchNeedsNoProbe)
 {
     EXPECT_TRUE(NeedsGlProbe(TRenderSwitch::Auto));
     EXPECT_TRUE(NeedsGlProbe(TRenderSwitch::OpenGL));
+    EXPECT_TRUE(NeedsGlProbe(TRenderSwitch::Window));
     EXPECT_FALSE(NeedsGlProbe(TRenderSwitch::Software));
 }
 
 struct TOptionsCase {
     TVideoRender Render;
-    const char* Hwdec;  // null: not set
+    std::vector<std::pair<std::string, std::string>> Expected;  // each of these set, to these values
+    std::vector<std::string> Absent;                             // and these not set
 };
 
-TEST(VideoRender, OpenGlHandlesDecodeOnTheGraphicsCard)
+TEST(VideoRender, EachPathSetsTheHandleOptionsItNeeds)
 {
-    const TOptionsCase cases[] = {{TVideoRender::OpenGL, "auto-safe"}, {TVideoRender::Software, nullptr}};
+    const std::string window = "4194311";
+    const TOptionsCase cases[] = {
+        {TVideoRender::Software, {}, {"hwdec", "vo", "wid"}},
+        {TVideoRender::OpenGL, {{"hwdec", "auto-safe"}}, {"vo", "wid"}},
+        {TVideoRender::WindowX11,
+         {{"vo", "x11"}, {"wid", window}, {"input-cursor", "no"}, {"cursor-autohide", "always"}, {"stop-screensaver", "no"}},
+         {"hwdec"}},
+        {TVideoRender::WindowGpu,
+         {{"vo", "gpu"}, {"hwdec", "auto-safe"}, {"wid", window}, {"input-cursor", "no"}, {"cursor-autohide", "always"}},
+         {}},
+    };
     for (const TOptionsCase& c : cases) {
-        const TMpvOptions options = MpvOptionsForRender(c.Render);
-        const auto hwdec = std::find_if(options.begin(), options.end(), [](const auto& option) { return option.first == "hwdec"; });
-        if (c.Hwdec == nullptr) {
-            EXPECT_TRUE(hwdec == options.end()) << "software rendering wants frames in memory";
-            continue;
+        SCOPED_TRACE(static_cast<int>(c.Render));
+        const TMpvOptions options = MpvOptionsForRender(c.Render, std::stoull(window));
+        const auto find = [&](const std::string& name) {
+            return std::find_if(options.begin(), options.end(), [&](const auto& option) { return option.first == name; });
+        };
+        for (const auto& [name, value] : c.Expected) {
+            const auto found = find(name);
+            ASSERT_TRUE(found != options.end()) << name;
+            EXPECT_EQ(found->second, value) << name;
         }
-        ASSERT_TRUE(hwdec != options.end());
-        EXPECT_EQ(hwdec->second, c.Hwdec);
+        for (const std::string& name : c.Absent) EXPECT_TRUE(find(name) == options.end()) << name << " is not set";
     }
 }
 

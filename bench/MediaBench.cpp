@@ -481,13 +481,32 @@ void MakePlayClip(const fs::path& file)
             "23", "-pix_fmt", "yuv420p", "-r", std::to_string(PlayClipRate), file.string()});
 }
 
-void PlayBench(Display* display, pid_t server, const fs::path& folder, const fs::path& clip)
+// A niced process that keeps one core busy while it lives.
+class TBusyCore {
+public:
+    TBusyCore() : Pid(Spawn({"nice", "-n", "10", "sh", "-c", "while :; do :; done"})) {}
+    ~TBusyCore()
+    {
+        if (Pid > 0) Stop(Pid);
+    }
+    TBusyCore(const TBusyCore&) = delete;
+    TBusyCore& operator=(const TBusyCore&) = delete;
+
+private:
+    pid_t Pid;
+};
+
+void PlayBench(Display* display, pid_t server, const fs::path& folder, const fs::path& clip, bool loaded)
 {
     const std::string show = BuildShow(folder, "hd-show", R"(, "MovieDisplaySize": 6, "MediaList": [)" + VideoItem(clip) + "]");
     std::vector<TPlayRun> ours, theirs;
-    for (int round = 0; round < PlayRounds; ++round) {
-        ours.push_back(PlayShow(display, server, show));
-        theirs.push_back(PlayMpv(display, server, folder, clip));
+    {
+        std::optional<TBusyCore> load;
+        if (loaded) load.emplace();
+        for (int round = 0; round < PlayRounds; ++round) {
+            ours.push_back(PlayShow(display, server, show));
+            theirs.push_back(PlayMpv(display, server, folder, clip));
+        }
     }
     const auto column = [](const std::vector<TPlayRun>& runs, auto field) {
         std::vector<double> values;
@@ -514,11 +533,12 @@ void PlayBench(Display* display, pid_t server, const fs::path& folder, const fs:
                     Median(column(runs, &TPlayRun::Dropped)), Median(column(runs, &TPlayRun::Unobserved)),
                     PlayClipFrames, 100.0 * Median(shares), 100.0 * *std::ranges::max_element(shares));
     };
-    std::printf("a %ds 1920x1080 %d fps H.264 clip played full screen (median of %d alternated rounds; CPU is "
+    std::printf("a %ds 1920x1080 %d fps H.264 clip played full screen, %s (median of %d alternated rounds; CPU is "
                 "utime+stime from the first frame on screen to the last; frames counted by their number on screen, a frame never seen counted as dropped when the screen was "
                 "looked at at least once a frame around it, as unobserved otherwise):\n",
-                PlayClipSeconds, PlayClipRate, PlayRounds);
-    print("player (its GUI thread presents):", ours);
+                PlayClipSeconds, PlayClipRate, loaded ? "LOADED (a niced process keeps one core busy)" : "quiet",
+                PlayRounds);
+    print("player (its GUI thread):         ", ours);
     print("mpv --vo=x11 --fs (vo thread):   ", theirs);
     for (const TPlayRun& run : theirs)
         std::printf("    mpv's own counters: %ld dropped by the output, %ld by the decoder, %ld delayed\n", run.MpvDrops,
@@ -627,7 +647,10 @@ int main()
     if (wanted("play") || wanted("memory")) {
         const fs::path clip = folder / "hd.mp4";
         MakePlayClip(clip);
-        if (wanted("play")) PlayBench(display, Leftovers.Server, folder, clip);
+        if (wanted("play")) {
+            PlayBench(display, Leftovers.Server, folder, clip, false);
+            PlayBench(display, Leftovers.Server, folder, clip, true);
+        }
         if (wanted("memory")) MemoryBench(display, folder, clip);
     }
 

@@ -10,7 +10,7 @@ TEngineState TEngineWait::WhenDecided(std::function<void()> decided)
     if (state != TEngineState::Loading) return state;
     Decided = std::move(decided);
     if (!Watch) {
-        Watch = QObject::connect(&Engine, &TEngineHandle::StateChanged, &Receiver, [this](TEngineState now) {
+        Watch = QObject::connect(&Engine, &TEngineStatus::StateChanged, &Receiver, [this](TEngineState now) {
             if (now == TEngineState::Loading) return;
             QObject::disconnect(Watch);
             if (auto run = std::exchange(Decided, nullptr)) run();

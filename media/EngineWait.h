@@ -8,13 +8,13 @@
 #include <QObject>
 #include <functional>
 
-#include "media/EngineHandle.h"
+#include "media/EngineStatus.h"
 
 namespace show {
 
 class TEngineWait {
 public:
-    explicit TEngineWait(const TEngineHandle& engine) : Engine(engine) {}
+    explicit TEngineWait(const TEngineStatus& engine) : Engine(engine) {}
     TEngineWait(const TEngineWait&) = delete;
     TEngineWait& operator=(const TEngineWait&) = delete;
 
@@ -23,7 +23,7 @@ public:
     void Cancel();
 
 private:
-    const TEngineHandle& Engine;
+    const TEngineStatus& Engine;
     std::function<void()> Decided;
     QObject Receiver;  // the watch ends with the waiter
     QMetaObject::Connection Watch;

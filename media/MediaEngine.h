@@ -1,6 +1,6 @@
 // The media engine behind videos, RealMedia clips and music: libmpv, loaded on
 // a worker thread when the show asks for it (after its first frame is on
-// screen), so that start-up never waits for it. Its handle says loading, ready
+// screen), so that start-up never waits for it. Its status says loading, ready
 // or failed; once ready, Api() is the table of its functions and, for a show
 // with videos, VideoRender() the way they are drawn (decided on the same
 // worker, media/VideoRender.h).
@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "media/EngineHandle.h"
+#include "media/EngineStatus.h"
 #include "media/MpvApi.h"
 #include "media/VideoRender.h"
 
@@ -18,7 +18,7 @@ namespace show {
 
 inline constexpr const char* MediaEngineLibrary = "libmpv.so.2";
 
-class TMediaEngine : public TEngineHandle {
+class TMediaEngine : public TEngineStatus {
 public:
     // `library` is what is loaded (tests name one that does not exist).
     explicit TMediaEngine(std::string library = MediaEngineLibrary);

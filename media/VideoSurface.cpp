@@ -1,8 +1,8 @@
 #include "media/VideoSurface.h"
 
-#include "media/GlMediaControl.h"
+#include "media/GlVideoSurface.h"
 #include "media/GlProbe.h"
-#include "media/MediaControl.h"
+#include "media/SoftwareVideoSurface.h"
 
 #include <string>
 
@@ -36,13 +36,13 @@ TMpvOptions MpvOptionsForRender(TVideoRender render, std::uint64_t window)
 TVideoSurface* CreateVideoSurface(TMpvHandle& handle, QWidget* parent, TVideoRender render)
 {
     if (render == TVideoRender::OpenGL && PlatformTakesGlSurfaces()) {
-        auto* surface = new TGlMediaControl(handle, parent);
+        auto* surface = new TGlVideoSurface(handle, parent);
         if (surface->IsValid()) return surface;
         delete surface;
     }
     // Frames for the software renderer are decoded where it can read them.
     if (render == TVideoRender::OpenGL) handle.Command({"set", "hwdec", "no"});
-    return new TMediaControl(handle, parent);
+    return new TSoftwareVideoSurface(handle, parent);
 }
 
 }  // namespace show

@@ -78,13 +78,9 @@ TFormMain::TFormMain(TScreenSaverFile& package, const TShowContext& context)
     auto pictures = std::make_unique<TPicturePresenter>(*this, package, context, Background);
     PicturePresenter = pictures.get();
     Playlist.Register(MediaPicture, std::move(pictures));
-    auto videos = std::make_unique<TVideoPresenter>(*this, package, context);
-    VideoPresenter = videos.get();
-    Playlist.Register(MediaVideo, std::move(videos));
-    auto clips = std::make_unique<TRealMediaPresenter>(*this, package, context);
-    RealMediaPresenter = clips.get();
-    Playlist.Register(MediaRealMedia, std::move(clips));
-    connect(&context.MediaEngine, &TEngineHandle::StateChanged, this, [this](TEngineState state) {
+    Playlist.Register(MediaVideo, std::make_unique<TMoviePresenter>(TMovieKind::Video, *this, package, context));
+    Playlist.Register(MediaRealMedia, std::make_unique<TMoviePresenter>(TMovieKind::RealMedia, *this, package, context));
+    connect(&context.MediaEngine, &TEngineStatus::StateChanged, this, [this](TEngineState state) {
         if (state == TEngineState::Failed && Package.MediaList.HasRealMedia()) MediaEngineMissing();
     });
     Randomize();

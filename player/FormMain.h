@@ -29,7 +29,6 @@ class TScreenSaverFile;
 class TCoverWindows;
 class TFlashPresenter;
 class TIdleInhibit;
-class TMoviePresenter;
 class TPicturePresenter;
 struct TShowContext;
 
@@ -61,9 +60,6 @@ public:
     QLabel* LabelCaption() const { return Caption.LabelCaption(); }
     TPlaylistSequencer& Sequencer() { return Playlist; }
     TPicturePresenter& Pictures() const { return *PicturePresenter; }
-    TMusicPlaylist& Music() { return MusicPlaylist; }
-    TMoviePresenter& Videos() const { return *VideoPresenter; }
-    TMoviePresenter& RealMedia() const { return *RealMediaPresenter; }
     // Null for a show without Flash items.
     TFlashPresenter* Flash() const { return FlashPresenter; }
 
@@ -102,8 +98,6 @@ private:
     TMusicPlaylist MusicPlaylist;
     TFlashPresenter* FlashPresenter = nullptr;      // owned by the sequencer; FlashControl's owner
     TPicturePresenter* PicturePresenter = nullptr;  // owned by the sequencer
-    TMoviePresenter* VideoPresenter = nullptr;      // owned by the sequencer
-    TMoviePresenter* RealMediaPresenter = nullptr;  // owned by the sequencer
     bool StartQueued = false;
     std::unique_ptr<TIdleInhibit> IdleInhibit;  // the session kept awake while the show runs
 };

@@ -18,8 +18,9 @@ constexpr int FullVolume = 100;
 constexpr std::uint64_t MaxRamListBytes = 1 << 20;
 }  // namespace
 
-TMoviePresenter::TMoviePresenter(QWidget& stage, const TScreenSaverFile& package, const TShowContext& context)
-    : Package(package), Context(context), Stage(stage), EngineWait(context.MediaEngine)
+TMoviePresenter::TMoviePresenter(TMovieKind kind, QWidget& stage, const TScreenSaverFile& package,
+                                 const TShowContext& context)
+    : Kind(kind), Package(package), Context(context), Stage(stage), EngineWait(context.MediaEngine)
 {
 }
 
@@ -69,7 +70,7 @@ void TMoviePresenter::PlayNow(const TItemRecord& item)
         EndItem(NextStepDelayMs);
         return;
     }
-    SetSound(*Playback);
+    SetSound();
     Playback->Play(TargetsOf(item));
 }
 
@@ -135,35 +136,32 @@ void TMoviePresenter::Close()
     Playback.reset();  // the handle ends in the background: closing never waits for the engine
 }
 
-void TVideoPresenter::SetSound(TMediaPlayback& playback) { playback.SetMute(Package.MovieMute != 0); }
-
-void TVideoPresenter::MediaPlayerOpenStateChange(TVideoSize size)
+void TMoviePresenter::Opened(TVideoSize size)
 {
     LastSize = size;
-    PlaceSurface(size);
+    if (Kind == TMovieKind::Video) MediaPlayerOpenStateChange(size);
 }
 
-void TVideoPresenter::Playing()
+void TMoviePresenter::Playing()
 {
-    // Shown with its first frame, never black before it.
-    ShowSurface();
+    if (Kind == TMovieKind::Video) ShowSurface();  // with its first frame, never black before it
+    else RealPlayStateChange();
 }
 
-void TRealMediaPresenter::SetSound(TMediaPlayback& playback)
-{
-    // A muted clip is muted; any other gets full volume.
-    if (Package.MovieMute != 0) {
-        playback.SetMute(true);
-    } else {
-        playback.SetMute(false);
-        playback.SetVolume(FullVolume);
-    }
-}
+void TMoviePresenter::MediaPlayerOpenStateChange(TVideoSize size) { PlaceSurface(size); }
 
-void TRealMediaPresenter::RealPlayStateChange()
+void TMoviePresenter::RealPlayStateChange()
 {
     PlaceSurface(LastSize);
     ShowSurface();
+}
+
+void TMoviePresenter::SetSound()
+{
+    const bool mute = Package.MovieMute != 0;
+    Playback->SetMute(mute);
+    // A clip that is not muted gets full volume.
+    if (Kind == TMovieKind::RealMedia && !mute) Playback->SetVolume(FullVolume);
 }
 
 }  // namespace show

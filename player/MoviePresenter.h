@@ -1,10 +1,12 @@
-// What videos (kind 3) and RealMedia clips (kind 4) share: each is played by
-// the media engine on a surface of the stage that shows only once the clip
-// says so, sized and placed by the movie settings, and ends the item when it
-// ends (or cannot be played: then the step follows 10 ms later). A step that
-// reaches a movie while the engine is still loading waits for it; without an
-// engine the item is skipped. The two kinds differ in when the surface shows
-// and how the sound is set: TVideoPresenter and TRealMediaPresenter.
+// The presenter of videos (kind 3) and RealMedia clips (kind 4): each is
+// played by the media engine on a surface of the stage that shows with the
+// clip's first frame, sized and placed by the movie settings, and ends the item
+// when it ends (or cannot be played: then the step follows 10 ms later). A
+// step that reaches a movie while the engine is still loading waits for it;
+// without an engine the item is skipped. The two kinds differ only in their
+// policy: a video's surface is placed when its file is open and shown with its
+// first frame; a clip's is placed and shown when it starts playing; a video is
+// muted or not, a clip muted or at full volume.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +26,11 @@ class TScreenSaverFile;
 struct TShowContext;
 class TVideoSurface;
 
+enum class TMovieKind { Video, RealMedia };
+
 class TMoviePresenter : public TPresenter {
 public:
+    TMoviePresenter(TMovieKind kind, QWidget& stage, const TScreenSaverFile& package, const TShowContext& context);
     ~TMoviePresenter() override;
 
     void BringUp() override {}  // the surface shows once the clip is open or playing
@@ -39,15 +44,18 @@ public:
     TMediaPlayback* Player() const { return Playback.get(); }
 
 protected:
-    TMoviePresenter(QWidget& stage, const TScreenSaverFile& package, const TShowContext& context);
-
     // The clip's file is loaded and its size known.
-    virtual void Opened(TVideoSize size) = 0;
+    virtual void Opened(TVideoSize size);
     // Its first frame is on the surface, or playback began without video.
-    virtual void Playing() = 0;
-    // The sound settings for the next clip.
-    virtual void SetSound(TMediaPlayback& playback) = 0;
+    virtual void Playing();
 
+private:
+    // Videos, "open": the panel is placed; it shows with the first frame.
+    void MediaPlayerOpenStateChange(TVideoSize size);
+    // RealMedia clips, "playing" (state 3): placed and shown.
+    void RealPlayStateChange();
+    // The sound settings for the next clip.
+    void SetSound();
     // The surface sized and placed by MovieDisplaySize and MovieRandomPosition.
     void PlaceSurface(TVideoSize size);
     // The surface shown, over the caption.
@@ -55,57 +63,19 @@ protected:
     // The clip has ended or failed: the surface hides and the next step follows 10 ms later.
     void FinishItem();
 
-    const TScreenSaverFile& Package;
-    const TShowContext& Context;
-    TVideoSize LastSize;  // the size of the clip on screen
-
-private:
     bool EnsurePlayback();
     void PlayNow(const TItemRecord& item);
     std::vector<std::string> TargetsOf(const TItemRecord& item);
 
+    const TMovieKind Kind;
+    const TScreenSaverFile& Package;
+    const TShowContext& Context;
     QWidget& Stage;
+    TVideoSize LastSize;  // the size of the clip on screen
     std::unique_ptr<TMediaPlayback> Playback;
     TVideoSurface* Control = nullptr;     // owned here, a child of the stage
     TEngineWait EngineWait;               // an item reached while the engine loads waits for it
     bool Closed = false;
-};
-
-// Videos: placed when the file is open (again at every open), shown with
-// their first frame.
-class TVideoPresenter : public TMoviePresenter {
-public:
-    TVideoPresenter(QWidget& stage, const TScreenSaverFile& package, const TShowContext& context)
-        : TMoviePresenter(stage, package, context)
-    {
-    }
-
-protected:
-    // "open": place the panel; it shows with the first frame.
-    void Opened(TVideoSize size) override { MediaPlayerOpenStateChange(size); }
-    void Playing() override;
-    void SetSound(TMediaPlayback& playback) override;
-
-private:
-    void MediaPlayerOpenStateChange(TVideoSize size);
-};
-
-// RealMedia clips: shown and placed when they start playing.
-class TRealMediaPresenter : public TMoviePresenter {
-public:
-    TRealMediaPresenter(QWidget& stage, const TScreenSaverFile& package, const TShowContext& context)
-        : TMoviePresenter(stage, package, context)
-    {
-    }
-
-protected:
-    void Opened(TVideoSize size) override { LastSize = size; }
-    // "playing" (state 3): place the clip, show it.
-    void Playing() override { RealPlayStateChange(); }
-    void SetSound(TMediaPlayback& playback) override;
-
-private:
-    void RealPlayStateChange();
 };
 
 }  // namespace show

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "audio/AudioOutput.h"
-#include "media/EngineHandle.h"
+#include "media/EngineStatus.h"
 #include "media/MediaEngine.h"
 #include "package/MediaSource.h"
 #include "player/Geometry.h"
@@ -39,7 +39,7 @@ struct TShowContext {
     std::string TempFolder;     // the run's private folder for copies; empty when none could be made
     TStage Stage;               // where the show plays
     TMediaEngine MediaEngine;   // videos, RealMedia clips and music (libmpv, loaded when the show needs it)
-    TEngineHandle FlashEngine;  // Flash movies
+    TEngineStatus FlashEngine;  // Flash movies
     // The sound the player makes itself (MIDI songs); idle until something plays.
     std::shared_ptr<TAudioOutput> SoundOutput = std::make_shared<TAudioOutput>();
 

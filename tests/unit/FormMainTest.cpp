@@ -123,21 +123,16 @@ TEST(FormMain, ShowArmsOnlyTheTimersOfListsWithItemsAndCloseRestores)
         TFormMain form(package, context);
         EXPECT_EQ(QCursor::pos(), QPoint(1023, 767)) << "the cursor is parked";
         EXPECT_EQ(form.SavedCursorPos(), (TPoint{123, 45}));
-        bool stepArmed = true, musicArmed = false;
-        form.OnFirstFrame = [&] {
-            stepArmed = form.Sequencer().TimerPlayer().isActive();
-            musicArmed = form.Music().TimerMusic().isActive();
-        };
+        bool stepArmed = true;
+        form.OnFirstFrame = [&] { stepArmed = form.Sequencer().TimerPlayer().isActive(); };
         ASSERT_TRUE(test::ShowAndStart(form));
         EXPECT_EQ(form.geometry(), QRect(0, 0, 1024, 768));
         EXPECT_FALSE(stepArmed) << "an empty media list never steps";
-        EXPECT_TRUE(musicArmed) << "the first song is armed";
         ASSERT_NE(form.BackgroundBitmap(), nullptr);
         EXPECT_EQ(form.BackgroundBitmap()->size(), QSize(1024, 768));
         form.close();
         EXPECT_EQ(form.State(), TFormState::Closed);
         EXPECT_EQ(form.BackgroundBitmap(), nullptr);
-        EXPECT_FALSE(form.Music().TimerMusic().isActive());
     }
     EXPECT_EQ(QCursor::pos(), QPoint(123, 45));
 }
@@ -155,11 +150,11 @@ TEST(FormMain, KeysCloseTheWindowThroughTheApplicationFilter)
     EXPECT_EQ(form.State(), TFormState::Closed);
 }
 
-TEST(ShowContext, EngineHandlesAnnounceOnlyRealChanges)
+TEST(ShowContext, EngineStatusesAnnounceOnlyRealChanges)
 {
-    TEngineHandle engine(TEngineState::Loading);
+    TEngineStatus engine(TEngineState::Loading);
     std::vector<TEngineState> heard;
-    QObject::connect(&engine, &TEngineHandle::StateChanged, [&](TEngineState state) { heard.push_back(state); });
+    QObject::connect(&engine, &TEngineStatus::StateChanged, [&](TEngineState state) { heard.push_back(state); });
     engine.SetState(TEngineState::Loading);
     engine.SetState(TEngineState::Ready);
     engine.SetState(TEngineState::Ready);

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "media/GlMediaControl.h"
+#include "media/GlVideoSurface.h"
 #include "media/GlProbe.h"
-#include "media/MediaControl.h"
+#include "media/SoftwareVideoSurface.h"
 #include "media/MediaEngine.h"
 #include "media/MediaPlayback.h"
 #include "media/MpvTeardown.h"
@@ -246,8 +246,8 @@ TEST_F(GlSurface, AClipShowsItsColourOnEachPath)
             SCOPED_TRACE(std::string(PathName(path)) + " " + std::to_string(colour.R) + "," + std::to_string(colour.G) + "," +
                          std::to_string(colour.B));
             TClipOnSurface run(Api(), Stage, path);
-            if (path == TVideoRender::OpenGL) EXPECT_NE(dynamic_cast<TGlMediaControl*>(&run.View()), nullptr);
-            else EXPECT_NE(dynamic_cast<TMediaControl*>(&run.View()), nullptr);
+            if (path == TVideoRender::OpenGL) EXPECT_NE(dynamic_cast<TGlVideoSurface*>(&run.View()), nullptr);
+            else EXPECT_NE(dynamic_cast<TSoftwareVideoSurface*>(&run.View()), nullptr);
             ASSERT_TRUE(run.View().IsValid());
             ASSERT_TRUE(run.PlayUntilFirstFrame(clip));
             const QImage frame = run.View().Frame();
@@ -335,11 +335,11 @@ TEST_F(GlSurface, ASurfaceWithoutMpvsRendererGivesWayAndTheRendererComesBack)
     EXPECT_EQ(readHwdec(), "auto-safe");
 
     std::unique_ptr<TVideoSurface> first(CreateVideoSurface(handle, &Stage, TVideoRender::OpenGL));
-    ASSERT_NE(dynamic_cast<TGlMediaControl*>(first.get()), nullptr);
+    ASSERT_NE(dynamic_cast<TGlVideoSurface*>(first.get()), nullptr);
     EXPECT_TRUE(first->IsValid());
 
     std::unique_ptr<TVideoSurface> second(CreateVideoSurface(handle, &Stage, TVideoRender::OpenGL));
-    EXPECT_NE(dynamic_cast<TMediaControl*>(second.get()), nullptr) << "the software surface took its place";
+    EXPECT_NE(dynamic_cast<TSoftwareVideoSurface*>(second.get()), nullptr) << "the software surface took its place";
     EXPECT_FALSE(second->IsValid());
     EXPECT_EQ(readHwdec(), "no");
     second.reset();

@@ -17,7 +17,7 @@
 #include <string>
 #include <utility>
 
-#include "media/MediaControl.h"
+#include "media/SoftwareVideoSurface.h"
 #include "media/MediaEngine.h"
 #include "media/MediaPlayback.h"
 #include "media/MidiPlayback.h"
@@ -58,7 +58,7 @@ TPlayed PlayOnTheEngine(const std::string& file, TMpvPurpose purpose)
     events.Ended = [&](TPlaybackEnd end) { played.End = end; };
     TMediaPlayback playback(*api, purpose, events, Untimed);
     EXPECT_TRUE(playback.IsValid());
-    std::optional<TMediaControl> surface;  // a movie plays only where its pictures can go
+    std::optional<TSoftwareVideoSurface> surface;  // a movie plays only where its pictures can go
     if (purpose == TMpvPurpose::Video) {
         surface.emplace(playback.Mpv(), nullptr);
         surface->OnFrameDrawn = [&] { playback.FrameDrawn(); };

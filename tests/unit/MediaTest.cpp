@@ -8,12 +8,14 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTest>
+#include <QWidget>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
 
 #include "imaging/PictureLoader.h"
-#include "media/MediaControl.h"
+#include "media/SoftwareVideoSurface.h"
 #include "media/VideoSurface.h"
 #include "media/MediaEngine.h"
 #include "media/MediaPlayback.h"
@@ -105,7 +107,7 @@ TEST(MediaEngine, LoadsTheLibraryOrSaysWhyNot)
         SCOPED_TRACE(c.Library);
         TMediaEngine engine(c.Library);
         std::vector<TEngineState> heard;
-        QObject::connect(&engine, &TEngineHandle::StateChanged, [&](TEngineState state) { heard.push_back(state); });
+        QObject::connect(&engine, &TEngineStatus::StateChanged, [&](TEngineState state) { heard.push_back(state); });
         engine.StartLoading();
         engine.StartLoading();  // once only
         ASSERT_TRUE(QTest::qWaitFor([&] { return engine.State() != TEngineState::Loading; }, EngineWaitMs));
@@ -164,7 +166,7 @@ TEST_F(Media, PlaybackReportsOpenPlayingAndTheEnd)
         TReport report;
         TMediaPlayback playback(Engine(), TMpvPurpose::Video, Recorder(report), {{"ao", "null"}});
         ASSERT_TRUE(playback.IsValid());
-        TMediaControl surface(playback.Mpv(), nullptr);  // a video plays only where its pictures can go
+        TSoftwareVideoSurface surface(playback.Mpv(), nullptr);  // a video plays only where its pictures can go
         surface.OnFrameDrawn = [&] { playback.FrameDrawn(); };
         std::vector<std::string> targets;
         for (const TMediaSource& source : c.Targets) targets.push_back(playback.TargetFor(source));
@@ -193,7 +195,7 @@ TEST_F(Media, AStoppedPlaybackReportsNothingMoreAndKeepsNothingRegistered)
     test::WriteBytes(container, std::string(100, 'x') + clipBytes);
     TReport report;
     TMediaPlayback playback(Engine(), TMpvPurpose::Video, Recorder(report), {{"ao", "null"}});
-    TMediaControl surface(playback.Mpv(), nullptr);
+    TSoftwareVideoSurface surface(playback.Mpv(), nullptr);
     playback.Play({playback.TargetFor(
         {TMediaPlace::Embedded, container, 100, static_cast<std::int32_t>(clipBytes.size()), "long.mp4"})});
     EXPECT_EQ(playback.Mpv().StreamUrlCount(), 1u);
@@ -218,7 +220,7 @@ TEST_F(Media, TheSurfaceShowsTheVideosPixels)
     stage.resize(400, 300);
     TReport report;
     TMediaPlayback playback(Engine(), TMpvPurpose::Video, Recorder(report), {{"ao", "null"}});
-    TMediaControl surface(playback.Mpv(), &stage);
+    TSoftwareVideoSurface surface(playback.Mpv(), &stage);
     ASSERT_TRUE(surface.IsValid());
     surface.OnFrameDrawn = [&] { playback.FrameDrawn(); };
     surface.setGeometry(10, 10, 320, 240);
@@ -233,7 +235,8 @@ TEST_F(Media, TheSurfaceShowsTheVideosPixels)
     playback.Stop();
 }
 
-// The window's movie players, with the engine loaded for the show.
+// The movie presenters on a bare stage the size of the screen, with the item's
+// end recorded; and the window, for what only the window does.
 class MoviesInTheShow : public Media {
 protected:
     void AddItem(std::uint8_t kind, const std::string& path)
@@ -244,8 +247,25 @@ protected:
         item.Position = LocationFullPath;
     }
 
+    // A shown stage covering the screen, as the window's.
+    void ShowStage()
+    {
+        Stage.setGeometry(Context.Stage.Window);
+        Stage.show();
+    }
+
+    // The presenter of `kind`, its item's end recorded into `ended`.
+    std::unique_ptr<TMoviePresenter> PresenterOf(std::uint8_t kind, std::optional<std::int32_t>& ended)
+    {
+        auto presenter = std::make_unique<TMoviePresenter>(
+            kind == MediaVideo ? TMovieKind::Video : TMovieKind::RealMedia, Stage, Package, Context);
+        presenter->SetItemEnded([&ended](std::int32_t delay) { ended = delay; });
+        return presenter;
+    }
+
     TSingleFile Package;
     test::TScreenContext Context;
+    QWidget Stage;
 };
 
 TEST_F(MoviesInTheShow, VideosAndClipsArePlacedByTheMovieSettingsAndEndTheirItem)
@@ -266,58 +286,57 @@ TEST_F(MoviesInTheShow, VideosAndClipsArePlacedByTheMovieSettingsAndEndTheirItem
         {"a video in its own size, centred", MediaVideo, video, DisplayOriginal, QRect(352, 264, 320, 240)},
         {"a RealMedia clip on half the screen", MediaRealMedia, clip, DisplayHalfScreen, QRect(256, 192, 512, 384)},
     };
+    Context.MediaEngine.StartLoading();
+    ShowStage();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        TSingleFile package;
-        package.MovieDisplaySize = c.Mode;
-        TItemRecord& item = package.MediaList.Add();
+        Package.MovieDisplaySize = c.Mode;
+        std::optional<std::int32_t> ended;
+        const std::unique_ptr<TMoviePresenter> movies = PresenterOf(c.Kind, ended);
+        TItemRecord item;
         item.Kind = c.Kind;
         item.FileName = c.File;
         item.Position = LocationFullPath;
-        test::TScreenContext context;
-        context.MediaEngine.StartLoading();
-        TFormMain form(package, context);
-        form.OnFirstFrame = [&] { form.Sequencer().TimerPlayerTimer(); };  // the step, by hand
-        ASSERT_TRUE(test::ShowAndStart(form));
-        TMoviePresenter& movies = c.Kind == MediaVideo ? form.Videos() : form.RealMedia();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return movies.Surface() != nullptr && movies.Surface()->Widget().isVisible(); }, PlayWaitMs));
-        EXPECT_EQ(movies.Surface()->Widget().geometry(), c.Place);
+        movies->Play(item);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return movies->Surface() != nullptr && movies->Surface()->Widget().isVisible(); }, PlayWaitMs));
+        EXPECT_EQ(movies->Surface()->Widget().geometry(), c.Place);
         // At its end the surface hides and the next step follows 10 ms later.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !movies.Surface()->Widget().isVisible(); }, PlayWaitMs));
-        EXPECT_EQ(form.Sequencer().TimerPlayer().interval(), 10);
-        form.close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ended.has_value(); }, PlayWaitMs));
+        EXPECT_EQ(*ended, 10);
+        EXPECT_FALSE(movies->Surface()->Widget().isVisible());
+        movies->Close();
     }
 }
 
 TEST_F(MoviesInTheShow, AMovieWaitsForTheEngineAndIsSkippedWithoutOne)
 {
     const std::string video = Clip("video.mp4", 320, 240, {0, 0, 255});
-    AddItem(MediaVideo, video);
-    {
-        Context.MediaEngine.SetState(TEngineState::Loading);  // the show needs it; it loads after the first frame
-        TFormMain form(Package, Context);
-        form.OnFirstFrame = [&] { form.Sequencer().TimerPlayerTimer(); };
-        ASSERT_TRUE(test::ShowAndStart(form));
-        QApplication::processEvents();
-        EXPECT_EQ(form.Videos().Surface(), nullptr) << "nothing plays before the engine is there";
-        EXPECT_FALSE(form.Sequencer().TimerPlayer().isActive()) << "the step waits";
-        Context.MediaEngine.StartLoading();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return form.Videos().Surface() != nullptr && form.Videos().Surface()->Widget().isVisible(); },
-                                    PlayWaitMs));
-        form.close();
-    }
-    TSingleFile withoutEngine;
-    TItemRecord& item = withoutEngine.MediaList.Add();
+    TItemRecord item;
     item.Kind = MediaVideo;
     item.FileName = video;
     item.Position = LocationFullPath;
+    ShowStage();
+    {
+        Context.MediaEngine.SetState(TEngineState::Loading);  // the show needs it; it loads after the first frame
+        std::optional<std::int32_t> ended;
+        const std::unique_ptr<TMoviePresenter> videos = PresenterOf(MediaVideo, ended);
+        videos->Play(item);
+        QApplication::processEvents();
+        EXPECT_EQ(videos->Surface(), nullptr) << "nothing plays before the engine is there";
+        EXPECT_FALSE(ended.has_value()) << "the item waits";
+        Context.MediaEngine.StartLoading();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return videos->Surface() != nullptr && videos->Surface()->Widget().isVisible(); },
+                                    PlayWaitMs));
+        videos->Close();
+    }
     test::TScreenContext noEngine;  // its media engine stays failed
-    TFormMain form(withoutEngine, noEngine);
-    form.OnFirstFrame = [&] { form.Sequencer().TimerPlayerTimer(); };
-    ASSERT_TRUE(test::ShowAndStart(form));
-    EXPECT_TRUE(form.Sequencer().TimerPlayer().isActive()) << "skipped at once";
-    EXPECT_EQ(form.Sequencer().TimerPlayer().interval(), 10);
-    form.close();
+    TMoviePresenter videos(TMovieKind::Video, Stage, Package, noEngine);
+    std::optional<std::int32_t> ended;
+    videos.SetItemEnded([&ended](std::int32_t delay) { ended = delay; });
+    videos.Play(item);
+    ASSERT_TRUE(ended.has_value()) << "skipped at once";
+    EXPECT_EQ(*ended, 10);
+    EXPECT_EQ(videos.Surface(), nullptr);
 }
 
 TEST_F(MoviesInTheShow, RealMediaWithoutTheEngineEndsTheShowWithAMessage)
@@ -357,7 +376,10 @@ TEST_F(Media, MusicPlaysItsListInTurnWithTheGapAndItsSound)
     context.MediaEngine.StartLoading();
     TMusicPlaylist music(package, context);
     music.ExtraOptions = {{"ao", "null"}, {"untimed", "yes"}};
+    EXPECT_FALSE(music.TimerMusic().isActive());
     music.Start();
+    EXPECT_TRUE(music.TimerMusic().isActive()) << "the first song is armed";
+    EXPECT_EQ(music.TimerMusic().interval(), 1) << "and starts at once";
     std::vector<std::int32_t> started;  // the index after each song's start: the song was the one before it
     ASSERT_TRUE(QTest::qWaitFor([&] {
         if (music.State() == TMusicState::Playing && (started.empty() || started.back() != music.MusicIndex()))

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "media/GlProbe.h"
-#include "media/MediaControl.h"
+#include "media/SoftwareVideoSurface.h"
 #include "media/MediaEngine.h"
 #include "media/MpvTeardown.h"
 #include "media/VideoSurface.h"
@@ -96,7 +96,7 @@ TEST_F(VideoSurfaceOffscreen, OpenGlGivesWayToSoftwareWhereTheToolkitCannotCompo
         THandleWithReplies handle(*Engine->Api(), path);
         ASSERT_TRUE(handle.Handle.IsValid());
         std::unique_ptr<TVideoSurface> surface(CreateVideoSurface(handle.Handle, &stage, path));
-        EXPECT_NE(dynamic_cast<TMediaControl*>(surface.get()), nullptr);
+        EXPECT_NE(dynamic_cast<TSoftwareVideoSurface*>(surface.get()), nullptr);
         EXPECT_TRUE(surface->IsValid());
         EXPECT_EQ(&surface->Widget(), dynamic_cast<QWidget*>(surface.get()));
         EXPECT_EQ(surface->Widget().parentWidget(), &stage);

@@ -47,22 +47,25 @@ int ChildWindows(std::uint64_t window)
 }
 
 // The video presenter, with what its window was like at each of the clip's events.
-class TWatchedVideoPresenter : public TVideoPresenter {
+class TWatchedVideoPresenter : public TMoviePresenter {
 public:
-    using TVideoPresenter::TVideoPresenter;
+    TWatchedVideoPresenter(QWidget& stage, const TScreenSaverFile& package, const TShowContext& context)
+        : TMoviePresenter(TMovieKind::Video, stage, package, context)
+    {
+    }
 
     std::vector<std::string> Seen;  // "opened: IsUnMapped", "playing: IsUnMapped", ...
 
 protected:
     void Opened(TVideoSize size) override
     {
-        TVideoPresenter::Opened(size);
+        TMoviePresenter::Opened(size);
         Seen.push_back("opened: " + State());
     }
     void Playing() override
     {
         Seen.push_back("playing: " + State());
-        TVideoPresenter::Playing();
+        TMoviePresenter::Playing();
     }
 
 private:

@@ -1,4 +1,4 @@
-#include "media/GlMediaControl.h"
+#include "media/GlVideoSurface.h"
 
 #include <QCoreApplication>
 #include <QOpenGLContext>
@@ -18,7 +18,7 @@ void* ProcAddress(void*, const char* name)
 }
 }  // namespace
 
-TGlMediaControl::TGlMediaControl(TMpvHandle& handle, QWidget* parent)
+TGlVideoSurface::TGlVideoSurface(TMpvHandle& handle, QWidget* parent)
     : QOpenGLWidget(parent), Api(handle.Api()), Mpv(handle.IsValid() ? handle.Raw() : nullptr)
 {
     setCursor(Qt::BlankCursor);
@@ -32,7 +32,7 @@ TGlMediaControl::TGlMediaControl(TMpvHandle& handle, QWidget* parent)
     grabFramebuffer();
 }
 
-TGlMediaControl::~TGlMediaControl()
+TGlVideoSurface::~TGlVideoSurface()
 {
     disconnect(ContextWatch);
     makeCurrent();
@@ -40,7 +40,7 @@ TGlMediaControl::~TGlMediaControl()
     doneCurrent();
 }
 
-void TGlMediaControl::initializeGL()
+void TGlVideoSurface::initializeGL()
 {
     // A new context (the first, or one after the widget changed windows) gets
     // a renderer of its own; the old context's went with it.
@@ -58,7 +58,7 @@ void TGlMediaControl::initializeGL()
     CreateRenderer();
 }
 
-void TGlMediaControl::CreateRenderer()
+void TGlVideoSurface::CreateRenderer()
 {
     if (Mpv == nullptr || Context != nullptr) return;
     mpv_opengl_init_params gl{&ProcAddress, nullptr};
@@ -75,14 +75,14 @@ void TGlMediaControl::CreateRenderer()
     Api.RenderContextSetUpdateCallback(
         Context,
         [](void* self) {
-            auto* control = static_cast<TGlMediaControl*>(self);
+            auto* control = static_cast<TGlVideoSurface*>(self);
             if (control->RenderPending.exchange(true)) return;
             QMetaObject::invokeMethod(control, [control] { control->FrameDue(); }, Qt::QueuedConnection);
         },
         this);
 }
 
-void TGlMediaControl::FreeRenderer()
+void TGlVideoSurface::FreeRenderer()
 {
     if (Context == nullptr) return;
     Api.RenderContextSetUpdateCallback(Context, nullptr, nullptr);
@@ -90,20 +90,20 @@ void TGlMediaControl::FreeRenderer()
     Context = nullptr;
 }
 
-void TGlMediaControl::resizeGL(int, int)
+void TGlVideoSurface::resizeGL(int, int)
 {
     FramebufferSize = size() * devicePixelRatio();
     Stale = true;
 }
 
-void TGlMediaControl::paintGL()
+void TGlVideoSurface::paintGL()
 {
     // A paint follows every new framebuffer, so it is the widget's size.
     FramebufferSize = size() * devicePixelRatio();
     if (Stale) Draw();
 }
 
-void TGlMediaControl::FrameDue()
+void TGlVideoSurface::FrameDue()
 {
     RenderPending.store(false);
     if (Context == nullptr) return;
@@ -117,7 +117,7 @@ void TGlMediaControl::FrameDue()
     if (OnFrameDrawn) OnFrameDrawn();
 }
 
-void TGlMediaControl::FollowSizeWhileHidden()
+void TGlVideoSurface::FollowSizeWhileHidden()
 {
     // The toolkit makes the framebuffer anew for a new size only once a hidden
     // widget shows; until then frames would be drawn (and read back) at the
@@ -128,7 +128,7 @@ void TGlMediaControl::FollowSizeWhileHidden()
     QCoreApplication::sendEvent(this, &resized);
 }
 
-void TGlMediaControl::Draw()
+void TGlVideoSurface::Draw()
 {
     Stale = false;
     if (Context == nullptr) {
@@ -150,7 +150,7 @@ void TGlMediaControl::Draw()
     Api.RenderContextRender(Context, params);
 }
 
-void TGlMediaControl::FrameShown()
+void TGlVideoSurface::FrameShown()
 {
     // mpv times frames by when they reach the screen: once for each frame drawn.
     if (!SwapDue || Context == nullptr) return;

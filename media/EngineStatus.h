@@ -1,6 +1,6 @@
 // How far a media engine has come, for the parts that play through it: still
 // loading, ready, or failed (not there). An engine loaded in the background
-// answers later, so the handle says when its state changes.
+// answers later, so its status says when its state changes.
 #pragma once
 
 #include <QObject>
@@ -9,11 +9,11 @@ namespace show {
 
 enum class TEngineState { Loading, Ready, Failed };
 
-class TEngineHandle : public QObject {
+class TEngineStatus : public QObject {
     Q_OBJECT
 
 public:
-    explicit TEngineHandle(TEngineState initial = TEngineState::Failed) : Current(initial) {}
+    explicit TEngineStatus(TEngineState initial = TEngineState::Failed) : Current(initial) {}
 
     TEngineState State() const { return Current; }
     // Stores the new state and, when it differs, announces it.

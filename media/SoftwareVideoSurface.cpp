@@ -1,4 +1,4 @@
-#include "media/MediaControl.h"
+#include "media/SoftwareVideoSurface.h"
 
 #include <QMetaObject>
 #include <QPainter>
@@ -20,7 +20,7 @@ void MakeOpaque(std::uint32_t* __restrict pixels, std::size_t count)
 }
 }  // namespace
 
-TMediaControl::TMediaControl(TMpvHandle& handle, QWidget* parent) : QWidget(parent), Api(handle.Api())
+TSoftwareVideoSurface::TSoftwareVideoSurface(TMpvHandle& handle, QWidget* parent) : QWidget(parent), Api(handle.Api())
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::BlankCursor);
@@ -37,21 +37,21 @@ TMediaControl::TMediaControl(TMpvHandle& handle, QWidget* parent) : QWidget(pare
     Api.RenderContextSetUpdateCallback(
         Context,
         [](void* self) {
-            auto* control = static_cast<TMediaControl*>(self);
+            auto* control = static_cast<TSoftwareVideoSurface*>(self);
             if (control->RenderPending.exchange(true)) return;
             QMetaObject::invokeMethod(control, [control] { control->Render(); }, Qt::QueuedConnection);
         },
         this);
 }
 
-TMediaControl::~TMediaControl()
+TSoftwareVideoSurface::~TSoftwareVideoSurface()
 {
     if (Context == nullptr) return;
     Api.RenderContextSetUpdateCallback(Context, nullptr, nullptr);
     Api.RenderContextFree(Context);  // before the handle ends, as mpv requires
 }
 
-void TMediaControl::EnsureBuffer(QSize size)
+void TSoftwareVideoSurface::EnsureBuffer(QSize size)
 {
     if (Image.size() == size && Buffer) return;
     Stride = (static_cast<std::size_t>(size.width()) * 4 + RenderAlignment - 1) / RenderAlignment * RenderAlignment;
@@ -61,12 +61,12 @@ void TMediaControl::EnsureBuffer(QSize size)
     Image = QImage(Buffer.get(), size.width(), size.height(), static_cast<qsizetype>(Stride), QImage::Format_RGB32);
 }
 
-QSize TMediaControl::DevicePixelSize() const
+QSize TSoftwareVideoSurface::DevicePixelSize() const
 {
     return (QSizeF(size()) * devicePixelRatioF()).toSize();
 }
 
-void TMediaControl::Render()
+void TSoftwareVideoSurface::Render()
 {
     RenderPending.store(false);
     if (Context == nullptr) return;
@@ -74,13 +74,13 @@ void TMediaControl::Render()
     RenderFrame(true);
 }
 
-void TMediaControl::resizeEvent(QResizeEvent* event)
+void TSoftwareVideoSurface::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     if (Context != nullptr && !Image.isNull()) RenderFrame(false);
 }
 
-void TMediaControl::RenderFrame(bool fresh)
+void TSoftwareVideoSurface::RenderFrame(bool fresh)
 {
     // Frames are rendered in the screen's own pixels, so a video is as sharp
     // as a high-density screen allows.
@@ -105,7 +105,7 @@ void TMediaControl::RenderFrame(bool fresh)
     if (fresh && OnFrameDrawn) OnFrameDrawn();
 }
 
-void TMediaControl::paintEvent(QPaintEvent*)
+void TSoftwareVideoSurface::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     if (Image.isNull()) painter.fillRect(rect(), Qt::black);

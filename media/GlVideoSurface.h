@@ -1,4 +1,4 @@
-// TGlMediaControl: the OpenGL surface a video is shown on, a widget of the
+// TGlVideoSurface: the OpenGL surface a video is shown on, a widget of the
 // player's stage. mpv's OpenGL renderer draws each frame straight into the
 // widget's framebuffer (converted and scaled on the graphics card, which may
 // also decode it), and the toolkit composes that into the window. mpv's
@@ -23,12 +23,12 @@ namespace show {
 
 class TMpvHandle;
 
-class TGlMediaControl : public QOpenGLWidget, public TVideoSurface {
+class TGlVideoSurface : public QOpenGLWidget, public TVideoSurface {
 public:
     // Renders the frames of `handle`, which must outlive this control. Only
     // where the toolkit can compose OpenGL widgets (PlatformTakesGlSurfaces).
-    TGlMediaControl(TMpvHandle& handle, QWidget* parent);
-    ~TGlMediaControl() override;
+    TGlVideoSurface(TMpvHandle& handle, QWidget* parent);
+    ~TGlVideoSurface() override;
 
     QWidget& Widget() override { return *this; }
     bool IsValid() const override { return Context != nullptr; }

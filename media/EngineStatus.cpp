@@ -1,10 +1,10 @@
-#include "media/EngineHandle.h"
+#include "media/EngineStatus.h"
 
 #include "platform/StoreIfChanged.h"
 
 namespace show {
 
-void TEngineHandle::SetState(TEngineState state)
+void TEngineStatus::SetState(TEngineState state)
 {
     if (StoreIfChanged(Current, state)) emit StateChanged(state);
 }

@@ -1,4 +1,4 @@
-// TMediaControl: the software surface a video is shown on (a TVideoSurface),
+// TSoftwareVideoSurface: the software surface a video is shown on (a TVideoSurface),
 // a widget of the player's stage. It draws the frames of one mpv handle
 // through mpv's software render API into an image of the widget's size, so
 // the painted background, the caption and input stay the toolkit's. Frames are rendered on the GUI thread
@@ -19,11 +19,11 @@ namespace show {
 
 class TMpvHandle;
 
-class TMediaControl : public QWidget, public TVideoSurface {
+class TSoftwareVideoSurface : public QWidget, public TVideoSurface {
 public:
     // Renders the frames of `handle`, which must outlive this control.
-    TMediaControl(TMpvHandle& handle, QWidget* parent);
-    ~TMediaControl() override;
+    TSoftwareVideoSurface(TMpvHandle& handle, QWidget* parent);
+    ~TSoftwareVideoSurface() override;
 
     QWidget& Widget() override { return *this; }
     bool IsValid() const override { return Context != nullptr; }

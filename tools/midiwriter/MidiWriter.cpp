@@ -81,15 +81,15 @@ std::string TrackBody(const TMidiTrack& track)
 
 }  // namespace
 
-std::string WriteMidi(const TMidiFileSpec& spec)
+std::string WriteMidi(const TMidiFileContent& content)
 {
     std::string header;
-    PutBigEndian(header, spec.Format, 2);
-    PutBigEndian(header, static_cast<std::uint32_t>(spec.Tracks.size()), 2);
-    PutBigEndian(header, spec.Division, 2);
+    PutBigEndian(header, content.Format, 2);
+    PutBigEndian(header, static_cast<std::uint32_t>(content.Tracks.size()), 2);
+    PutBigEndian(header, content.Division, 2);
     std::string file;
     PutChunk(file, "MThd", header);
-    for (const TMidiTrack& track : spec.Tracks) PutChunk(file, "MTrk", TrackBody(track));
+    for (const TMidiTrack& track : content.Tracks) PutChunk(file, "MTrk", TrackBody(track));
     return file;
 }
 

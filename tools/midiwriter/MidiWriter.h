@@ -34,13 +34,13 @@ struct TMidiTrack {
     bool RunningStatus = false;           // repeated status bytes left out
 };
 
-struct TMidiFileSpec {
+struct TMidiFileContent {
     std::uint16_t Format = 1;
     std::uint16_t Division = 480;  // ticks a quarter note
     std::vector<TMidiTrack> Tracks;
 };
 
-std::string WriteMidi(const TMidiFileSpec& spec);
+std::string WriteMidi(const TMidiFileContent& content);
 // `standard` wrapped as a RIFF "RMID" file.
 std::string WrapAsRmid(const std::string& standard);
 // A tune of quarter notes at 120 beats a minute (two a second) on `program`,

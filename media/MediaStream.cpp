@@ -1,7 +1,9 @@
 #include "media/MediaStream.h"
 
-#include <cstring>
+#include <cstdlib>
+#include <optional>
 #include <span>
+#include <string_view>
 
 namespace show {
 
@@ -32,6 +34,20 @@ std::int64_t Seek(void* cookie, std::int64_t offset)
 std::int64_t Size(void* cookie) { return static_cast<std::int64_t>(static_cast<TOpenStream*>(cookie)->Reader.Size()); }
 
 void Close(void* cookie) { delete static_cast<TOpenStream*>(cookie); }
+
+std::string UrlPrefix() { return std::string(MediaStreamProtocol) + "://"; }
+
+// The registration number a URL of the protocol names; nothing for any other text.
+std::optional<std::uint64_t> StreamIdOf(std::string_view url)
+{
+    const std::string prefix = UrlPrefix();
+    if (!url.starts_with(prefix)) return std::nullopt;
+    const std::string digits(url.substr(prefix.size()));
+    char* end = nullptr;
+    const auto id = std::strtoull(digits.c_str(), &end, 10);
+    if (digits.empty() || end == nullptr || *end != '\0') return std::nullopt;
+    return id;
+}
 }  // namespace
 
 bool TMediaStreams::Install(const TMpvApi& api, mpv_handle* handle)
@@ -44,18 +60,15 @@ std::string TMediaStreams::UrlFor(const TMediaSource& source)
     const std::lock_guard lock(Mutex);
     const std::uint64_t id = NextId++;
     Sources.emplace(id, source);
-    return std::string(MediaStreamProtocol) + "://" + std::to_string(id);
+    return UrlPrefix() + std::to_string(id);
 }
 
 void TMediaStreams::Forget(const std::string& url)
 {
-    const std::string prefix = std::string(MediaStreamProtocol) + "://";
-    if (url.compare(0, prefix.size(), prefix) != 0) return;
-    char* end = nullptr;
-    const auto id = std::strtoull(url.c_str() + prefix.size(), &end, 10);
-    if (end == nullptr || *end != '\0') return;
+    const std::optional<std::uint64_t> id = StreamIdOf(url);
+    if (!id) return;
     const std::lock_guard lock(Mutex);
-    Sources.erase(id);
+    Sources.erase(*id);
 }
 
 std::size_t TMediaStreams::Count()
@@ -67,15 +80,13 @@ std::size_t TMediaStreams::Count()
 int TMediaStreams::Open(void* streams, char* uri, mpv_stream_cb_info* info)
 {
     auto* self = static_cast<TMediaStreams*>(streams);
-    const std::string prefix = std::string(MediaStreamProtocol) + "://";
-    if (std::strncmp(uri, prefix.c_str(), prefix.size()) != 0) return MPV_ERROR_LOADING_FAILED;
+    const std::optional<std::uint64_t> id = StreamIdOf(uri);
+    if (!id) return MPV_ERROR_LOADING_FAILED;
     TMediaSource source;
     {
         const std::lock_guard lock(self->Mutex);
-        char* end = nullptr;
-        const auto id = std::strtoull(uri + prefix.size(), &end, 10);
-        const auto found = self->Sources.find(id);
-        if (end == nullptr || *end != '\0' || found == self->Sources.end()) return MPV_ERROR_LOADING_FAILED;
+        const auto found = self->Sources.find(*id);
+        if (found == self->Sources.end()) return MPV_ERROR_LOADING_FAILED;
         source = found->second;
     }
     try {

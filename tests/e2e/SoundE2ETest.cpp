@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -122,10 +121,7 @@ TEST_F(SoundEndToEnd, OnTheDesktopsSoundServerASongIsHeardWithItsLibrariesLoaded
     std::vector<test::TSoundStretch> heard;
     for (const auto deadline = TClock::now() + 15s; heard.empty() && TClock::now() < deadline;) {
         std::this_thread::sleep_for(100ms);
-        const std::string raw = test::ReadBytes(recorded);
-        std::vector<std::int16_t> samples(raw.size() / 2);
-        std::memcpy(samples.data(), raw.data(), samples.size() * 2);
-        heard = test::SoundStretches(samples);
+        heard = test::SoundStretches(test::ReadRawSamples(recorded));
     }
     EXPECT_FALSE(heard.empty()) << "the song reaches the server's sink";
     for (const char* library : SoundLibraries) EXPECT_TRUE(HasLibrary(show, library)) << library << " once a song plays";

@@ -14,14 +14,16 @@ constexpr double Rate = 44100;
 constexpr int Whisper = 64;
 }  // namespace
 
-std::vector<std::int16_t> ReadWavSamples(const std::string& path)
+std::vector<std::int16_t> ReadRawSamples(const std::string& path, std::size_t skip)
 {
     const std::string bytes = ReadBytes(path);
-    if (bytes.size() < HeaderBytes) return {};
-    std::vector<std::int16_t> samples((bytes.size() - HeaderBytes) / 2);
-    std::memcpy(samples.data(), bytes.data() + HeaderBytes, samples.size() * 2);
+    if (bytes.size() < skip) return {};
+    std::vector<std::int16_t> samples((bytes.size() - skip) / 2);
+    std::memcpy(samples.data(), bytes.data() + skip, samples.size() * 2);
     return samples;
 }
+
+std::vector<std::int16_t> ReadWavSamples(const std::string& path) { return ReadRawSamples(path, HeaderBytes); }
 
 std::vector<TSoundStretch> SoundStretches(const std::vector<std::int16_t>& samples, double bridge)
 {

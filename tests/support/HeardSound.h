@@ -3,12 +3,16 @@
 // time in which something is heard.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace show::test {
 
+// The 16-bit samples of a raw recording (no header), from byte `skip` on;
+// none when the file is shorter.
+std::vector<std::int16_t> ReadRawSamples(const std::string& path, std::size_t skip = 0);
 // The samples after the 44-byte header; none when the file is shorter.
 std::vector<std::int16_t> ReadWavSamples(const std::string& path);
 

@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -221,9 +220,7 @@ std::vector<std::int16_t> ReadOutputWav(const std::string& path)
     EXPECT_EQ(bytes.substr(36, 4), "data");
     EXPECT_EQ(le(40, 4), bytes.size() - 44) << "the header counts every byte written";
     EXPECT_EQ(le(4, 4), bytes.size() - 8);
-    std::vector<std::int16_t> samples((bytes.size() - 44) / 2);
-    std::memcpy(samples.data(), bytes.data() + 44, samples.size() * 2);
-    return samples;
+    return test::ReadWavSamples(path);
 }
 
 TEST(AudioOutput, AWavFileHoldsEachVoiceWhereItPlayedWithSilenceAround)
@@ -313,9 +310,7 @@ TEST(AudioOutput, ThroughARealSoundServerAVoiceIsHeardAndTheServerGoingAwayLeave
     EXPECT_EQ(output.Destination(), TAudioDestination::SoundServer);
     EXPECT_EQ(server.Streams(), 1) << "one stream on the server";
     std::this_thread::sleep_for(400ms);  // the server plays what it holds, the recorder writes it
-    const std::string raw = test::ReadBytes(recorded);
-    std::vector<std::int16_t> samples(raw.size() / 2);
-    std::memcpy(samples.data(), raw.data(), samples.size() * 2);
+    const std::vector<std::int16_t> samples = test::ReadRawSamples(recorded);
     std::size_t voiceFrames = 0;  // frames with the voice's shape: left non-zero, right its negative
     for (std::size_t i = 0; i + 1 < samples.size(); i += 2)
         voiceFrames += samples[i] > 0 && samples[i + 1] == -samples[i] ? 1 : 0;

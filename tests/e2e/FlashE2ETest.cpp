@@ -150,9 +150,13 @@ TEST_F(FlashEndToEnd, AMovieFillsItsStoredSizeAndAutoFlipMovesOnFromAStillOneAnd
 TEST_F(FlashEndToEnd, AutoFlipWaitsForAMovieToStopOrToWrap)
 {
     // Ten frames at 10 fps ending on yellow, where it stops; then a picture;
-    // then a loop of cyan and magenta; then the picture again.
+    // then a loop of a second of magenta and a second of cyan; then the
+    // picture again. The check notices a wrap within its half-second period,
+    // so the frames after a wrap may never reach the screen: what shows that
+    // the loop was waited for is its last second, seen before the picture.
     TMovieShape stopping{550, 400, 10, {Red, Red, Red, Red, Red, Red, Red, Red, Red, Yellow}, true};
-    TMovieShape looping{550, 400, 6, {Cyan, Cyan, Cyan, Magenta, Magenta, Magenta}};
+    TMovieShape looping{550, 400, 6, {Magenta, Magenta, Magenta, Magenta, Magenta, Magenta,
+                                      Cyan, Cyan, Cyan, Cyan, Cyan, Cyan}};
     TJson items = TJson::array();
     items.push_back(MovieItem("stopping.swf", stopping));
     items.push_back(PictureItem("green.png", Green));
@@ -169,7 +173,7 @@ TEST_F(FlashEndToEnd, AutoFlipWaitsForAMovieToStopOrToWrap)
     ASSERT_TRUE(WaitForScreen(CentreIs(Magenta), 15s)) << "the looping movie plays";
     ASSERT_TRUE(WaitForScreen(CentreIs(Green), 15s, note)) << "and ends after it wraps";
     EXPECT_TRUE(std::any_of(centres.begin(), centres.end(), [](QRgb c) { return Near(c, Cyan); }))
-        << "it was seen starting over on cyan";
+        << "it was left only after it played its last frames";
     EndWithEscape(show);
 }
 

@@ -17,9 +17,16 @@
 //   dropped only when the looks around it were never a frame's time apart
 //   (else the sampler itself was held up: unobserved). mpv's own drop counter
 //   is printed beside, as a check of the method;
-// - resident memory of a show playing that clip with a song beside it, against
-//   the empty show, both after settling (and mpv playing the clip, for scale).
-// SHOW_BENCH_ONLY=step, play or memory runs one part; SHOW_BENCH_TRACE=1
+// - the proportional memory (PSS, /proc/PID/smaps_rollup) of a show playing
+//   that clip with a song beside it, after settling, against the sum of two
+//   mpv processes playing the same clip and song at the same time (goal: at
+//   most 1.1 times), with the empty show for scale;
+// - the time from a key pressed (through the XTest extension, as a keyboard
+//   would) during the playing clip to the moment no window of the player is
+//   on screen, against mpv quitting on the same key (goal: at most 100 ms).
+// The play, memory and key parts run twice: on a quiet machine, and loaded
+// (a niced process of the bench's keeps one core busy for both alike).
+// SHOW_BENCH_ONLY=step, play, memory or key runs one part; SHOW_BENCH_TRACE=1
 // prints the frames never seen in each play.
 #include "tests/support/MediaFixtures.h"  // before Xlib, whose macros (None) clash with its names
 #include "bench/ScreenBench.h"
@@ -27,6 +34,8 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -61,10 +70,13 @@ constexpr unsigned long BackgroundPixel = 0x3366CC;   // the shows' solid backgr
 constexpr std::int32_t BackgroundColorRef = 0xCC6633;  // the same colour as the package stores it (BGR)
 constexpr int StepRounds = 7;
 constexpr int PlayRounds = 5;
-constexpr int MemoryRounds = 3;
+constexpr int MemoryRounds = 5;
+constexpr int KeyRounds = 7;
 constexpr double StepGoal = 1.2;   // the big video's first frame at most this many times the small one's
-constexpr double CpuGoal = 1.2;    // the player's CPU at most this many times mpv's
+constexpr double CpuGoal = 1.1;    // the player's CPU at most this many times mpv's
 constexpr double DropGoal = 0.01;  // at most this share of the frames never on screen
+constexpr double MemoryGoal = 1.1; // the show's PSS at most this many times the two mpv processes' sum
+constexpr double KeyGoal = 100;    // ms from a key press to the window's end
 constexpr std::uint64_t BigVideoBytes = 1536ull << 20;  // 1.5 GiB: inside the package's 32-bit ranges
 constexpr std::uintmax_t SpaceNeeded = 4ull << 30;      // the big video and its show at once, and some margin
 
@@ -325,6 +337,19 @@ void StepBench(Display* display, const fs::path& folder)
 
 // ---- playing a 1080p clip ----
 
+// What the mpv command-line player is asked for in the peers' runs: the
+// engine options the player sets on its own handles that matter here (no user
+// configuration, no on-screen controller, no scripts), and no sound device, as
+// the bench's server has none.
+std::vector<std::string> MpvCommand(std::vector<std::string> options, const fs::path& file)
+{
+    std::vector<std::string> command = {"mpv", "--no-config", "--ao=null", "--osc=no", "--load-scripts=no", "--ytdl=no"};
+    command.insert(command.end(), options.begin(), options.end());
+    command.push_back(file.string());
+    return command;
+}
+
+
 struct TPlayRun {
     double CpuSeconds = -1;     // the player's, from the first frame on screen to the last
     double ServerSeconds = -1;  // the X server's over the same time
@@ -450,15 +475,12 @@ void ReadMpvCounters(const fs::path& errorFile, TPlayRun& run)
 TPlayRun PlayMpv(Display* display, pid_t server, const fs::path& folder, const fs::path& clip)
 {
     const fs::path errors = folder / "mpv-status.txt";
-    // The engine options the player sets on its own handle that matter here: no
-    // user configuration, no on-screen controller, no scripts.
     // mpv's status line, with its drop counters, goes to `errors`.
     const int errorFile = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const pid_t mpv = Spawn({"mpv", "--no-config", "--vo=x11", "--ao=null", "--fs", "--osc=no", "--load-scripts=no",
-                             "--ytdl=no",
-                             "--term-status-msg=drops ${frame-drop-count} ${decoder-frame-drop-count} "
-                             "${vo-delayed-frame-count}",
-                             clip.string()},
+    const pid_t mpv = Spawn(MpvCommand({"--vo=x11", "--fs",
+                                        "--term-status-msg=drops ${frame-drop-count} ${decoder-frame-drop-count} "
+                                        "${vo-delayed-frame-count}"},
+                                       clip),
                             -1, errorFile);
     if (errorFile >= 0) ::close(errorFile);
     TPlayRun run = WatchPlay(display, mpv, server, "mpv/vo");
@@ -496,17 +518,20 @@ private:
     pid_t Pid;
 };
 
+const char* LoadLabel(bool loaded) { return loaded ? "LOADED (a niced process keeps one core busy)" : "quiet"; }
+
+std::string ClipShow(const fs::path& folder, const fs::path& clip)
+{
+    return BuildShow(folder, "hd-show", R"(, "MovieDisplaySize": 6, "MediaList": [)" + VideoItem(clip) + "]");
+}
+
 void PlayBench(Display* display, pid_t server, const fs::path& folder, const fs::path& clip, bool loaded)
 {
-    const std::string show = BuildShow(folder, "hd-show", R"(, "MovieDisplaySize": 6, "MediaList": [)" + VideoItem(clip) + "]");
+    const std::string show = ClipShow(folder, clip);
     std::vector<TPlayRun> ours, theirs;
-    {
-        std::optional<TBusyCore> load;
-        if (loaded) load.emplace();
-        for (int round = 0; round < PlayRounds; ++round) {
-            ours.push_back(PlayShow(display, server, show));
-            theirs.push_back(PlayMpv(display, server, folder, clip));
-        }
+    for (int round = 0; round < PlayRounds; ++round) {
+        ours.push_back(PlayShow(display, server, show));
+        theirs.push_back(PlayMpv(display, server, folder, clip));
     }
     const auto column = [](const std::vector<TPlayRun>& runs, auto field) {
         std::vector<double> values;
@@ -536,8 +561,7 @@ void PlayBench(Display* display, pid_t server, const fs::path& folder, const fs:
     std::printf("a %ds 1920x1080 %d fps H.264 clip played full screen, %s (median of %d alternated rounds; CPU is "
                 "utime+stime from the first frame on screen to the last; frames counted by their number on screen, a frame never seen counted as dropped when the screen was "
                 "looked at at least once a frame around it, as unobserved otherwise):\n",
-                PlayClipSeconds, PlayClipRate, loaded ? "LOADED (a niced process keeps one core busy)" : "quiet",
-                PlayRounds);
+                PlayClipSeconds, PlayClipRate, LoadLabel(loaded), PlayRounds);
     print("player (its GUI thread):         ", ours);
     print("mpv --vo=x11 --fs (vo thread):   ", theirs);
     for (const TPlayRun& run : theirs)
@@ -553,11 +577,13 @@ void PlayBench(Display* display, pid_t server, const fs::path& folder, const fs:
 
 // ---- memory ----
 
-// Resident memory once `command` has its first frame on screen (the
-// background, or the clip's marker) and has played for the settling time, and
-// how many demuxer threads (one a file playing) it has then.
-struct TResident {
-    double Kilobytes = -1;
+// Memory of each of `commands`, started together, once the first frame is on
+// screen (the background, or the clip's marker) and they have played for the
+// settling time; and how many demuxer threads (one a file playing) the first
+// has then.
+struct TSettled {
+    std::vector<double> PssKilobytes;
+    std::vector<double> RssKilobytes;
     int Demuxers = 0;
 };
 
@@ -573,9 +599,10 @@ int ThreadsNamed(pid_t pid, const std::string& name)
     return count;
 }
 
-TResident SettledResident(Display* display, const std::vector<std::string>& command, bool video)
+TSettled SettledMemory(Display* display, const std::vector<std::vector<std::string>>& commands, bool video)
 {
-    const pid_t player = Spawn(command);
+    std::vector<pid_t> programs;
+    for (const auto& command : commands) programs.push_back(Spawn(command));
     const auto deadline = Clock::now() + std::chrono::seconds(30);
     bool up = false;
     while (!up && Clock::now() < deadline) {
@@ -583,41 +610,130 @@ TResident SettledResident(Display* display, const std::vector<std::string>& comm
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     std::this_thread::sleep_for(SettleTime);
-    TResident resident;
-    if (up) resident = {static_cast<double>(ResidentKilobytes(player)), ThreadsNamed(player, "mpv/demux")};
-    Stop(player);
+    TSettled settled;
+    for (const pid_t program : programs) {
+        settled.PssKilobytes.push_back(up ? static_cast<double>(ProcValue(program, "smaps_rollup", "Pss")) : -1);
+        settled.RssKilobytes.push_back(up ? static_cast<double>(ResidentKilobytes(program)) : -1);
+    }
+    settled.Demuxers = ThreadsNamed(programs.front(), "mpv/demux");
+    for (const pid_t program : programs) Stop(program);
     while (CentrePixel(display) == BackgroundPixel || FrameOnScreen(display))
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return resident;
+    return settled;
 }
 
-void MemoryBench(Display* display, const fs::path& folder, const fs::path& clip)
+void MemoryBench(Display* display, const fs::path& folder, const fs::path& clip, const fs::path& song, bool loaded)
 {
-    const fs::path song = folder / "song.mp3";
-    if (!show::test::MakeSong(song.string(), 440, 60)) Fail("no song");
     const std::string emptyShow = BuildShow(folder, "empty-show", "");
     const std::string mediaShow =
         BuildShow(folder, "music-video-show", R"(, "MovieDisplaySize": 6, "MediaList": [)" + VideoItem(clip) +
                                                   R"(], "MusicList": [{"File": ")" + song.string() + R"("}])");
-    std::vector<TResident> empty, media, mpv;
+    const std::vector<std::string> mpvClip = MpvCommand({"--vo=x11", "--fs"}, clip);
+    const std::vector<std::string> mpvSong = MpvCommand({"--no-video"}, song);
+    std::vector<TSettled> empty, media, mpv;
     for (int round = 0; round < MemoryRounds; ++round) {
-        empty.push_back(SettledResident(display, {emptyShow}, false));
-        media.push_back(SettledResident(display, {mediaShow}, true));
-        mpv.push_back(SettledResident(display, {"mpv", "--no-config", "--vo=x11", "--ao=null", "--fs", "--osc=no",
-                                                "--load-scripts=no", "--ytdl=no", clip.string()},
-                                      true));
+        empty.push_back(SettledMemory(display, {{emptyShow}}, false));
+        media.push_back(SettledMemory(display, {{mediaShow}}, true));
+        mpv.push_back(SettledMemory(display, {mpvClip, mpvSong}, true));
     }
-    const auto kilobytes = [](const std::vector<TResident>& runs) {
+    // The median over the rounds of one process's figure, or of the sum of all.
+    const auto median = [](const std::vector<TSettled>& runs, std::vector<double> TSettled::*figure, int program) {
         std::vector<double> values;
-        for (const TResident& run : runs) values.push_back(run.Kilobytes);
+        for (const TSettled& run : runs) {
+            const std::vector<double>& of = run.*figure;
+            double sum = 0;
+            for (const double value : of) sum += value;
+            values.push_back(program < 0 ? sum : of[static_cast<std::size_t>(program)]);
+        }
         return Median(values);
     };
-    std::printf("resident memory (VmRSS) %lld s after the first frame (median of %d alternated rounds):\n",
-                static_cast<long long>(SettleTime.count() / 1000), MemoryRounds);
-    std::printf("  empty show                              %7.0f KiB\n", kilobytes(empty));
-    std::printf("  show playing the 1080p clip and a song  %7.0f KiB (%+.0f KiB; %d files playing)\n", kilobytes(media),
-                kilobytes(media) - kilobytes(empty), media.front().Demuxers);
-    std::printf("  for scale, mpv --vo=x11 playing the clip %6.0f KiB\n", kilobytes(mpv));
+    const auto row = [&](const char* label, const std::vector<TSettled>& runs, int program) {
+        std::printf("  %-52s PSS %7.0f KiB  (RSS %7.0f KiB)\n", label, median(runs, &TSettled::PssKilobytes, program),
+                    median(runs, &TSettled::RssKilobytes, program));
+    };
+    std::printf("proportional memory (PSS) %lld s after the first frame, %s (median of %d alternated rounds):\n",
+                static_cast<long long>(SettleTime.count() / 1000), LoadLabel(loaded), MemoryRounds);
+    row("empty show, for scale", empty, 0);
+    row("show playing the 1080p clip and a song", media, 0);
+    std::printf("  %*s (%d files playing)\n", 52, "", media.front().Demuxers);
+    row("mpv --vo=x11 --fs playing the clip", mpv, 0);
+    row("mpv --no-video playing the song at the same time", mpv, 1);
+    row("the two mpv processes together", mpv, -1);
+    const double ratio = median(media, &TSettled::PssKilobytes, 0) / median(mpv, &TSettled::PssKilobytes, -1);
+    std::printf("  show against the two mpv processes: PSS %.2fx (goal: at most %.2fx)\n", ratio, MemoryGoal);
+}
+
+// ---- from a key press to the window's end ----
+
+// Whether any window of the root's (a program's top-level window) is on screen.
+bool AnyWindowShown(Display* display)
+{
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) return false;
+    bool shown = false;
+    for (unsigned i = 0; i < count && !shown; ++i) {
+        XWindowAttributes attributes;
+        shown = XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable;
+    }
+    if (children != nullptr) XFree(children);
+    return shown;
+}
+
+// Windows may go between listing them and asking about them: such errors are
+// expected here and mean nothing.
+int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+// Milliseconds from the key's press, a second and a half into the clip, to the
+// moment none of the program's windows is on screen; -1 when the clip never
+// played or the windows stayed.
+double KeyToEnd(Display* display, const std::vector<std::string>& command)
+{
+    const pid_t program = Spawn(command);
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    bool playing = false;
+    while (!playing && Clock::now() < deadline) {
+        playing = FrameOnScreen(display).value_or(0) >= PlayClipRate * 3 / 2;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    double milliseconds = -1;
+    if (playing) {
+        const KeyCode key = XKeysymToKeycode(display, XK_q);
+        XTestFakeKeyEvent(display, key, True, CurrentTime);
+        XTestFakeKeyEvent(display, key, False, CurrentTime);
+        XFlush(display);
+        const auto pressed = Clock::now();
+        while (Clock::now() - pressed < std::chrono::seconds(10)) {
+            if (!AnyWindowShown(display)) {
+                milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - pressed).count();
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    }
+    if (!show::test::WaitForExit(program, std::chrono::seconds(10))) Stop(program);
+    return milliseconds;
+}
+
+void KeyBench(Display* display, const fs::path& folder, const fs::path& clip, bool loaded)
+{
+    const std::string show = ClipShow(folder, clip);
+    const std::vector<std::string> mpv = MpvCommand({"--vo=x11", "--fs"}, clip);
+    std::vector<double> ours, theirs;
+    for (int round = 0; round < KeyRounds; ++round) {
+        ours.push_back(KeyToEnd(display, {show}));
+        theirs.push_back(KeyToEnd(display, mpv));
+    }
+    const auto missed = [](const std::vector<double>& times) { return std::ranges::count(times, -1.0); };
+    std::printf("from the key q, pressed a second and a half into the full-screen 1080p clip, to no window on screen, "
+                "%s (median and worst of %d alternated rounds):\n", LoadLabel(loaded), KeyRounds);
+    std::printf("  player (its exit rules)  %6.1f ms (worst %6.1f)%s\n", Median(ours), *std::ranges::max_element(ours),
+                missed(ours) > 0 ? "; some rounds never ended (-1)" : "");
+    std::printf("  mpv (its key binding)    %6.1f ms (worst %6.1f)%s\n", Median(theirs),
+                *std::ranges::max_element(theirs), missed(theirs) > 0 ? "; some rounds never ended (-1)" : "");
+    std::printf("  player against mpv: %.2fx; player %.1f ms (goal: at most %.0f ms)\n", Median(ours) / Median(theirs),
+                Median(ours), KeyGoal);
 }
 
 }  // namespace
@@ -639,19 +755,27 @@ int main()
     ::unsetenv("QT_QPA_PLATFORM");
     Display* display = XOpenDisplay(displayName.c_str());
     if (display == nullptr) Fail("cannot open " + displayName);
+    XSetErrorHandler(IgnoreXErrors);
+    int xtestEvent = 0, xtestError = 0, xtestMajor = 0, xtestMinor = 0;
+    if (!XTestQueryExtension(display, &xtestEvent, &xtestError, &xtestMajor, &xtestMinor))
+        Fail("the X server has no XTest extension");
 
     // SHOW_BENCH_ONLY=step, play or memory runs one part alone.
     const char* only = std::getenv("SHOW_BENCH_ONLY");
     const auto wanted = [only](const char* part) { return only == nullptr || std::strcmp(only, part) == 0; };
     if (wanted("step")) StepBench(display, folder);
-    if (wanted("play") || wanted("memory")) {
+    if (wanted("play") || wanted("memory") || wanted("key")) {
         const fs::path clip = folder / "hd.mp4";
         MakePlayClip(clip);
-        if (wanted("play")) {
-            PlayBench(display, Leftovers.Server, folder, clip, false);
-            PlayBench(display, Leftovers.Server, folder, clip, true);
+        const fs::path song = folder / "song.mp3";
+        if (!show::test::MakeSong(song.string(), 440, 60)) Fail("no song");
+        for (const bool loaded : {false, true}) {
+            std::optional<TBusyCore> load;
+            if (loaded) load.emplace();
+            if (wanted("play")) PlayBench(display, Leftovers.Server, folder, clip, loaded);
+            if (wanted("memory")) MemoryBench(display, folder, clip, song, loaded);
+            if (wanted("key")) KeyBench(display, folder, clip, loaded);
         }
-        if (wanted("memory")) MemoryBench(display, folder, clip);
     }
 
     XCloseDisplay(display);

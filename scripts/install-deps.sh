@@ -24,7 +24,7 @@ PACKAGES=(
   # desktop sessions: a session bus, two monitors (xrandr), a headless Wayland compositor
   dbus-daemon x11-xserver-utils weston qt6-wayland
   # benchmarks and their peers
-  libbenchmark-dev libvips-tools feh mpv
+  libbenchmark-dev libvips-tools feh mpv libxtst-dev
 )
 
 missing=()

@@ -1,6 +1,10 @@
 #include "media/GlProbe.h"
 
 #include <QGuiApplication>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <unistd.h>
 
 // After the toolkit's headers: X11's macros (None, Bool, ...) would break them.
 #include <GL/gl.h>
@@ -36,6 +40,16 @@ TGlProbe ProbeOnDisplay(Display* display)
     return probe;
 }
 }  // namespace
+
+bool HasRenderDevice()
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("renderD", 0) == 0 && ::access(entry.path().c_str(), R_OK | W_OK) == 0) return true;
+    }
+    return false;
+}
 
 bool PlatformTakesGlSurfaces() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 

@@ -18,6 +18,11 @@ namespace show {
 // cannot compose an OpenGL widget (Qt 6.4 crashes making one there). GUI thread.
 bool PlatformTakesGlSurfaces();
 
+// Whether this user may open a graphics device's render node (/dev/dri/
+// renderD*): where none is, no hardware renderer can be had. Reads the
+// folder only; loads nothing.
+bool HasRenderDevice();
+
 // Makes a direct-rendering context on `displayName` (null: $DISPLAY) and reads
 // its renderer; no context (no display, no GLX, no direct rendering) is said
 // so. Blocks while the driver loads: for worker threads.

@@ -25,7 +25,7 @@ void TMediaEngine::StartLoading(bool decideVideoRender)
     const TRenderSwitch renderSwitch =
         decideVideoRender ? ParseRenderSwitch(std::getenv(RenderSwitchVariable)) : TRenderSwitch::Software;
     const bool nativeWindows = PlatformTakesGlSurfaces();  // the same platform: X11
-    const bool probe = NeedsGlProbe(renderSwitch) && nativeWindows;
+    const bool probe = NeedsGlProbe(renderSwitch, nativeWindows, HasRenderDevice());
     Loader = std::thread([this, renderSwitch, probe, nativeWindows] {
         auto loaded = std::make_shared<TMpvApi>();
         auto error = std::make_shared<std::string>();

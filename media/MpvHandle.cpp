@@ -2,6 +2,9 @@
 
 #include <QMetaObject>
 #include <QPointer>
+#include <algorithm>
+#include <string>
+#include <thread>
 
 #include "media/MediaStream.h"
 #include "media/MpvTeardown.h"
@@ -43,10 +46,13 @@ const TMpvOptions MusicOptions = {
 };
 }  // namespace
 
-TMpvOptions MpvOptionsFor(TMpvPurpose purpose)
+int VideoDecoderThreads(unsigned cores) { return static_cast<int>(std::clamp(cores, 2u, 8u)); }
+
+TMpvOptions MpvOptionsFor(TMpvPurpose purpose, unsigned cores)
 {
     TMpvOptions options = CommonOptions;
     if (purpose == TMpvPurpose::Music) options.insert(options.end(), MusicOptions.begin(), MusicOptions.end());
+    if (purpose == TMpvPurpose::Video) options.emplace_back("vd-lavc-threads", std::to_string(VideoDecoderThreads(cores)));
     return options;
 }
 
@@ -55,7 +61,7 @@ TMpvHandle::TMpvHandle(const TMpvApi& api, TMpvPurpose purpose, TEventSink sink,
 {
     mpv_handle* handle = Functions.Create();
     if (handle == nullptr) return;
-    TMpvOptions options = MpvOptionsFor(purpose);
+    TMpvOptions options = MpvOptionsFor(purpose, std::thread::hardware_concurrency());
     options.insert(options.end(), extra.begin(), extra.end());
     bool ok = true;
     for (const auto& [name, value] : options) ok = Functions.SetOptionString(handle, name.c_str(), value.c_str()) >= 0 && ok;

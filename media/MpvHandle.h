@@ -25,8 +25,15 @@ using TMpvOptions = std::vector<std::pair<std::string, std::string>>;
 // What a handle plays: pictures of a video go to a render surface; music has none.
 enum class TMpvPurpose { Video, Music };
 
-// The options of every handle, then those of its purpose.
-TMpvOptions MpvOptionsFor(TMpvPurpose purpose);
+// How many threads decode a video on a machine with `cores` processors: as
+// many as there are cores, at least two and at most eight. The engine's own
+// choice (a thread more than the cores, up to sixteen) buys little speed on a
+// busy machine, and each thread holds frames of its own: at 1080p some 8 MB.
+int VideoDecoderThreads(unsigned cores);
+
+// The options of every handle, then those of its purpose, for a machine with
+// `cores` processors.
+TMpvOptions MpvOptionsFor(TMpvPurpose purpose, unsigned cores);
 
 class TMpvHandle : public QObject {
 public:

@@ -43,6 +43,18 @@ bool IsSoftwareRenderer(std::string_view renderer)
                        [&lowered](std::string_view mark) { return lowered.find(mark) != std::string::npos; });
 }
 
+bool NeedsGlProbe(TRenderSwitch renderSwitch, bool nativeWindows, bool renderDevice)
+{
+    if (!nativeWindows) return false;
+    switch (renderSwitch) {
+    case TRenderSwitch::Software: return false;
+    case TRenderSwitch::OpenGL: return true;
+    case TRenderSwitch::Window:
+    case TRenderSwitch::Auto: return renderDevice;
+    }
+    return false;
+}
+
 TVideoRender ChooseVideoRender(TRenderSwitch renderSwitch, const TGlProbe& probe, bool nativeWindows)
 {
     const bool hardware = probe.ContextMade && !IsSoftwareRenderer(probe.Renderer);

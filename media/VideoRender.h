@@ -50,8 +50,13 @@ TRenderSwitch ParseRenderSwitch(const char* value);
 // and swrast, and their kind), and for an unknown (empty) one.
 bool IsSoftwareRenderer(std::string_view renderer);
 
-// Whether the switch leaves anything for a probe to decide.
-inline bool NeedsGlProbe(TRenderSwitch renderSwitch) { return renderSwitch != TRenderSwitch::Software; }
+// Whether the OpenGL probe has anything to decide: only on X11 (elsewhere
+// there is no probe, media/GlProbe.h), and not for forced software. Automatic
+// and window choices look for a hardware renderer, so without a graphics
+// device the user may open (a render node) there is nothing to find: the probe
+// would only load the software driver (LLVM and all, tens of megabytes that
+// stay) to learn that. Forced OpenGL needs the context whatever it runs on.
+bool NeedsGlProbe(TRenderSwitch renderSwitch, bool nativeWindows, bool renderDevice);
 
 // The path for the switch, what the probe found, and whether the platform has
 // native windows that mpv can present into.

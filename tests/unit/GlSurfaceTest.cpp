@@ -196,33 +196,39 @@ TEST(GlProbe, NoServerNoContext)
 }
 
 // The path the engine decides, for each value of the variable, on llvmpipe.
+// Looking for a hardware renderer needs a graphics device to look at: where
+// this machine has none, the automatic and window choices probe nothing.
 struct TSwitchCase {
     const char* Value;        // null: not set
     bool DecideVideoRender;   // a show with videos
     TVideoRender Expected;
-    bool Probed;              // the probe ran (and found llvmpipe)
+    bool Probed;              // the probe ran (and found llvmpipe)...
+    bool OnlyWithDevice;      // ...where the machine has a render device
 };
 
 TEST(EngineVideoRender, TheSwitchIsHonoured)
 {
     const TSwitchCase cases[] = {
-        {nullptr, true, TVideoRender::WindowX11, true},   // X11: mpv's own output; llvmpipe is a software renderer
-        {"window", true, TVideoRender::WindowX11, true},
-        {"software", true, TVideoRender::Software, false},
-        {"opengl", true, TVideoRender::OpenGL, true},     // forced: a context is all it needs
-        {"OpenGL", true, TVideoRender::OpenGL, true},
-        {"direct3d", true, TVideoRender::WindowX11, true}, // names no path: as if not set
-        {"opengl", false, TVideoRender::Software, false}, // no videos: nothing probed
+        {nullptr, true, TVideoRender::WindowX11, true, true},   // X11: mpv's own output; llvmpipe is a software renderer
+        {"window", true, TVideoRender::WindowX11, true, true},
+        {"software", true, TVideoRender::Software, false, false},
+        {"opengl", true, TVideoRender::OpenGL, true, false},     // forced: a context is all it needs
+        {"OpenGL", true, TVideoRender::OpenGL, true, false},
+        {"direct3d", true, TVideoRender::WindowX11, true, true}, // names no path: as if not set
+        {"opengl", false, TVideoRender::Software, false, false}, // no videos: nothing probed
     };
+    const bool device = HasRenderDevice();
     for (const TSwitchCase& c : cases) {
-        SCOPED_TRACE(std::string(c.Value != nullptr ? c.Value : "(not set)") + (c.DecideVideoRender ? ", videos" : ", no videos"));
+        SCOPED_TRACE(std::string(c.Value != nullptr ? c.Value : "(not set)") + (c.DecideVideoRender ? ", videos" : ", no videos") +
+                     (device ? ", render device" : ", no render device"));
         const TRenderSwitchVariable variable(c.Value);
         TMediaEngine engine;
         engine.StartLoading(c.DecideVideoRender);
         ASSERT_TRUE(WaitForEngine(engine)) << engine.Error();
         EXPECT_EQ(engine.VideoRender(), c.Expected);
-        EXPECT_EQ(engine.GlProbe().ContextMade, c.Probed);
-        EXPECT_EQ(engine.GlProbe().Renderer.find("llvmpipe") != std::string::npos, c.Probed) << engine.GlProbe().Renderer;
+        const bool probed = c.Probed && (device || !c.OnlyWithDevice);
+        EXPECT_EQ(engine.GlProbe().ContextMade, probed);
+        EXPECT_EQ(engine.GlProbe().Renderer.find("llvmpipe") != std::string::npos, probed) << engine.GlProbe().Renderer;
     }
 }
 

@@ -104,12 +104,33 @@ TEST(VideoRender, MpvPresentsInAWindowWhereThereAreNativeWindowsElseOpenGlOnlyOn
         EXPECT_EQ(ChooseVideoRender(c.Switch, c.Probe, c.NativeWindows), c.Expected) << c.Name;
 }
 
-TEST(VideoRender, OnlyTheSoftwareSwitchNeedsNoProbe)
+struct TProbeCase {
+    TRenderSwitch Switch;
+    bool NativeWindows;
+    bool RenderDevice;
+    bool Probed;
+};
+
+TEST(VideoRender, TheProbeRunsOnlyWhereItCanChangeTheChoice)
 {
-    EXPECT_TRUE(NeedsGlProbe(TRenderSwitch::Auto));
-    EXPECT_TRUE(NeedsGlProbe(TRenderSwitch::OpenGL));
-    EXPECT_TRUE(NeedsGlProbe(TRenderSwitch::Window));
-    EXPECT_FALSE(NeedsGlProbe(TRenderSwitch::Software));
+    using S = TRenderSwitch;
+    const TProbeCase cases[] = {
+        {S::Auto, true, true, true},       {S::Auto, true, false, false},
+        {S::Window, true, true, true},     {S::Window, true, false, false},
+        {S::OpenGL, true, true, true},     {S::OpenGL, true, false, true},
+        {S::Software, true, true, false},  {S::Software, true, false, false},
+        {S::Auto, false, true, false},     {S::OpenGL, false, true, false},
+    };
+    for (const TProbeCase& c : cases) {
+        EXPECT_EQ(NeedsGlProbe(c.Switch, c.NativeWindows, c.RenderDevice), c.Probed)
+            << "switch " << static_cast<int>(c.Switch) << ", native windows " << c.NativeWindows << ", render device "
+            << c.RenderDevice;
+        // Where the probe is skipped, its result (no context) gives what a probe could have given.
+        if (!c.Probed && c.Switch != S::Software && c.NativeWindows) {
+            EXPECT_EQ(ChooseVideoRender(c.Switch, TGlProbe{}, true),
+                      ChooseVideoRender(c.Switch, TGlProbe{true, "llvmpipe (LLVM 15.0.6, 256 bits)"}, true));
+        }
+    }
 }
 
 struct TOptionsCase {
@@ -144,6 +165,23 @@ TEST(VideoRender, EachPathSetsTheHandleOptionsItNeeds)
         }
         for (const std::string& name : c.Absent) EXPECT_TRUE(find(name) == options.end()) << name << " is not set";
     }
+}
+
+TEST(VideoRender, AVideoIsDecodedOnAThreadPerCoreWithinBoundsAndASongHasNoVideoDecoder)
+{
+    const std::pair<unsigned, int> cores[] = {{0, 2}, {1, 2}, {2, 2}, {3, 3}, {8, 8}, {9, 8}, {64, 8}};
+    for (const auto& [count, threads] : cores) EXPECT_EQ(VideoDecoderThreads(count), threads) << count << " cores";
+
+    const auto value = [](const TMpvOptions& options, const std::string& name) -> std::string {
+        std::string found = "(not set)";
+        for (const auto& [key, set] : options)
+            if (key == name) found = set;  // the last one set counts
+        return found;
+    };
+    EXPECT_EQ(value(MpvOptionsFor(TMpvPurpose::Video, 4), "vd-lavc-threads"), "4");
+    EXPECT_EQ(value(MpvOptionsFor(TMpvPurpose::Video, 32), "vd-lavc-threads"), "8");
+    EXPECT_EQ(value(MpvOptionsFor(TMpvPurpose::Music, 4), "vd-lavc-threads"), "(not set)");
+    EXPECT_EQ(value(MpvOptionsFor(TMpvPurpose::Music, 4), "vid"), "no");
 }
 
 }  // namespace

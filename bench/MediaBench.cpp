@@ -26,8 +26,8 @@
 //   on screen, against mpv quitting on the same key (goal: at most 100 ms).
 // The play, memory and key parts run twice: on a quiet machine, and loaded
 // (a niced process of the bench's keeps one core busy for both alike).
-// SHOW_BENCH_ONLY=step, play, memory or key runs one part; SHOW_BENCH_TRACE=1
-// prints the frames never seen in each play.
+// SHOW_BENCH_ONLY=step, play, memory or key runs some parts (a comma between
+// two); SHOW_BENCH_TRACE=1 prints the frames never seen in each play.
 #include "tests/support/MediaFixtures.h"  // before Xlib, whose macros (None) clash with its names
 #include "bench/ScreenBench.h"
 #include "tests/support/Process.h"
@@ -760,9 +760,16 @@ int main()
     if (!XTestQueryExtension(display, &xtestEvent, &xtestError, &xtestMajor, &xtestMinor))
         Fail("the X server has no XTest extension");
 
-    // SHOW_BENCH_ONLY=step, play or memory runs one part alone.
+    // SHOW_BENCH_ONLY names the parts to run, separated by commas (step, play, memory, key).
     const char* only = std::getenv("SHOW_BENCH_ONLY");
-    const auto wanted = [only](const char* part) { return only == nullptr || std::strcmp(only, part) == 0; };
+    const auto wanted = [only](const std::string& part) {
+        if (only == nullptr) return true;
+        std::istringstream parts(only);
+        std::string named;
+        while (std::getline(parts, named, ','))
+            if (named == part) return true;
+        return false;
+    };
     if (wanted("step")) StepBench(display, folder);
     if (wanted("play") || wanted("memory") || wanted("key")) {
         const fs::path clip = folder / "hd.mp4";

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The layers of the source tree point one way:
 #   platform <- package <- toolkit / imaging / picshow / media <- controls <- player / options <- app, tools
+#   platform <- package <- authoring (manifests, building and opening shows; no toolkit) <- tools
 #   platform <- audio (the sound output and MIDI; no toolkit) <- media, swf, player, app
 #   platform <- swf (the SWF engine; only swf/render/ uses the toolkit) <- player, app, tools
 # Each folder may include from itself and from the folders listed for it here;
@@ -22,7 +23,8 @@ declare -A allowed=(
   [player]="player swf picshow imaging media audio toolkit package platform"
   [options]="options controls imaging toolkit package platform"
   [app]="app player swf options media audio picshow imaging toolkit controls package platform"
-  [tools]="tools swf package platform"
+  [authoring]="authoring package platform"
+  [tools]="tools authoring swf package platform"
 )
 
 status=0
@@ -40,6 +42,11 @@ done
 # The sound output is plain C++.
 if grep -rlE '^#include <Q' audio --include='*.h' --include='*.cpp' 2>/dev/null; then
   echo "layer order: the files above use the toolkit in audio/" >&2
+  status=1
+fi
+# The authoring core is plain C++: showpack runs without a display.
+if grep -rlE '^#include <Q' authoring --include='*.h' --include='*.cpp' 2>/dev/null; then
+  echo "layer order: the files above use the toolkit in authoring/" >&2
   status=1
 fi
 # The SWF engine outside its renderer is plain C++.

@@ -1,7 +1,7 @@
 // What showpack prints of a show's text: control characters written out.
 #include <gtest/gtest.h>
 
-#include "tools/showpack/VisibleText.h"
+#include "authoring/VisibleText.h"
 
 namespace show {
 namespace {

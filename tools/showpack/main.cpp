@@ -11,22 +11,24 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/ShowFolders.h"
 #include "package/MediaSource.h"
+#include "package/PackageText.h"
 #include "package/ShowRepackage.h"
 #include "package/Trailer.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileSystem.h"
 #include "platform/Version.h"
-#include "tools/showpack/Extract.h"
-#include "tools/showpack/Manifest.h"
-#include "tools/showpack/ManifestKeys.h"
-#include "tools/showpack/ManifestWriter.h"
-#include "tools/showpack/PackageJson.h"
-#include "tools/showpack/ShowBuilder.h"
-#include "tools/showpack/ShowFile.h"
-#include "tools/showpack/ToolError.h"
-#include "tools/showpack/VisibleText.h"
+#include "authoring/BuildTarget.h"
+#include "authoring/Extract.h"
+#include "authoring/Manifest.h"
+#include "authoring/ManifestKeys.h"
+#include "authoring/ManifestWriter.h"
+#include "authoring/PackageJson.h"
+#include "authoring/ShowBuilder.h"
+#include "authoring/ShowFile.h"
+#include "authoring/ToolError.h"
+#include "authoring/VisibleText.h"
+#include "tools/showpack/ProgressBar.h"
 
 namespace show {
 namespace {
@@ -57,20 +59,6 @@ constexpr const char* SetPackageHelp = R"(  showpack set-package SHOW PKG
       show executable SHOW, keeping its player and every embedded byte.
 )";
 
-// Whether two names lead to the same existing file (links followed).
-bool SameFile(const std::string& a, const std::string& b)
-{
-    struct stat first {}, second {};
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
-}
-
-// No command writes over one of its own inputs, under its own name or another.
-void RefuseToOverwrite(const std::string& out, const std::string& input, const std::string& what)
-{
-    if (SameFile(out, input)) throw TToolError(out + " is " + what + " (" + input + "); it is not written over");
-}
-
 // A package taken from another show names byte ranges this show does not
 // have: every embedded range must lie in the show before its package stream.
 void RefuseRangesOutsideTheShow(const std::string& showPath, const TScreenSaverFile& package)
@@ -90,14 +78,6 @@ void RefuseRangesOutsideTheShow(const std::string& showPath, const TScreenSaverF
     }
 }
 
-std::string ExecutableFolder()
-{
-    char path[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return ".";
-    return ExeFolderOf(std::string(path, static_cast<std::size_t>(length)));
-}
-
 int Build(const std::vector<std::string>& args)
 {
     std::string manifest, out, player;
@@ -113,15 +93,20 @@ int Build(const std::vector<std::string>& args)
     }
     if (manifest.empty() || out.empty()) throw TToolError("build needs MANIFEST.json and -o OUT", ExitUsage);
     if (player.empty()) {
-        player = ExecutableFolder() + "/showplayer";
+        player = PlayerBesideThisProgram();
         if (::access(player.c_str(), R_OK) != 0)
             throw TToolError("no player at " + player + "; give one with --player PATH");
     }
-    RefuseToOverwrite(out, manifest, "the manifest");
-    RefuseToOverwrite(out, player, "the player");
     TShowPlan plan = ReadManifest(manifest);
-    for (const TSourceFile& source : plan.Sources) RefuseToOverwrite(out, source.Path, "a medium the show embeds");
-    BuildShow(plan, player, out);
+    RefuseToOverwriteInputs(out, player, manifest, plan);
+    {
+        std::optional<TProgressBar> bar;  // made once the total is known; finishes its line when it goes
+        BuildShow(plan, player, out, [&bar](std::uint64_t copied, std::uint64_t total) {
+            if (!bar) bar.emplace("showpack: copying media", total);
+            bar->Update(copied);
+            return true;
+        });
+    }
     std::cout << "built " << out << " (" << plan.Package->MediaList.Count() << " media, "
               << plan.Package->MusicList.Count() << " music, " << plan.Sources.size() << " embedded files)\n";
     return ExitOk;
@@ -186,7 +171,17 @@ int Extract(const std::vector<std::string>& args)
     TSingleFile package;
     if (OpenShowFileOrFail(paths[0], package) == TShowFileKind::PackageFile)
         throw TToolError(paths[0] + " is a stand-alone package file; it carries no media");
-    ExtractShow(package, paths[0], paths[1], replace);
+    TExtractReport report;
+    report.Written = [](const TEmbeddedRange& range, const std::string& target) {
+        std::cout << range.Label << " " << VisibleText(DecodePackageText(range.Name)) << " -> " << VisibleText(target) << "\n";
+    };
+    report.Left = [](const TEmbeddedRange& range, const std::string& problem) {
+        std::cerr << "showpack: " << range.Label << ": " << problem << " (--force replaces it)\n";
+    };
+    report.Failed = [](const TEmbeddedRange& range, const std::string& problem) {
+        std::cerr << "showpack: " << range.Label << ": " << problem << "\n";
+    };
+    ExtractShow(package, paths[0], paths[1], replace, report);
     return ExitOk;
 }
 

@@ -1,4 +1,4 @@
-#include "tools/showpack/PackageJson.h"
+#include "authoring/PackageJson.h"
 
 #include <limits>
 
@@ -6,7 +6,7 @@
 #include "package/Overloaded.h"
 #include "package/PackageFields.h"
 #include "package/PackageText.h"
-#include "tools/showpack/ToolError.h"
+#include "authoring/ToolError.h"
 
 namespace show {
 

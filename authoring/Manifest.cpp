@@ -1,4 +1,4 @@
-#include "tools/showpack/Manifest.h"
+#include "authoring/Manifest.h"
 
 #include <cerrno>
 #include <cstring>
@@ -10,8 +10,8 @@
 #include <limits>
 #include <sys/stat.h>
 
-#include "tools/showpack/PackageJson.h"
-#include "tools/showpack/ToolError.h"
+#include "authoring/PackageJson.h"
+#include "authoring/ToolError.h"
 
 namespace show {
 
@@ -133,7 +133,8 @@ private:
         if (!S_ISREG(info.st_mode)) throw Error(place + ": " + path.string() + " is not a regular file");
         for (std::size_t i = 0; i < Plan.Sources.size(); ++i)
             if (Plan.Sources[i].Device == info.st_dev && Plan.Sources[i].Inode == info.st_ino) return static_cast<int>(i);
-        Plan.Sources.push_back({path.string(), static_cast<std::uint64_t>(info.st_size), info.st_dev, info.st_ino});
+        Plan.Sources.push_back({.Path = path.string(), .Offset = 0, .Size = static_cast<std::uint64_t>(info.st_size),
+                                .Device = info.st_dev, .Inode = info.st_ino});
         return static_cast<int>(Plan.Sources.size() - 1);
     }
 

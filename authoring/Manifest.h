@@ -13,9 +13,11 @@
 
 namespace show {
 
-// A file whose bytes go into the show; several items may share one.
+// A file's bytes that go into the show (a whole file, or a range of an
+// existing show's); several items may share one.
 struct TSourceFile {
     std::string Path;
+    std::uint64_t Offset = 0;
     std::uint64_t Size = 0;
     dev_t Device = 0;
     ino_t Inode = 0;

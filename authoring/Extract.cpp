@@ -1,13 +1,12 @@
-// showpack extract: the embedded media of a show copied out under plain, unique,
-// printable names, with what could not be copied named and why.
-#include "tools/showpack/Extract.h"
+// The embedded media of a show copied out under plain, unique, printable
+// names, with what could not be copied named and why.
+#include "authoring/Extract.h"
 
 #include <cerrno>
 #include <climits>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <iostream>
 #include <set>
 #include <system_error>
 
@@ -15,8 +14,8 @@
 #include "package/PackageText.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
-#include "tools/showpack/ToolError.h"
-#include "tools/showpack/VisibleText.h"
+#include "authoring/ToolError.h"
+#include "authoring/VisibleText.h"
 
 namespace show {
 
@@ -61,8 +60,12 @@ TExtractedNames ExtractedNames(const TScreenSaverFile& package)
     return names;
 }
 
-void ExtractShow(const TScreenSaverFile& package, const std::string& container, const std::string& given, bool replace)
+void ExtractShow(const TScreenSaverFile& package, const std::string& container, const std::string& given, bool replace,
+                 const TExtractReport& report)
 {
+    const auto failed = [&report](const TEmbeddedRange& range, const std::string& problem) {
+        if (report.Failed) report.Failed(range, problem);
+    };
     std::string folder = given;
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     RefuseBrokenLink(folder);
@@ -80,8 +83,9 @@ void ExtractShow(const TScreenSaverFile& package, const std::string& container, 
         const fs::file_status existing = fs::symlink_status(target, statError);
         if (!replace && fs::exists(existing)) {
             ++failures;
-            std::cerr << "showpack: " << range.Label << ": " << target
-                      << (fs::is_symlink(existing) ? " is a symbolic link" : " exists") << "; left as it is (--force replaces it)\n";
+            if (report.Left)
+                report.Left(range, VisibleText(target) + (fs::is_symlink(existing) ? " is a symbolic link" : " exists") +
+                                       "; left as it is");
             continue;
         }
         std::string problem;
@@ -96,12 +100,12 @@ void ExtractShow(const TScreenSaverFile& package, const std::string& container, 
         }
         if (!problem.empty()) {
             ++failures;
-            std::cerr << "showpack: " << range.Label << ": " << problem << "\n";
+            failed(range, problem);
             std::error_code ignored;
             fs::remove(target, ignored);
             continue;
         }
-        std::cout << range.Label << " " << VisibleText(DecodePackageText(range.Name)) << " -> " << VisibleText(target) << "\n";
+        if (report.Written) report.Written(range, target);
     }
     if (failures > 0) throw TToolError(std::to_string(failures) + " item(s) could not be extracted or were left");
 }

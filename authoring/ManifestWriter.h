@@ -4,7 +4,7 @@
 #pragma once
 
 #include "package/ScreenSaverFile.h"
-#include "tools/showpack/PackageJson.h"
+#include "authoring/PackageJson.h"
 
 namespace show {
 

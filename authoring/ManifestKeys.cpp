@@ -1,9 +1,9 @@
 // The descriptions of the manifest keys, and the table made from them and the
 // package's field table.
-#include "tools/showpack/ManifestKeys.h"
+#include "authoring/ManifestKeys.h"
 
 #include "package/PackageFields.h"
-#include "tools/showpack/PackageJson.h"
+#include "authoring/PackageJson.h"
 
 namespace show {
 

@@ -1,4 +1,4 @@
-#include "tools/showpack/ShowBuilder.h"
+#include "authoring/ShowBuilder.h"
 
 #include <cerrno>
 #include <cstring>
@@ -12,8 +12,7 @@
 #include "package/Trailer.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileDescriptor.h"
-#include "tools/showpack/ProgressBar.h"
-#include "tools/showpack/ToolError.h"
+#include "authoring/ToolError.h"
 
 namespace show {
 
@@ -80,20 +79,23 @@ void PlacePicture(int sourceIndex, const TShowPlan& plan, const std::vector<std:
     size = static_cast<std::int32_t>(source.Size);
 }
 
-void Append(TAtomicFile& out, const std::string& path, std::uint64_t length, TProgressBar* progress,
-            std::uint64_t& copiedBefore)
+// Copies `length` bytes of `path` from `offset` on; `copiedBefore` counts the
+// media bytes copied so far, which `progress` is told of after each step of
+// the copy (a cancel leaves the copy there).
+void Append(TAtomicFile& out, const std::string& path, std::uint64_t offset, std::uint64_t length,
+            const TBuildProgress& progress, std::uint64_t total, std::uint64_t& copiedBefore)
 {
     const TFileDescriptor input(OpenForReading(path));
     const std::uint64_t base = copiedBefore;
-    const bool copied = out.CopyFrom(input.Fd, 0, length, [&](std::uint64_t done) {
-        if (progress) progress->Update(base + done);
+    const bool copied = out.CopyFrom(input.Fd, offset, length, [&](std::uint64_t done) {
+        if (progress && !progress(base + done, total)) throw TBuildCancelled();
     });
     if (!copied) throw TToolError("cannot copy " + path + " (did it change or shrink while the show was built?)");
     copiedBefore += length;
 }
 }  // namespace
 
-void BuildShow(TShowPlan& plan, const std::string& playerPath, const std::string& outPath)
+void BuildShow(TShowPlan& plan, const std::string& playerPath, const std::string& outPath, const TBuildProgress& progress)
 {
     const std::uint64_t playerSize = FileSize(playerPath);
     std::uint64_t streamOffset = 0;
@@ -111,12 +113,11 @@ void BuildShow(TShowPlan& plan, const std::string& playerPath, const std::string
         std::uint64_t mediaBytes = 0;
         for (const TSourceFile& source : plan.Sources) mediaBytes += source.Size;
         std::uint64_t copied = 0;
-        Append(out, playerPath, playerSize, nullptr, copied);
+        Append(out, playerPath, 0, playerSize, {}, 0, copied);
         copied = 0;
-        {
-            TProgressBar progress("showpack: copying media", mediaBytes);
-            for (const TSourceFile& source : plan.Sources) Append(out, source.Path, source.Size, &progress, copied);
-        }
+        if (progress && !progress(0, mediaBytes)) throw TBuildCancelled();
+        for (const TSourceFile& source : plan.Sources)
+            Append(out, source.Path, source.Offset, source.Size, progress, mediaBytes, copied);
         out.Write(package.SaveToBytes());
         out.Write(TrailerBytes(static_cast<std::uint32_t>(streamOffset)));
         out.MakeExecutable();

@@ -1,8 +1,8 @@
-#include "tools/showpack/ShowFile.h"
+#include "authoring/ShowFile.h"
 
 #include <system_error>
 
-#include "tools/showpack/ToolError.h"
+#include "authoring/ToolError.h"
 
 namespace show {
 

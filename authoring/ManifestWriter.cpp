@@ -1,11 +1,11 @@
 // ManifestOf: the package's JSON with the fields showpack sets itself left out,
 // and every item and picture given as a file with its way of being stored.
-#include "tools/showpack/ManifestWriter.h"
+#include "authoring/ManifestWriter.h"
 
 #include <string>
 
 #include "package/ItemList.h"
-#include "tools/showpack/Extract.h"
+#include "authoring/Extract.h"
 
 namespace show {
 

@@ -1,5 +1,5 @@
 // VisibleText: one pass over the bytes, a table for the named escapes.
-#include "tools/showpack/VisibleText.h"
+#include "authoring/VisibleText.h"
 
 #include <cstdio>
 

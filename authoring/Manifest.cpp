@@ -48,14 +48,15 @@ template <std::size_t N> bool Contains(const char* const (&keys)[N], const std::
 
 class TManifestReader {
 public:
-    explicit TManifestReader(std::string path) : ManifestPath(std::move(path))
+    TManifestReader(std::string label, const fs::path& folder, TEmbeddedOrigins origins = {})
+        : ManifestPath(std::move(label)), Folder(fs::absolute(folder)), Origins(std::move(origins))
     {
-        Folder = fs::absolute(fs::path(ManifestPath)).parent_path();
     }
 
-    TShowPlan Read()
+    TShowPlan Read() { return Read(Parse()); }
+
+    TShowPlan Read(const TJson& manifest)
     {
-        const TJson manifest = Parse();
         if (!manifest.is_object()) throw Error("the manifest must be one JSON object");
         for (const auto& [key, value] : manifest.items()) {
             if (key == "MediaList" || key == "MusicList" || Contains(PictureKeys, key) || Contains(IgnoredKeys, key)) continue;
@@ -123,18 +124,51 @@ private:
 
     fs::path Resolve(const std::string& file) const { return (Folder / fs::path(file)).lexically_normal(); }
 
-    // Registers a file to embed, once per file however many items name it.
+    // Registers a file (or a range of an opened show) to embed, once however
+    // many items name it.
     int AddSource(const std::string& file, const std::string& place)
     {
+        const auto origin = Origins.find(file);
+        if (origin != Origins.end()) return AddRange(origin->second, fs::path(file).filename().string(), place);
         const fs::path path = Resolve(file);
         struct stat info {};
         if (::stat(path.c_str(), &info) != 0)
             throw Error(place + ": cannot read " + path.string() + ": " + std::strerror(errno));
         if (!S_ISREG(info.st_mode)) throw Error(place + ": " + path.string() + " is not a regular file");
-        for (std::size_t i = 0; i < Plan.Sources.size(); ++i)
-            if (Plan.Sources[i].Device == info.st_dev && Plan.Sources[i].Inode == info.st_ino) return static_cast<int>(i);
-        Plan.Sources.push_back({.Path = path.string(), .Offset = 0, .Size = static_cast<std::uint64_t>(info.st_size),
-                                .Device = info.st_dev, .Inode = info.st_ino});
+        return Register({.Path = path.string(),
+                         .Name = path.filename().string(),
+                         .Offset = 0,
+                         .Size = static_cast<std::uint64_t>(info.st_size),
+                         .Device = info.st_dev,
+                         .Inode = info.st_ino});
+    }
+
+    int AddRange(const TEmbeddedOrigin& origin, const std::string& name, const std::string& place)
+    {
+        struct stat info {};
+        if (::stat(origin.Show.c_str(), &info) != 0)
+            throw Error(place + ": cannot read " + origin.Show + ": " + std::strerror(errno));
+        if (!S_ISREG(info.st_mode) || origin.Position + origin.Size > static_cast<std::uint64_t>(info.st_size))
+            throw Error(place + ": " + std::to_string(origin.Size) + " bytes at offset " + std::to_string(origin.Position) +
+                        " are not inside " + origin.Show);
+        return Register({.Path = origin.Show,
+                         .Name = name,
+                         .Offset = origin.Position,
+                         .Size = origin.Size,
+                         .Device = info.st_dev,
+                         .Inode = info.st_ino});
+    }
+
+    // The same bytes of the same file are one source.
+    int Register(const TSourceFile& source)
+    {
+        for (std::size_t i = 0; i < Plan.Sources.size(); ++i) {
+            const TSourceFile& known = Plan.Sources[i];
+            if (known.Device == source.Device && known.Inode == source.Inode && known.Offset == source.Offset &&
+                known.Size == source.Size)
+                return static_cast<int>(i);
+        }
+        Plan.Sources.push_back(source);
         return static_cast<int>(Plan.Sources.size() - 1);
     }
 
@@ -226,10 +260,20 @@ private:
 
     std::string ManifestPath;
     fs::path Folder;
+    TEmbeddedOrigins Origins;
     TShowPlan Plan;
 };
 }  // namespace
 
-TShowPlan ReadManifest(const std::string& manifestPath) { return TManifestReader(manifestPath).Read(); }
+TShowPlan ReadManifest(const std::string& manifestPath)
+{
+    return TManifestReader(manifestPath, fs::absolute(fs::path(manifestPath)).parent_path()).Read();
+}
+
+TShowPlan ReadManifestJson(const TJson& manifest, const std::string& folder, const std::string& label,
+                           const TEmbeddedOrigins& origins)
+{
+    return TManifestReader(label, folder, origins).Read(manifest);
+}
 
 }  // namespace show

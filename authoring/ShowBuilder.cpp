@@ -72,8 +72,7 @@ void PlacePicture(int sourceIndex, const TShowPlan& plan, const std::vector<std:
 {
     if (sourceIndex < 0) return;
     const TSourceFile& source = plan.Sources[static_cast<std::size_t>(sourceIndex)];
-    const auto slash = source.Path.rfind('/');
-    name = slash == std::string::npos ? source.Path : source.Path.substr(slash + 1);
+    name = source.Name;
     if (name.size() > MaxPackageStringLength) throw TToolError(source.Path + ": the file name is over 255 bytes");
     position = static_cast<std::int32_t>(offsets[static_cast<std::size_t>(sourceIndex)]);
     size = static_cast<std::int32_t>(source.Size);

@@ -1,0 +1,182 @@
+#include "authoring/ShowDocument.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "authoring/BuildTarget.h"
+#include "authoring/Extract.h"
+#include "authoring/ManifestWriter.h"
+#include "authoring/ShowFile.h"
+#include "authoring/ToolError.h"
+#include "package/MediaSource.h"
+#include "platform/AtomicFile.h"
+
+namespace show {
+
+namespace {
+namespace fs = std::filesystem;
+
+constexpr const char* PictureFileKeys[] = {"BackgroundImageFile", "LogoImageFile"};
+constexpr const char* ListKeys[] = {"MediaList", "MusicList"};
+
+// The settings of a fresh package, as a manifest states them.
+const TJson& DefaultSettings()
+{
+    static const TJson defaults = [] {
+        TScreenSaverFile fresh;
+        return ManifestOf(fresh);
+    }();
+    return defaults;
+}
+
+// `manifest` without the settings that equal their defaults (lists and
+// pictures are always kept): what a person set, and all a build needs.
+TJson WithoutDefaults(const TJson& manifest)
+{
+    const TJson& defaults = DefaultSettings();
+    TJson kept = TJson::object();
+    for (const auto& [key, value] : manifest.items()) {
+        const bool isList = key == ListKeys[0] || key == ListKeys[1];
+        if (!isList && defaults.contains(key) && defaults[key] == value) continue;
+        kept[key] = value;
+    }
+    for (const char* list : ListKeys)
+        if (!kept.contains(list)) kept[list] = TJson::array();
+    return kept;
+}
+
+TJson ParseManifestFile(const std::string& path)
+{
+    std::ifstream in(path);
+    if (!in) throw TToolError("cannot open " + path + ": " + std::strerror(errno));
+    TJson manifest;
+    try {
+        manifest = TJson::parse(in);
+    } catch (const TJson::parse_error&) {
+        throw TToolError(path + " is neither a show nor a manifest (a JSON object)");
+    }
+    if (!manifest.is_object()) throw TToolError(path + ": the manifest must be one JSON object");
+    return manifest;
+}
+
+// Whether an item's File names a file the build reads (and so resolves
+// against the document's folder), rather than a name the player resolves.
+bool NamesAFileToRead(const TJson& item)
+{
+    return !item.contains("Store") || item["Store"] != "relative";
+}
+
+// `file` (resolved against `from`) as the new manifest in `to` names it.
+std::string Renamed(const std::string& file, const fs::path& from, const fs::path& to)
+{
+    const fs::path absolute = (from / fs::path(file)).lexically_normal();
+    const fs::path relative = absolute.lexically_relative(to);
+    const bool below = !relative.empty() && *relative.begin() != "..";
+    return below ? relative.generic_string() : absolute.string();
+}
+
+// Calls `rename` on every file name the manifest reads from.
+template <typename TRename> void ForEachFileName(TJson& manifest, TRename rename)
+{
+    for (const char* key : PictureFileKeys)
+        if (manifest.contains(key) && manifest[key].is_string()) manifest[key] = rename(manifest[key].get<std::string>());
+    for (const char* list : ListKeys) {
+        if (!manifest.contains(list) || !manifest[list].is_array()) continue;
+        for (TJson& item : manifest[list])
+            if (item.is_object() && item.contains("File") && item["File"].is_string() && NamesAFileToRead(item))
+                item["File"] = rename(item["File"].get<std::string>());
+    }
+}
+}  // namespace
+
+TShowDocument::TShowDocument() : BaseFolder(fs::current_path().string()), Content(WithoutDefaults(TJson::object())) {}
+
+TShowDocument TShowDocument::Open(const std::string& path)
+{
+    TShowDocument document;
+    document.DocumentPath = fs::absolute(path).lexically_normal().string();
+    document.BaseFolder = fs::path(document.DocumentPath).parent_path().string();
+    TSingleFile package;
+    const TShowFileKind kind = OpenShowFile(document.DocumentPath, package);
+    if (kind == TShowFileKind::Neither) {
+        document.From = TDocumentOrigin::Manifest;
+        document.Content = ParseManifestFile(document.DocumentPath);
+        return document;
+    }
+    document.From = TDocumentOrigin::Show;
+    document.Content = WithoutDefaults(ManifestOf(package));
+    if (kind == TShowFileKind::ShowExecutable) {
+        for (const auto& [range, name] : ExtractedNames(package))
+            document.Embedded[name] = {document.DocumentPath, static_cast<std::uint64_t>(range.first),
+                                       static_cast<std::uint64_t>(range.second)};
+    }
+    return document;
+}
+
+TShowPlan TShowDocument::Plan() const
+{
+    return ReadManifestJson(Content, BaseFolder, DocumentPath.empty() ? "the show" : DocumentPath, Embedded);
+}
+
+void TShowDocument::SaveAs(const std::string& path, const std::string& mediaFolder)
+{
+    const fs::path target = fs::absolute(path).lexically_normal();
+    const fs::path targetFolder = target.parent_path();
+    TJson manifest = Content;
+    fs::path media;
+    if (!Embedded.empty()) {
+        if (mediaFolder.empty())
+            throw TToolError("the show's embedded media must be written to a folder before its manifest can name them");
+        media = fs::absolute(mediaFolder).lexically_normal();
+        WriteEmbeddedMedia(media);
+    }
+    const fs::path from = BaseFolder;
+    ForEachFileName(manifest, [&](const std::string& file) {
+        return Renamed(file, Embedded.count(file) > 0 ? media : from, targetFolder);
+    });
+    try {
+        TAtomicFile out(target.string());
+        out.Write(manifest.dump(2) + "\n");
+        out.Commit();
+    } catch (const std::system_error& e) {
+        throw TToolError(e.what());
+    }
+    From = TDocumentOrigin::Manifest;
+    DocumentPath = target.string();
+    BaseFolder = targetFolder.string();
+    Content = std::move(manifest);
+    Embedded.clear();
+}
+
+void TShowDocument::WriteEmbeddedMedia(const std::filesystem::path& folder) const
+{
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) throw TToolError("cannot create " + folder.string() + ": " + error.message());
+    // Nothing is written over: every name is checked before the first is written.
+    for (const auto& [name, origin] : Embedded) {
+        const fs::path file = folder / name;
+        if (fs::exists(fs::symlink_status(file)))
+            throw TToolError(file.string() + " exists; it is not written over (choose another folder)");
+    }
+    for (const auto& [name, origin] : Embedded) {
+        const fs::path file = folder / name;
+        errno = 0;
+        if (TScreenSaverFile::ExtractToFile(origin.Show, file.string(), static_cast<std::int32_t>(origin.Position),
+                                            static_cast<std::int32_t>(origin.Size))
+                .empty())
+            throw TToolError("cannot write " + file.string() + (errno != 0 ? std::string(": ") + std::strerror(errno) : ""));
+    }
+}
+
+void TShowDocument::Build(const std::string& player, const std::string& out, const TBuildProgress& progress) const
+{
+    TShowPlan plan = Plan();
+    RefuseToOverwriteInputs(out, player, From == TDocumentOrigin::Manifest ? DocumentPath : std::string(), plan);
+    BuildShow(plan, player, out, progress);
+}
+
+}  // namespace show

@@ -1,0 +1,70 @@
+// A show being made: its manifest (settings, the two lists, the two decorative
+// pictures) and where it came from. A manifest opens as it is; an existing show
+// opens in place, its embedded media standing as ranges of that show (named as
+// extraction would name them) until they are written out. Saving writes the
+// manifest with file names relative to its own folder where they can be;
+// building writes the show executable from the same manifest, so that a saved
+// manifest built by showpack and a build from here give the same package. No
+// toolkit: the window and the command line share it.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "authoring/Manifest.h"
+#include "authoring/PackageJson.h"
+#include "authoring/ShowBuilder.h"
+
+namespace show {
+
+enum class TDocumentOrigin { New, Manifest, Show };
+
+class TShowDocument {
+public:
+    // An empty show with the package's default settings.
+    TShowDocument();
+
+    // Opens a manifest, or a show executable or package file (by its bytes).
+    // Throws TToolError naming the file and the fault.
+    static TShowDocument Open(const std::string& path);
+
+    TDocumentOrigin Origin() const { return From; }
+    // The file opened or last saved; empty for a new show.
+    const std::string& Path() const { return DocumentPath; }
+    // The folder relative file names resolve against.
+    const std::string& Folder() const { return BaseFolder; }
+
+    const TJson& Manifest() const { return Content; }
+    // Replaces the manifest (an edit); file names in it resolve as before.
+    void SetManifest(TJson manifest) { Content = std::move(manifest); }
+
+    // The embedded media of an opened show that have not been written out.
+    const TEmbeddedOrigins& EmbeddedMedia() const { return Embedded; }
+
+    // The manifest as a build reads it; throws TToolError for the first fault.
+    TShowPlan Plan() const;
+
+    // Writes the manifest to `path` (atomically): file names relative to its
+    // folder where they are below it, absolute otherwise. An opened show's
+    // embedded media are first written into `mediaFolder` (as extraction
+    // writes them; required when there are any) and named from there.
+    // Afterwards the document is that manifest.
+    void SaveAs(const std::string& path, const std::string& mediaFolder = {});
+
+    // Builds the show executable `out` with `player` (see BuildShow); never over
+    // one of its own inputs.
+    void Build(const std::string& player, const std::string& out, const TBuildProgress& progress = {}) const;
+
+private:
+    // Writes every embedded medium into `folder` under its name; refuses
+    // before writing anything when one of the names is taken there.
+    void WriteEmbeddedMedia(const std::filesystem::path& folder) const;
+
+    TDocumentOrigin From = TDocumentOrigin::New;
+    std::string DocumentPath;
+    std::string BaseFolder;
+    TJson Content;
+    TEmbeddedOrigins Embedded;
+};
+
+}  // namespace show

@@ -2,6 +2,8 @@
 // package's field table.
 #include "authoring/ManifestKeys.h"
 
+#include <cctype>
+
 #include "package/PackageFields.h"
 #include "authoring/PackageJson.h"
 
@@ -100,6 +102,8 @@ const TKeyDescription* FindDescription(const std::string& name)
 {
     for (const TKeyDescription& description : Descriptions)
         if (name == description.Name) return &description;
+    for (const TKeyDescription& description : ManifestOnlyKeys)
+        if (name == description.Name) return &description;
     return nullptr;
 }
 
@@ -122,6 +126,15 @@ std::string ManifestKeysMarkdown()
     }
     for (const TKeyDescription& key : ManifestOnlyKeys) table += Row(key.Name, key.Meaning, key.Values, "none");
     return table;
+}
+
+std::string ManifestKeyHelp(const std::string& key)
+{
+    const TKeyDescription* description = FindDescription(key);
+    if (description == nullptr) return {};
+    std::string help = description->Meaning;
+    help[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(help[0])));
+    return help + ". Values: " + description->Values + ".";
 }
 
 }  // namespace show

@@ -12,4 +12,8 @@ namespace show {
 // the keys only a manifest has.
 std::string ManifestKeysMarkdown();
 
+// What a key means and the values it takes, as the table says; empty for a
+// key the table does not know.
+std::string ManifestKeyHelp(const std::string& key);
+
 }  // namespace show

@@ -22,7 +22,9 @@ namespace fs = std::filesystem;
 constexpr const char* PictureFileKeys[] = {"BackgroundImageFile", "LogoImageFile"};
 constexpr const char* ListKeys[] = {"MediaList", "MusicList"};
 
-// The settings of a fresh package, as a manifest states them.
+TJson WithoutDefaults(const TJson& manifest);
+}  // namespace
+
 const TJson& DefaultSettings()
 {
     static const TJson defaults = [] {
@@ -32,6 +34,7 @@ const TJson& DefaultSettings()
     return defaults;
 }
 
+namespace {
 // `manifest` without the settings that equal their defaults (lists and
 // pictures are always kept): what a person set, and all a build needs.
 TJson WithoutDefaults(const TJson& manifest)

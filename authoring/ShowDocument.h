@@ -19,6 +19,10 @@ namespace show {
 
 enum class TDocumentOrigin { New, Manifest, Show };
 
+// Every setting of a fresh package, as a manifest states it (what a key left
+// out of a manifest stands for).
+const TJson& DefaultSettings();
+
 class TShowDocument {
 public:
     // An empty show with the package's default settings.

@@ -69,6 +69,8 @@ TEST(ProgramCommandLine, HelpAndVersionNeedNoDisplay)
         {{SHOWPLAYER_PATH, "-s", "--help"}, "usage: showplayer"},
         {{SHOWOPTIONS_PATH, "--help"}, "usage: showoptions"},
         {{SHOWOPTIONS_PATH, "--version"}, "showoptions" + version},
+        {{SHOWMAKER_PATH, "--help"}, "usage: showmaker [FILE]"},
+        {{SHOWMAKER_PATH, "--version"}, "showmaker" + version},
     };
     for (const auto& c : cases) {
         const test::TRunResult run = test::RunToEnd(c.Command);
@@ -89,6 +91,8 @@ TEST(ProgramCommandLine, WithoutADisplayTheGuiProgramsEndWithOneLine)
         {SHOWPLAYER_PATH},
         {SHOWPLAYER_PATH, "--any", "argument"},  // changes nothing
         {SHOWOPTIONS_PATH, package},
+        {SHOWMAKER_PATH},
+        {SHOWMAKER_PATH, package},
     };
     for (const auto& command : commands) {
         const test::TRunResult run = test::RunToEnd(command);

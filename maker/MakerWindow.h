@@ -1,0 +1,71 @@
+// showmaker's main window: the show as a document (New, Open, Save, Save As,
+// Build, recent files, undo and redo), the visual list as a grid of
+// thumbnails, the music list, and the settings pages. The file dialogs and
+// questions are thin: what they lead to is reachable without them (OpenPath,
+// SaveTo, BuildTo), for the tests and for a file named on the command line.
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "maker/MakerDocument.h"
+#include "maker/Thumbnails.h"
+
+class QListView;
+class QMenu;
+
+namespace show {
+
+class TItemListModel;
+class TSettingsPanel;
+
+class TMakerWindow : public QMainWindow {
+public:
+    explicit TMakerWindow(QWidget* parent = nullptr);
+    ~TMakerWindow() override;
+
+    TMakerDocument& Document() { return Show; }
+    TItemListModel& VisualList() { return *Visual; }
+    TItemListModel& MusicList() { return *Music; }
+    QListView& VisualView() { return *VisualGrid; }
+    TSettingsPanel& Settings() { return *SettingsPages; }
+    TThumbnails& ThumbnailCache() { return Thumbs; }
+
+    // Opens a manifest or a show; false (after saying why) when it cannot.
+    bool OpenPath(const QString& path);
+    // Saves as the manifest `path`, an opened show's media into `mediaFolder`.
+    bool SaveTo(const QString& path, const QString& mediaFolder = {});
+    // Builds the show `out` with `player`, showing progress; false when it
+    // failed or was cancelled (nothing is left at `out` then).
+    bool BuildTo(const QString& player, const QString& out);
+
+    // Set to cancel the build that runs (the progress dialog's Cancel does).
+    void CancelBuild() { BuildCancelled = true; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void MakeMenus();
+    void UpdateTitle();
+    bool SaveWithDialogs(bool askForName);
+    bool MaySetAside();  // asks about unsaved changes; false to stay
+    void Complain(const QString& text);
+    void RememberRecent(const QString& path);
+    void FillRecentMenu();
+
+    TMakerDocument Show;
+    TThumbnails Thumbs;
+    TItemListModel* Visual = nullptr;
+    TItemListModel* Music = nullptr;
+    QListView* VisualGrid = nullptr;
+    QListView* MusicView = nullptr;
+    TSettingsPanel* SettingsPages = nullptr;
+    QMenu* RecentMenu = nullptr;
+    std::atomic<bool> BuildCancelled{false};
+};
+
+}  // namespace show

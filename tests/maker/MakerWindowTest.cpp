@@ -1,0 +1,263 @@
+// showmaker's window on an X server of the tests' own: files dropped on the
+// visual list become items with thumbnails (and a file that cannot be one is
+// refused with its reason), rows are reordered and removed and every edit
+// undone and redone, each settings control writes its key, and what the
+// window saves and builds is what showpack builds, byte for byte.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QImage>
+#include <QLineEdit>
+#include <QListView>
+#include <QMimeData>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <QUndoStack>
+#include <QUrl>
+#include <set>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "authoring/Manifest.h"
+#include "authoring/ShowBuilder.h"
+#include "maker/ItemListModel.h"
+#include "maker/MakerWindow.h"
+#include "maker/SettingsPanel.h"
+#include "maker/SettingsTable.h"
+#include "tests/support/StreamBuilder.h"
+
+namespace show {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadBytes;
+using test::WriteBytes;
+
+::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected)
+{
+    if (actual == expected) return ::testing::AssertionSuccess();
+    std::size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+    return ::testing::AssertionFailure() << actual.size() << " bytes against " << expected.size()
+                                         << ", first different at offset " << at;
+}
+
+class MakerWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(Folder.File("settings")));
+        Player = Folder.File("player");
+        WriteBytes(Player, "#!/bin/sh\nexit 7\n");
+        ::chmod(Player.c_str(), 0755);
+        fs::create_directories(Folder.File("photos"));
+        for (const auto& [name, colour] : {std::pair{"b.png", Qt::red}, {"a.png", Qt::green}, {"c.jpg", Qt::blue}}) {
+            QImage picture(320, 200, QImage::Format_RGB32);
+            picture.fill(colour);
+            ASSERT_TRUE(picture.save(QString::fromStdString(Folder.File(std::string("photos/") + name))));
+        }
+        WriteBytes(Folder.File("photos/notes.txt"), "not a picture");
+        WriteBytes(Folder.File("broken.png"), "this is no PNG");
+        WriteBytes(Folder.File("clip.mpg"), std::string(4000, 'v'));
+        WriteBytes(Folder.File("song.mp3"), std::string(3000, 's'));
+        Window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+    }
+
+    // A drop of `files` from a file manager onto the visual list's grid.
+    void DropOnTheGrid(const std::vector<std::string>& files)
+    {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const std::string& file : files) urls << QUrl::fromLocalFile(QString::fromStdString(file));
+        data.setUrls(urls);
+        QWidget* viewport = Window.VisualView().viewport();
+        const QPointF at(viewport->width() - 5, viewport->height() - 5);  // below the last item: at the end
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+    }
+
+    std::vector<std::string> VisualFileNames() const
+    {
+        std::vector<std::string> names;
+        for (const TJson& item : Manifest()["MediaList"]) names.push_back(fs::path(item["File"].get<std::string>()).filename());
+        return names;
+    }
+
+    const TJson& Manifest() const { return const_cast<TMakerWindow&>(Window).Document().Manifest(); }
+
+    test::TTempFolder Folder;
+    std::string Player;
+    TMakerWindow Window;
+};
+
+TEST_F(MakerWindow, DroppedFilesBecomeItemsWithThumbnailsAndARefusedOneSaysWhy)
+{
+    std::vector<TRefusedFile> refused;
+    QObject::connect(&Window.VisualList(), &TItemListModel::FilesRefused,
+                     [&refused](const std::vector<TRefusedFile>& files) { refused = files; });
+    DropOnTheGrid({Folder.File("photos"), Folder.File("clip.mpg"), Folder.File("broken.png")});
+
+    // The folder's pictures in name order (its text file passed over), then the clip.
+    EXPECT_EQ(VisualFileNames(), (std::vector<std::string>{"a.png", "b.png", "c.jpg", "clip.mpg"}));
+    EXPECT_EQ(Manifest()["MediaList"][2]["Kind"], 1);
+    EXPECT_EQ(Manifest()["MediaList"][3]["Kind"], 3) << "the kind follows the extension";
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].Path, Folder.File("broken.png"));
+    EXPECT_NE(refused[0].Reason.find("cannot be read"), std::string::npos) << refused[0].Reason;
+
+    // Thumbnails are made on workers and fill in.
+    const TItemListModel& model = Window.VisualList();
+    model.data(model.index(1), Qt::DecorationRole);
+    Window.ThumbnailCache().WaitForAll();
+    QApplication::processEvents();
+    const QVariant thumbnail = model.data(model.index(1), Qt::DecorationRole);
+    ASSERT_EQ(thumbnail.typeId(), QMetaType::QImage) << "b.png has a thumbnail";
+    const QImage image = thumbnail.value<QImage>();
+    EXPECT_EQ(image.size(), QSize(160, 100)) << "scaled into 160 x 120, keeping its shape";
+    EXPECT_EQ(image.pixelColor(80, 50), QColor(Qt::red));
+    EXPECT_NE(model.data(model.index(3), Qt::DecorationRole).typeId(), QMetaType::QImage) << "a clip shows its kind's icon";
+    EXPECT_TRUE(Window.isWindowModified());
+}
+
+TEST_F(MakerWindow, RowsAreReorderedAndRemovedAndEveryEditIsUndoneAndRedone)
+{
+    TItemListModel& list = Window.VisualList();
+    list.AddFiles({Folder.File("photos")});
+    ASSERT_EQ(VisualFileNames(), (std::vector<std::string>{"a.png", "b.png", "c.jpg"}));
+    list.MoveRows({2}, 0);
+    EXPECT_EQ(VisualFileNames(), (std::vector<std::string>{"c.jpg", "a.png", "b.png"}));
+    list.MoveRows({0, 1}, 3);
+    EXPECT_EQ(VisualFileNames(), (std::vector<std::string>{"b.png", "c.jpg", "a.png"}));
+    ASSERT_TRUE(list.setData(list.index(1), QStringLiteral("Sea"), Qt::EditRole));
+    EXPECT_EQ(list.data(list.index(1), Qt::DisplayRole).toString(), QStringLiteral("Sea")) << "the caption shows";
+    list.RemoveRows({0, 2});
+    EXPECT_EQ(VisualFileNames(), (std::vector<std::string>{"c.jpg"}));
+
+    QUndoStack& history = Window.Document().History();
+    const std::vector<std::vector<std::string>> before = {
+        {"b.png", "c.jpg", "a.png"}, {"b.png", "c.jpg", "a.png"}, {"c.jpg", "a.png", "b.png"}, {"a.png", "b.png", "c.jpg"}, {}};
+    for (const auto& expected : before) {
+        history.undo();
+        EXPECT_EQ(VisualFileNames(), expected);
+    }
+    EXPECT_FALSE(Window.isWindowModified()) << "back where it started";
+    for (int i = 0; i < 5; ++i) history.redo();
+    EXPECT_EQ(VisualFileNames(), (std::vector<std::string>{"c.jpg"}));
+    EXPECT_EQ(Manifest()["MediaList"][0]["Caption"], "Sea");
+    EXPECT_TRUE(Window.isWindowModified());
+}
+
+TEST_F(MakerWindow, EachSettingsControlWritesItsKeyAndADefaultLeavesTheManifest)
+{
+    TSettingsPanel& settings = Window.Settings();
+    const TJson& defaults = DefaultSettings();
+    int driven = 0;
+    for (const TSettingRow& row : SettingRows()) {
+        const std::string key(row.Key);
+        SCOPED_TRACE(key);
+        QWidget* control = settings.ControlOf(key);
+        ASSERT_NE(control, nullptr);
+        EXPECT_FALSE(control->toolTip().isEmpty()) << "each control has its help text";
+        if (auto* box = qobject_cast<QCheckBox*>(control)) {
+            box->click();
+            EXPECT_EQ(Manifest()[key], defaults[key] == 0 ? 1 : 0);
+            box->click();
+        } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {
+            spin->setValue(row.Max);
+            EXPECT_EQ(Manifest()[key], row.Max);
+            spin->setValue(defaults[key].get<int>());
+        } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+            const int other = combo->currentIndex() == 0 ? 1 : 0;
+            combo->setCurrentIndex(other);
+            emit combo->activated(other);
+            EXPECT_EQ(Manifest()[key], other);
+            combo->setCurrentIndex(defaults[key].get<int>());
+            emit combo->activated(defaults[key].get<int>());
+        } else if (auto* line = qobject_cast<QLineEdit*>(control); line != nullptr && row.Control == TSettingControl::Text) {
+            line->setText(QStringLiteral("Holiday"));
+            emit line->editingFinished();
+            EXPECT_EQ(Manifest()[key], "Holiday");
+            QString tooLong(300, QChar('x'));
+            int position = 0;
+            EXPECT_EQ(line->validator()->validate(tooLong, position), QValidator::Invalid) << "256 bytes and more are refused";
+            line->setText(QString());
+            emit line->editingFinished();
+        } else {
+            continue;  // colours, pictures and the font open dialogs
+        }
+        ++driven;
+        EXPECT_FALSE(Manifest().contains(key)) << "set back to its default, the key leaves the manifest";
+    }
+    EXPECT_GT(driven, 25);
+
+    auto* styles = qobject_cast<QLineEdit*>(settings.ControlOf("TransitionStyles"));
+    ASSERT_NE(styles, nullptr);
+    styles->setText(QStringLiteral("5 17 127 0"));
+    emit styles->editingFinished();
+    EXPECT_EQ(Manifest()["TransitionStyles"], TJson::parse("[5, 17, 127, 0]"));
+    styles->setText(QStringLiteral("5 300"));
+    emit styles->editingFinished();
+    EXPECT_EQ(Manifest()["TransitionStyles"], TJson::parse("[5, 17, 127, 0]")) << "a style over 255 is refused";
+    EXPECT_EQ(styles->text(), QStringLiteral("5 17 127 0"));
+
+    // An undo shows in the controls.
+    auto* interval = qobject_cast<QSpinBox*>(settings.ControlOf("ImageInterval"));
+    interval->setValue(9);
+    Window.Document().History().undo();
+    EXPECT_EQ(interval->value(), defaults["ImageInterval"].get<int>());
+}
+
+TEST_F(MakerWindow, WhatTheWindowSavesShowpackBuildsIntoTheShowTheWindowBuilds)
+{
+    Window.VisualList().AddFiles({Folder.File("photos"), Folder.File("clip.mpg")});
+    Window.MusicList().AddFiles({Folder.File("song.mp3")});
+    qobject_cast<QSpinBox*>(Window.Settings().ControlOf("ImageInterval"))->setValue(7);
+
+    ASSERT_TRUE(Window.BuildTo(QString::fromStdString(Player), QString::fromStdString(Folder.File("built"))));
+    ASSERT_TRUE(Window.SaveTo(QString::fromStdString(Folder.File("show.json"))));
+    EXPECT_FALSE(Window.isWindowModified());
+    EXPECT_TRUE(Window.windowTitle().startsWith(QStringLiteral("show.json")));
+    TShowPlan plan = ReadManifest(Folder.File("show.json"));
+    BuildShow(plan, Player, Folder.File("by-showpack"));
+    EXPECT_TRUE(SameBytes(ReadBytes(Folder.File("by-showpack")), ReadBytes(Folder.File("built"))));
+
+    // Opened again, the show builds the same bytes once more.
+    ASSERT_TRUE(Window.OpenPath(QString::fromStdString(Folder.File("by-showpack"))));
+    ASSERT_TRUE(Window.BuildTo(QString::fromStdString(Player), QString::fromStdString(Folder.File("again"))));
+    EXPECT_TRUE(SameBytes(ReadBytes(Folder.File("again")), ReadBytes(Folder.File("built"))));
+}
+
+TEST_F(MakerWindow, ACancelledBuildLeavesNothing)
+{
+    // A clip big enough to take many steps to copy.
+    {
+        std::ofstream big(Folder.File("big.mpg"), std::ios::binary);
+        big.seekp((512 << 20) - 1);
+        big.put('x');
+    }
+    Window.VisualList().AddFiles({Folder.File("big.mpg")});
+    const std::set<fs::path> before = [&] {
+        std::set<fs::path> names;
+        for (const auto& entry : fs::directory_iterator(Folder.Path())) names.insert(entry.path());
+        return names;
+    }();
+    QTimer::singleShot(0, &Window, [this] { Window.CancelBuild(); });
+    EXPECT_FALSE(Window.BuildTo(QString::fromStdString(Player), QString::fromStdString(Folder.File("built"))));
+    std::set<fs::path> after;
+    for (const auto& entry : fs::directory_iterator(Folder.Path())) after.insert(entry.path());
+    EXPECT_EQ(after, before) << "neither the show nor a temporary file";
+}
+
+}  // namespace
+}  // namespace show

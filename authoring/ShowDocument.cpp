@@ -107,6 +107,10 @@ TShowDocument TShowDocument::Open(const std::string& path)
     if (kind == TShowFileKind::Neither) {
         document.From = TDocumentOrigin::Manifest;
         document.Content = ParseManifestFile(document.DocumentPath);
+        // Held with absolute names, so that saving elsewhere changes nothing
+        // the document holds (nor the steps of an undo history).
+        const fs::path folder = document.BaseFolder;
+        ForEachFileName(document.Content, [&](const std::string& file) { return (folder / file).lexically_normal().string(); });
         return document;
     }
     document.From = TDocumentOrigin::Show;
@@ -137,6 +141,10 @@ void TShowDocument::SaveAs(const std::string& path, const std::string& mediaFold
         WriteEmbeddedMedia(media);
     }
     const fs::path from = BaseFolder;
+    TJson held = Content;  // the document keeps absolute names
+    ForEachFileName(held, [&](const std::string& file) {
+        return ((Embedded.count(file) > 0 ? media : from) / file).lexically_normal().string();
+    });
     ForEachFileName(manifest, [&](const std::string& file) {
         return Renamed(file, Embedded.count(file) > 0 ? media : from, targetFolder);
     });
@@ -150,7 +158,7 @@ void TShowDocument::SaveAs(const std::string& path, const std::string& mediaFold
     From = TDocumentOrigin::Manifest;
     DocumentPath = target.string();
     BaseFolder = targetFolder.string();
-    Content = std::move(manifest);
+    Content = std::move(held);
     Embedded.clear();
 }
 

@@ -52,7 +52,8 @@ public:
     // folder where they are below it, absolute otherwise. An opened show's
     // embedded media are first written into `mediaFolder` (as extraction
     // writes them; required when there are any) and named from there.
-    // Afterwards the document is that manifest.
+    // Afterwards the document is that manifest; it holds the names of the
+    // files it reads absolute, as it does once a manifest is opened.
     void SaveAs(const std::string& path, const std::string& mediaFolder = {});
 
     // Builds the show executable `out` with `player` (see BuildShow); never over

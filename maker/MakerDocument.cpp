@@ -50,10 +50,12 @@ void TMakerDocument::Replace(TShowDocument document)
 
 void TMakerDocument::SaveAs(const std::string& path, const std::string& mediaFolder)
 {
+    const bool mediaWrittenOut = !Show.EmbeddedMedia().empty();
     Show.SaveAs(path, mediaFolder);
-    // The saved manifest names its files differently; the history's snapshots
-    // would name them as before, so it starts again here.
-    Steps.clear();
+    // The document names its files as before (absolute), so the history still
+    // holds; only an opened show's embedded media, now files of their own,
+    // make its earlier steps name what no longer stands for anything.
+    if (mediaWrittenOut) Steps.clear();
     Steps.setClean();
     emit Changed();
 }

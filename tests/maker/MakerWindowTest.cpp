@@ -232,6 +232,15 @@ TEST_F(MakerWindow, WhatTheWindowSavesShowpackBuildsIntoTheShowTheWindowBuilds)
     BuildShow(plan, Player, Folder.File("by-showpack"));
     EXPECT_TRUE(SameBytes(ReadBytes(Folder.File("by-showpack")), ReadBytes(Folder.File("built"))));
 
+    // The edits made before saving can still be undone, and redone.
+    Window.Document().History().undo();
+    EXPECT_TRUE(Window.isWindowModified());
+    EXPECT_FALSE(Window.Document().Manifest().contains("ImageInterval"));
+    Window.Document().History().redo();
+    EXPECT_FALSE(Window.isWindowModified());
+    ASSERT_TRUE(Window.BuildTo(QString::fromStdString(Player), QString::fromStdString(Folder.File("after-redo"))));
+    EXPECT_TRUE(SameBytes(ReadBytes(Folder.File("after-redo")), ReadBytes(Folder.File("built"))));
+
     // Opened again, the show builds the same bytes once more.
     ASSERT_TRUE(Window.OpenPath(QString::fromStdString(Folder.File("by-showpack"))));
     ASSERT_TRUE(Window.BuildTo(QString::fromStdString(Player), QString::fromStdString(Folder.File("again"))));

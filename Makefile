@@ -1,12 +1,13 @@
 # The project's two commands: `make run` builds and plays the demo show,
 # `make test` builds and runs every test. Both install what they need first.
-# `make install` puts the programs into $(PREFIX)/bin (PREFIX=/usr/local by default).
+# `make install` puts the programs into $(PREFIX)/bin (PREFIX=/usr/local by default);
+# `make package` writes their Debian package.
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 FUZZ_SECONDS ?= 300
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test bench fuzz install clean
+.PHONY: all deps configure build run test bench fuzz install package clean
 
 all: build
 
@@ -41,6 +42,10 @@ fuzz: deps
 
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# The Debian package of the programs, written into $(BUILD_DIR)/package/.
+package: build
+	bash scripts/make-deb.sh $(BUILD_DIR) $(BUILD_DIR)/package
 
 clean:
 	rm -rf $(BUILD_DIR) build-fuzz

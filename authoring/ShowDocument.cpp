@@ -115,6 +115,7 @@ TShowDocument TShowDocument::Open(const std::string& path)
     }
     document.From = TDocumentOrigin::Show;
     document.Content = WithoutDefaults(ManifestOf(package));
+    document.StoredTexts = Windows1252Texts(package);
     if (kind == TShowFileKind::ShowExecutable) {
         for (const auto& [range, name] : ExtractedNames(package))
             document.Embedded[name] = {document.DocumentPath, static_cast<std::uint64_t>(range.first),
@@ -125,7 +126,9 @@ TShowDocument TShowDocument::Open(const std::string& path)
 
 TShowPlan TShowDocument::Plan() const
 {
-    return ReadManifestJson(Content, BaseFolder, DocumentPath.empty() ? "the show" : DocumentPath, Embedded);
+    TShowPlan plan = ReadManifestJson(Content, BaseFolder, DocumentPath.empty() ? "the show" : DocumentPath, Embedded);
+    RestoreStoredTexts(plan, StoredTexts);
+    return plan;
 }
 
 void TShowDocument::SaveAs(const std::string& path, const std::string& mediaFolder)

@@ -14,6 +14,7 @@
 #include "authoring/Manifest.h"
 #include "authoring/PackageJson.h"
 #include "authoring/ShowBuilder.h"
+#include "authoring/StoredText.h"
 
 namespace show {
 
@@ -46,6 +47,8 @@ public:
     const TEmbeddedOrigins& EmbeddedMedia() const { return Embedded; }
 
     // The manifest as a build reads it; throws TToolError for the first fault.
+    // Text an opened show stored in Windows-1252 goes back as it was stored
+    // unless it was changed.
     TShowPlan Plan() const;
 
     // Writes the manifest to `path` (atomically): file names relative to its
@@ -70,6 +73,7 @@ private:
     std::string BaseFolder;
     TJson Content;
     TEmbeddedOrigins Embedded;
+    TStoredTexts StoredTexts;  // an opened show's Windows-1252 strings
 };
 
 }  // namespace show

@@ -245,5 +245,27 @@ TEST_F(ShowDocument, ABuildNeverWritesOverItsOwnInputs)
     EXPECT_TRUE(SameBytes(ReadBytes(Folder.File("holiday")), show));
 }
 
+TEST_F(ShowDocument, TextStoredInWindows1252IsShownAsTextAndWrittenBackAsStoredUnlessChanged)
+{
+    TShowPlan plan = ReadManifest(Folder.File("show.json"));
+    plan.Package->Title = "Caf\xE9";                 // Windows-1252, as old shows stored it
+    plan.Media[0].Record.Caption = "\xE9t\xE9 \x80";  // "été €"
+    BuildShow(plan, Player, Folder.File("old"));
+    const std::string original = ReadBytes(Folder.File("old"));
+
+    TShowDocument document = TShowDocument::Open(Folder.File("old"));
+    EXPECT_EQ(document.Manifest()["Title"], "Caf\u00e9");
+    EXPECT_EQ(document.Manifest()["MediaList"][0]["Caption"], "\u00e9t\u00e9 \u20ac");
+    document.Build(Player, Folder.File("same"));
+    EXPECT_TRUE(SameBytes(ReadBytes(Folder.File("same")), original)) << "unchanged text keeps its stored bytes";
+
+    TJson edited = document.Manifest();
+    edited["Title"] = "Caf\u00e9 au lait";
+    document.SetManifest(edited);
+    const TShowPlan rebuilt = document.Plan();
+    EXPECT_EQ(rebuilt.Package->Title, "Caf\u00e9 au lait") << "edited text is written as UTF-8";
+    EXPECT_EQ(rebuilt.Media[0].Record.Caption, "\xE9t\xE9 \x80") << "the caption was not edited";
+}
+
 }  // namespace
 }  // namespace show

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "swf/StageSize.h"
+
 namespace show {
 
 namespace {
@@ -50,7 +52,18 @@ void AddFile(const fs::path& path, TListKind list, TAddedFiles& added)
             return;
         }
     }
-    added.Items.push_back({{"Kind", *kind}, {"File", name}});
+    TJson item = {{"Kind", *kind}, {"File", name}};
+    if (*kind == 2) {
+        // A Flash item stores the movie's stage size; the player sizes it by that.
+        const std::optional<swf::StageSize> stage = swf::ReadStageSizeOfFile(name);
+        if (!stage) {
+            added.Refused.push_back({name, "not a Flash movie (its header cannot be read)"});
+            return;
+        }
+        item["Width"] = stage->width;
+        item["Height"] = stage->height;
+    }
+    added.Items.push_back(std::move(item));
 }
 }  // namespace
 

@@ -1,7 +1,8 @@
 // Files a person adds to a list (dropped, pasted or chosen), as manifest items:
 // folders are opened and their files taken in name order, the kind follows
 // the extension, and a file that cannot be an item of the list is refused
-// with the reason (a picture whose reader cannot read it says why).
+// with the reason (a picture whose reader cannot read it says why). A Flash
+// movie's width and height come from its header.
 #pragma once
 
 #include <string>

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QEventLoop>
@@ -12,10 +13,12 @@
 #include <QListView>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProgressDialog>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTimer>
+#include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "authoring/BuildTarget.h"
@@ -128,6 +131,16 @@ void TMakerWindow::MakeMenus()
         const QStringList files = QFileDialog::getOpenFileNames(this, tr("Add files"), {}, filters.join(";;"));
         std::vector<std::string> paths;
         for (const QString& path : files) paths.push_back(path.toStdString());
+        const std::vector<TRefusedFile> refused = (music ? Music : Visual)->AddFiles(paths);
+        if (!refused.empty()) Complain(tr("Not added:\n") + Refusals(refused));
+    });
+    edit->addAction(tr("&Paste Files"), QKeySequence::Paste, this, [this] {
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        if (data == nullptr || !data->hasUrls()) return;
+        std::vector<std::string> paths;
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+        const bool music = MusicView->isVisible();
         const std::vector<TRefusedFile> refused = (music ? Music : Visual)->AddFiles(paths);
         if (!refused.empty()) Complain(tr("Not added:\n") + Refusals(refused));
     });

@@ -31,6 +31,7 @@
 #include "maker/SettingsPanel.h"
 #include "maker/SettingsTable.h"
 #include "tests/support/StreamBuilder.h"
+#include "tools/swfwriter/SwfWriter.h"
 
 namespace show {
 namespace {
@@ -64,6 +65,14 @@ protected:
         }
         WriteBytes(Folder.File("photos/notes.txt"), "not a picture");
         WriteBytes(Folder.File("broken.png"), "this is no PNG");
+        WriteBytes(Folder.File("fake.swf"), "this is no movie");
+        for (const auto signature : {swf::writer::Signature::Fws, swf::writer::Signature::Cws}) {
+            swf::writer::SwfWriter movie(8, swf::Rect{0, 640 * 20, 0, 360 * 20}, 12);
+            movie.ShowFrame();
+            const swf::writer::Bytes bytes = movie.Finish(signature);
+            WriteBytes(Folder.File(signature == swf::writer::Signature::Fws ? "plain.swf" : "packed.swf"),
+                       std::string(bytes.begin(), bytes.end()));
+        }
         WriteBytes(Folder.File("clip.mpg"), std::string(4000, 'v'));
         WriteBytes(Folder.File("song.mp3"), std::string(3000, 's'));
         Window.show();
@@ -106,15 +115,23 @@ TEST_F(MakerWindow, DroppedFilesBecomeItemsWithThumbnailsAndARefusedOneSaysWhy)
     std::vector<TRefusedFile> refused;
     QObject::connect(&Window.VisualList(), &TItemListModel::FilesRefused,
                      [&refused](const std::vector<TRefusedFile>& files) { refused = files; });
-    DropOnTheGrid({Folder.File("photos"), Folder.File("clip.mpg"), Folder.File("broken.png")});
+    DropOnTheGrid({Folder.File("photos"), Folder.File("clip.mpg"), Folder.File("broken.png"), Folder.File("packed.swf"),
+                   Folder.File("fake.swf"), Folder.File("plain.swf")});
 
-    // The folder's pictures in name order (its text file passed over), then the clip.
-    EXPECT_EQ(VisualFileNames(), (std::vector<std::string>{"a.png", "b.png", "c.jpg", "clip.mpg"}));
+    // The folder's pictures in name order (its text file passed over), then the clip and the movies.
+    EXPECT_EQ(VisualFileNames(), (std::vector<std::string>{"a.png", "b.png", "c.jpg", "clip.mpg", "packed.swf", "plain.swf"}));
     EXPECT_EQ(Manifest()["MediaList"][2]["Kind"], 1);
     EXPECT_EQ(Manifest()["MediaList"][3]["Kind"], 3) << "the kind follows the extension";
-    ASSERT_EQ(refused.size(), 1u);
+    for (const std::size_t movie : {4u, 5u}) {
+        EXPECT_EQ(Manifest()["MediaList"][movie]["Kind"], 2);
+        EXPECT_EQ(Manifest()["MediaList"][movie]["Width"], 640) << "from the movie's header, compressed or not";
+        EXPECT_EQ(Manifest()["MediaList"][movie]["Height"], 360);
+    }
+    ASSERT_EQ(refused.size(), 2u);
     EXPECT_EQ(refused[0].Path, Folder.File("broken.png"));
     EXPECT_NE(refused[0].Reason.find("cannot be read"), std::string::npos) << refused[0].Reason;
+    EXPECT_EQ(refused[1].Path, Folder.File("fake.swf"));
+    EXPECT_NE(refused[1].Reason.find("not a Flash movie"), std::string::npos) << refused[1].Reason;
 
     // Thumbnails are made on workers and fill in.
     const TItemListModel& model = Window.VisualList();

@@ -131,8 +131,7 @@ void TMakerWindow::MakeMenus()
         const QStringList files = QFileDialog::getOpenFileNames(this, tr("Add files"), {}, filters.join(";;"));
         std::vector<std::string> paths;
         for (const QString& path : files) paths.push_back(path.toStdString());
-        const std::vector<TRefusedFile> refused = (music ? Music : Visual)->AddFiles(paths);
-        if (!refused.empty()) Complain(tr("Not added:\n") + Refusals(refused));
+        AddToTheListShown(paths);
     });
     edit->addAction(tr("&Paste Files"), QKeySequence::Paste, this, [this] {
         const QMimeData* data = QApplication::clipboard()->mimeData();
@@ -140,15 +139,19 @@ void TMakerWindow::MakeMenus()
         std::vector<std::string> paths;
         for (const QUrl& url : data->urls())
             if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
-        const bool music = MusicView->isVisible();
-        const std::vector<TRefusedFile> refused = (music ? Music : Visual)->AddFiles(paths);
-        if (!refused.empty()) Complain(tr("Not added:\n") + Refusals(refused));
+        AddToTheListShown(paths);
     });
     QAction* remove = edit->addAction(tr("Re&move"), this, [this] {
         const bool music = MusicView->isVisible();
         (music ? Music : Visual)->RemoveRows(SelectedRows(music ? MusicView : VisualGrid));
     });
     remove->setShortcut(QKeySequence::Delete);
+}
+
+void TMakerWindow::AddToTheListShown(const std::vector<std::string>& paths)
+{
+    const std::vector<TRefusedFile> refused = (MusicView->isVisible() ? Music : Visual)->AddFiles(paths);
+    if (!refused.empty()) Complain(tr("Not added:\n") + Refusals(refused));
 }
 
 void TMakerWindow::UpdateTitle()

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "maker/MakerDocument.h"
 #include "maker/Thumbnails.h"
@@ -50,6 +51,8 @@ protected:
 
 private:
     void MakeMenus();
+    // Adds files to the list on show (the music list, or else the visual one).
+    void AddToTheListShown(const std::vector<std::string>& paths);
     void UpdateTitle();
     bool SaveWithDialogs(bool askForName);
     bool MaySetAside();  // asks about unsaved changes; false to stay

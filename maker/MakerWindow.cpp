@@ -220,10 +220,16 @@ bool TMakerWindow::BuildTo(const QString& player, const QString& out)
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(300);
     connect(&progress, &QProgressDialog::canceled, this, [this] { CancelBuild(); });
-    QFutureWatcher<QString> watcher;
+    // How the build on the worker ended.
+    enum class TBuildEnd { Built, Cancelled, Failed };
+    struct TBuildOutcome {
+        TBuildEnd End = TBuildEnd::Built;
+        QString Problem;
+    };
+    QFutureWatcher<TBuildOutcome> watcher;
     QEventLoop loop;
-    connect(&watcher, &QFutureWatcher<QString>::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(QtConcurrent::run([this, document, player, out, copied, total]() -> QString {
+    connect(&watcher, &QFutureWatcher<TBuildOutcome>::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(QtConcurrent::run([this, document, player, out, copied, total]() -> TBuildOutcome {
         try {
             document.Build(player.toStdString(), out.toStdString(), [&](std::uint64_t done, std::uint64_t all) {
                 copied->store(done);
@@ -231,9 +237,9 @@ bool TMakerWindow::BuildTo(const QString& player, const QString& out)
                 return !BuildCancelled.load();
             });
         } catch (const TBuildCancelled&) {
-            return QStringLiteral("cancelled");
+            return {TBuildEnd::Cancelled, {}};
         } catch (const std::exception& e) {
-            return QString::fromStdString(e.what());
+            return {TBuildEnd::Failed, QString::fromStdString(e.what())};
         }
         return {};
     }));
@@ -246,13 +252,9 @@ bool TMakerWindow::BuildTo(const QString& player, const QString& out)
     if (!watcher.isFinished()) loop.exec();
     tick.stop();
     progress.reset();
-    const QString problem = watcher.result();
-    if (problem == QStringLiteral("cancelled")) return false;
-    if (!problem.isEmpty()) {
-        Complain(tr("The show was not built: ") + problem);
-        return false;
-    }
-    return true;
+    const TBuildOutcome outcome = watcher.result();
+    if (outcome.End == TBuildEnd::Failed) Complain(tr("The show was not built: ") + outcome.Problem);
+    return outcome.End == TBuildEnd::Built;
 }
 
 bool TMakerWindow::MaySetAside()

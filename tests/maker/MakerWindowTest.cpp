@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QSettings>
 #include <QSpinBox>
@@ -283,6 +284,19 @@ TEST_F(MakerWindow, ACancelledBuildLeavesNothing)
     std::set<fs::path> after;
     for (const auto& entry : fs::directory_iterator(Folder.Path())) after.insert(entry.path());
     EXPECT_EQ(after, before) << "neither the show nor a temporary file";
+}
+
+TEST_F(MakerWindow, AFailedBuildNamesTheFileAndTheReason)
+{
+    Window.VisualList().AddFiles({Folder.File("clip.mpg")});
+    fs::remove(Folder.File("clip.mpg"));
+    EXPECT_FALSE(Window.BuildTo(QString::fromStdString(Player), QString::fromStdString(Folder.File("built"))));
+    EXPECT_FALSE(fs::exists(Folder.File("built")));
+    const QList<QMessageBox*> boxes = Window.findChildren<QMessageBox*>();
+    ASSERT_FALSE(boxes.isEmpty()) << "the window says why";
+    const QString text = boxes.last()->text();
+    EXPECT_TRUE(text.contains(QString::fromStdString(Folder.File("clip.mpg")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("No such file"))) << text.toStdString();
 }
 
 }  // namespace

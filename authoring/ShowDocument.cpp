@@ -131,6 +131,49 @@ TShowPlan TShowDocument::Plan() const
     return plan;
 }
 
+std::vector<TShowDocument::TProblem> TShowDocument::Problems() const
+{
+    std::vector<TProblem> problems;
+    const std::string label = DocumentPath.empty() ? "the show" : DocumentPath;
+    // The fault of `manifest` alone, without the label the reader puts first.
+    const auto faultOf = [&](const TJson& manifest) -> std::string {
+        try {
+            ReadManifestJson(manifest, BaseFolder, label, Embedded);
+        } catch (const TToolError& e) {
+            const std::string message = e.what();
+            return message.starts_with(label + ": ") ? message.substr(label.size() + 2) : message;
+        }
+        return {};
+    };
+    for (const auto& [key, value] : Content.items()) {
+        if (key == ListKeys[0] || key == ListKeys[1]) continue;
+        TJson alone = {{key, value}};
+        // The count is checked against the styles it counts.
+        if (key == "TransitionCount" && Content.contains("TransitionStyles")) alone["TransitionStyles"] = Content["TransitionStyles"];
+        const std::string fault = faultOf(alone);
+        if (!fault.empty()) problems.push_back({{}, -1, key, fault});
+    }
+    for (const char* list : ListKeys) {
+        if (!Content.contains(list)) continue;
+        if (!Content[list].is_array()) {
+            problems.push_back({{}, -1, list, faultOf(TJson{{list, Content[list]}})});
+            continue;
+        }
+        const std::string first = std::string(list) + "[0]";
+        for (std::size_t row = 0; row < Content[list].size(); ++row) {
+            std::string fault = faultOf(TJson{{list, TJson::array({Content[list][row]})}});
+            if (fault.empty()) continue;
+            if (fault.starts_with(first)) fault = std::string(list) + "[" + std::to_string(row) + "]" + fault.substr(first.size());
+            problems.push_back({list, static_cast<int>(row), {}, fault});
+        }
+    }
+    if (problems.empty()) {
+        const std::string fault = faultOf(Content);
+        if (!fault.empty()) problems.push_back({{}, -1, {}, fault});
+    }
+    return problems;
+}
+
 void TShowDocument::SaveAs(const std::string& path, const std::string& mediaFolder)
 {
     const fs::path target = fs::absolute(path).lexically_normal();

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "authoring/Manifest.h"
 #include "authoring/PackageJson.h"
@@ -50,6 +51,18 @@ public:
     // Text an opened show stored in Windows-1252 goes back as it was stored
     // unless it was changed.
     TShowPlan Plan() const;
+
+    // Every fault a build would stop at, each tied to its place: an item (its
+    // list and row) or a setting (its key). The same checks as Plan, run item
+    // by item and setting by setting so that all are found, then on the whole
+    // show for what only the whole can say.
+    struct TProblem {
+        std::string List;  // "MediaList" or "MusicList" for an item's fault
+        int Row = -1;
+        std::string Key;   // the setting's key for a setting's fault
+        std::string Message;
+    };
+    std::vector<TProblem> Problems() const;
 
     // Writes the manifest to `path` (atomically): file names relative to its
     // folder where they are below it, absolute otherwise. An opened show's

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -11,6 +12,7 @@
 #include <QFutureWatcher>
 #include <QKeySequence>
 #include <QListView>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -76,11 +78,18 @@ TMakerWindow::TMakerWindow(QWidget* parent) : QMainWindow(parent)
     VisualGrid = MakeListView(Visual, true);
     MusicView = MakeListView(Music, false);
     SettingsPages = new TSettingsPanel(Show);
-    auto* tabs = new QTabWidget;
-    tabs->addTab(VisualGrid, tr("Pictures and movies"));
-    tabs->addTab(MusicView, tr("Music"));
-    tabs->addTab(SettingsPages, tr("Settings"));
-    setCentralWidget(tabs);
+    Tabs = new QTabWidget;
+    Tabs->addTab(VisualGrid, tr("Pictures and movies"));
+    Tabs->addTab(MusicView, tr("Music"));
+    Tabs->addTab(SettingsPages, tr("Settings"));
+    setCentralWidget(Tabs);
+    CheckList = new QListWidget;
+    auto* checks = new QDockWidget(tr("Checks before building"), this);
+    checks->setObjectName(QStringLiteral("checks"));
+    checks->setWidget(CheckList);
+    addDockWidget(Qt::BottomDockWidgetArea, checks);
+    checks->hide();
+    connect(CheckList, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { ShowProblemAt(CheckList->row(item)); });
     for (TItemListModel* model : {Visual, Music})
         connect(model, &TItemListModel::FilesRefused, this,
                 [this](const std::vector<TRefusedFile>& refused) { Complain(tr("Not added:\n") + Refusals(refused)); });
@@ -210,9 +219,30 @@ bool TMakerWindow::SaveWithDialogs(bool askForName)
     return SaveTo(path, mediaFolder);
 }
 
+void TMakerWindow::ShowProblemAt(int entry)
+{
+    if (entry < 0 || entry >= static_cast<int>(Problems.size())) return;
+    const TShowDocument::TProblem& problem = Problems[static_cast<std::size_t>(entry)];
+    if (problem.Row >= 0) {
+        QListView* view = problem.List == Music->ListKey() ? MusicView : VisualGrid;
+        Tabs->setCurrentWidget(view);
+        view->setCurrentIndex(view->model()->index(problem.Row, 0));
+        view->setFocus();
+    } else if (!problem.Key.empty()) {
+        Tabs->setCurrentWidget(SettingsPages);
+        SettingsPages->Reveal(problem.Key);
+    }
+}
+
 bool TMakerWindow::BuildTo(const QString& player, const QString& out)
 {
     const TShowDocument document = Show.Document();  // the build works on this copy
+    Problems = document.Problems();
+    CheckList->clear();
+    for (const TShowDocument::TProblem& problem : Problems) CheckList->addItem(QString::fromStdString(problem.Message));
+    auto* checks = findChild<QDockWidget*>(QStringLiteral("checks"));
+    checks->setVisible(!Problems.empty());
+    if (!Problems.empty()) return false;
     BuildCancelled = false;
     auto copied = std::make_shared<std::atomic<std::uint64_t>>(0);
     auto total = std::make_shared<std::atomic<std::uint64_t>>(0);

@@ -16,7 +16,9 @@
 #include "maker/Thumbnails.h"
 
 class QListView;
+class QListWidget;
 class QMenu;
+class QTabWidget;
 
 namespace show {
 
@@ -40,8 +42,15 @@ public:
     // Saves as the manifest `path`, an opened show's media into `mediaFolder`.
     bool SaveTo(const QString& path, const QString& mediaFolder = {});
     // Builds the show `out` with `player`, showing progress; false when it
-    // failed or was cancelled (nothing is left at `out` then).
+    // failed or was cancelled (nothing is left at `out` then). The show is
+    // checked first: with faults, the checks panel lists them and nothing is
+    // built.
     bool BuildTo(const QString& player, const QString& out);
+
+    // The checks panel: one entry per fault; activating one shows its item or
+    // setting.
+    QListWidget& Checks() { return *CheckList; }
+    void ShowProblemAt(int entry);
 
     // Set to cancel the build that runs (the progress dialog's Cancel does).
     void CancelBuild() { BuildCancelled = true; }
@@ -68,6 +77,9 @@ private:
     QListView* MusicView = nullptr;
     TSettingsPanel* SettingsPages = nullptr;
     QMenu* RecentMenu = nullptr;
+    QTabWidget* Tabs = nullptr;
+    QListWidget* CheckList = nullptr;
+    std::vector<TShowDocument::TProblem> Problems;
     std::atomic<bool> BuildCancelled{false};
 };
 

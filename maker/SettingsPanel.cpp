@@ -90,6 +90,20 @@ QWidget* TSettingsPanel::ControlOf(const std::string& key) const
     return nullptr;
 }
 
+bool TSettingsPanel::Reveal(const std::string& key)
+{
+    QWidget* control = ControlOf(key);
+    if (control == nullptr) return false;
+    for (int page = 0; page < count(); ++page) {
+        if (widget(page)->isAncestorOf(control)) {
+            setCurrentIndex(page);
+            control->setFocus();
+            return true;
+        }
+    }
+    return false;
+}
+
 TJson TSettingsPanel::ValueOf(const std::string& key) const
 {
     const TJson& manifest = Document.Manifest();

@@ -22,6 +22,9 @@ public:
 
     // The control of a key (tests drive them), or null.
     QWidget* ControlOf(const std::string& key) const;
+    // Shows the page of a key's control and gives the control the focus;
+    // false when no control edits the key.
+    bool Reveal(const std::string& key);
 
 private:
     struct TControl {

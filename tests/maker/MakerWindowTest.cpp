@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QSettings>
@@ -286,17 +287,38 @@ TEST_F(MakerWindow, ACancelledBuildLeavesNothing)
     EXPECT_EQ(after, before) << "neither the show nor a temporary file";
 }
 
-TEST_F(MakerWindow, AFailedBuildNamesTheFileAndTheReason)
+TEST_F(MakerWindow, FaultsAreListedBeforeBuildingEachLeadingToItsItemOrSetting)
 {
-    Window.VisualList().AddFiles({Folder.File("clip.mpg")});
+    Window.VisualList().AddFiles({Folder.File("photos"), Folder.File("clip.mpg")});
     fs::remove(Folder.File("clip.mpg"));
+    Window.Document().Edit(QStringLiteral("gap"), [](TJson& manifest) { manifest["MusicInterval"] = "long"; });
     EXPECT_FALSE(Window.BuildTo(QString::fromStdString(Player), QString::fromStdString(Folder.File("built"))));
-    EXPECT_FALSE(fs::exists(Folder.File("built")));
+    EXPECT_FALSE(fs::exists(Folder.File("built"))) << "nothing is built while the checks find faults";
+
+    QListWidget& checks = Window.Checks();
+    ASSERT_EQ(checks.count(), 2) << (checks.count() > 0 ? checks.item(0)->text().toStdString() : "");
+    const QString setting = checks.item(0)->text(), item = checks.item(1)->text();
+    EXPECT_TRUE(setting.contains(QStringLiteral("MusicInterval"))) << setting.toStdString();
+    EXPECT_TRUE(item.contains(QStringLiteral("MediaList[3]"))) << item.toStdString();
+    EXPECT_TRUE(item.contains(QString::fromStdString(Folder.File("clip.mpg")))) << item.toStdString();
+    EXPECT_TRUE(item.contains(QStringLiteral("No such file"))) << item.toStdString();
+
+    Window.ShowProblemAt(1);
+    EXPECT_EQ(Window.VisualView().currentIndex().row(), 3) << "the item is selected";
+    Window.ShowProblemAt(0);
+    EXPECT_TRUE(Window.Settings().ControlOf("MusicInterval")->isVisible()) << "the setting's page is shown";
+
+    // Mended, the show builds; a fault only the build meets (where it is written) is said plainly.
+    Window.VisualList().RemoveRows({3});
+    Window.Document().History().undo();
+    Window.Document().History().redo();
+    Window.Document().Edit(QStringLiteral("gap"), [](TJson& manifest) { manifest.erase("MusicInterval"); });
+    EXPECT_FALSE(Window.BuildTo(QString::fromStdString(Player), QString::fromStdString(Folder.File("no/such/folder/show"))));
+    EXPECT_EQ(checks.count(), 0);
     const QList<QMessageBox*> boxes = Window.findChildren<QMessageBox*>();
     ASSERT_FALSE(boxes.isEmpty()) << "the window says why";
-    const QString text = boxes.last()->text();
-    EXPECT_TRUE(text.contains(QString::fromStdString(Folder.File("clip.mpg")))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("No such file"))) << text.toStdString();
+    EXPECT_TRUE(boxes.last()->text().contains(QStringLiteral("no/such/folder"))) << boxes.last()->text().toStdString();
+    EXPECT_TRUE(Window.BuildTo(QString::fromStdString(Player), QString::fromStdString(Folder.File("built"))));
 }
 
 }  // namespace

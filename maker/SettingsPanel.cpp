@@ -3,11 +3,14 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QImageReader>
+#include <QPixmap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -52,6 +55,29 @@ public:
         return input.toUtf8().size() <= MaxStringBytes ? Acceptable : Invalid;
     }
 };
+
+// Widgets side by side in one row of the form; a stretch of 1 takes the room left.
+QWidget* RowOf(std::initializer_list<std::pair<QWidget*, int>> parts)
+{
+    auto* box = new QWidget;
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (const auto& [part, stretch] : parts) layout->addWidget(part, stretch);
+    return box;
+}
+
+// A small picture of the file, read scaled (and only when the file named changes).
+void ShowPictureOf(QLabel* thumbnail, const QString& path)
+{
+    if (thumbnail->property("path").toString() == path) return;
+    thumbnail->setProperty("path", path);
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid()) reader.setScaledSize(size.scaled(96, 72, Qt::KeepAspectRatio));
+    const QImage picture = path.isEmpty() ? QImage() : reader.read();
+    thumbnail->setPixmap(QPixmap::fromImage(picture));
+}
 
 QString StylesText(const TJson& value)
 {
@@ -204,36 +230,32 @@ QWidget* TSettingsPanel::MakeControl(const TSettingRow& row)
         break;
     }
     case TSettingControl::PictureFile: {
-        auto* box = new QWidget;
-        auto* layout = new QHBoxLayout(box);
-        layout->setContentsMargins(0, 0, 0, 0);
+        auto* thumbnail = new QLabel;
+        thumbnail->setFixedSize(96, 72);
         auto* name = new QLabel;
         auto* choose = new QPushButton(tr("Choose..."));
         auto* remove = new QPushButton(tr("Remove"));
-        layout->addWidget(name, 1);
-        layout->addWidget(choose);
-        layout->addWidget(remove);
+        QWidget* box = RowOf({{thumbnail, 0}, {name, 1}, {choose, 0}, {remove, 0}});
         connect(choose, &QPushButton::clicked, this, [=, this] {
             const QString file = QFileDialog::getOpenFileName(this, label, {}, tr("Pictures (*.jpg *.jpeg *.png *.bmp *.gif)"));
             if (!file.isEmpty()) SetValue(key, label, file.toStdString());
         });
         connect(remove, &QPushButton::clicked, this, [=, this] { SetValue(key, label, TJson()); });
-        show = [name, remove](const TJson& value) {
+        show = [this, thumbnail, name, remove](const TJson& value) {
             const bool set = value.is_string();
-            name->setText(set ? QFileInfo(QString::fromStdString(value.get<std::string>())).fileName() : tr("none"));
+            const QString file = set ? QString::fromStdString(value.get<std::string>()) : QString();
+            name->setText(set ? QFileInfo(file).fileName() : tr("none"));
             remove->setEnabled(set);
+            const QString path = set ? QDir(QString::fromStdString(Document.Document().Folder())).absoluteFilePath(file) : QString();
+            ShowPictureOf(thumbnail, path);
         };
         widget = box;
         break;
     }
     case TSettingControl::Font: {
-        auto* box = new QWidget;
-        auto* layout = new QHBoxLayout(box);
-        layout->setContentsMargins(0, 0, 0, 0);
         auto* font = new QPushButton;
         auto* colour = new QPushButton;
-        layout->addWidget(font, 1);
-        layout->addWidget(colour);
+        QWidget* box = RowOf({{font, 1}, {colour, 0}});
         connect(font, &QPushButton::clicked, this, [=, this] {
             TJson value = ValueOf(key);
             QFont current(QString::fromStdString(value.value("Name", std::string())), value.value("Size", 10));

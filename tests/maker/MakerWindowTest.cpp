@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
@@ -40,16 +41,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadBytes;
+using test::SameBytes;
 using test::WriteBytes;
-
-::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected)
-{
-    if (actual == expected) return ::testing::AssertionSuccess();
-    std::size_t at = 0;
-    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
-    return ::testing::AssertionFailure() << actual.size() << " bytes against " << expected.size()
-                                         << ", first different at offset " << at;
-}
 
 class MakerWindow : public ::testing::Test {
 protected:
@@ -229,6 +222,16 @@ TEST_F(MakerWindow, EachSettingsControlWritesItsKeyAndADefaultLeavesTheManifest)
     emit styles->editingFinished();
     EXPECT_EQ(Manifest()["TransitionStyles"], TJson::parse("[5, 17, 127, 0]")) << "a style over 255 is refused";
     EXPECT_EQ(styles->text(), QStringLiteral("5 17 127 0"));
+
+    // A picture setting shows the file's name and a small picture of it.
+    Window.Document().Edit(QStringLiteral("picture"),
+                           [this](TJson& manifest) { manifest["BackgroundImageFile"] = Folder.File("photos/b.png"); });
+    const QList<QLabel*> labels = settings.ControlOf("BackgroundImageFile")->findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 2);
+    const QImage shown = labels[0]->pixmap().toImage();
+    EXPECT_EQ(shown.size(), QSize(96, 60)) << "320 x 200 within 96 x 72";
+    EXPECT_EQ(shown.pixelColor(48, 30), QColor(Qt::red));
+    EXPECT_EQ(labels[1]->text(), QStringLiteral("b.png"));
 
     // An undo shows in the controls.
     auto* interval = qobject_cast<QSpinBox*>(settings.ControlOf("ImageInterval"));

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <span>
 #include <string>
 #include <vector>
@@ -90,5 +91,8 @@ inline std::span<const std::uint8_t> AsBytes(const std::string& bytes)
 
 void WriteBytes(const std::string& path, const std::string& bytes);
 std::string ReadBytes(const std::string& path);
+
+// Equal bytes, or where the first difference is (files too big to print whole).
+::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected);
 
 }  // namespace show::test

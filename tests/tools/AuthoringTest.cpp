@@ -23,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadBytes;
+using test::SameBytes;
 using test::WriteBytes;
 
 std::string Pattern(std::size_t size, char seed)
@@ -30,16 +31,6 @@ std::string Pattern(std::size_t size, char seed)
     std::string bytes;
     for (std::size_t i = 0; i < size; ++i) bytes.push_back(static_cast<char>((i * 13 + static_cast<unsigned char>(seed)) & 0xFF));
     return bytes;
-}
-
-// Equal bytes, or where the first difference is (the files are too big to print).
-::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected)
-{
-    if (actual == expected) return ::testing::AssertionSuccess();
-    std::size_t at = 0;
-    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
-    return ::testing::AssertionFailure() << actual.size() << " bytes against " << expected.size()
-                                         << ", first different at offset " << at;
 }
 
 class Authoring : public ::testing::Test {

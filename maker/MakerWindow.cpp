@@ -143,10 +143,10 @@ void TMakerWindow::MakeMenus()
         AddToTheListShown(paths);
     });
     edit->addAction(tr("&Paste Files"), QKeySequence::Paste, this, [this] {
-        const QMimeData* data = QApplication::clipboard()->mimeData();
-        if (data == nullptr || !data->hasUrls()) return;
+        const QMimeData* clipboard = QApplication::clipboard()->mimeData();
+        if (clipboard == nullptr || !clipboard->hasUrls()) return;
         std::vector<std::string> paths;
-        for (const QUrl& url : data->urls())
+        for (const QUrl& url : clipboard->urls())
             if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
         AddToTheListShown(paths);
     });

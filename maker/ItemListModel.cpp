@@ -94,7 +94,11 @@ QVariant TItemListModel::data(const QModelIndex& index, int role) const
     const QString fileName = QFileInfo(QString::fromStdString(Text(item, "File"))).fileName();
     const int kind = item.contains("Kind") && item["Kind"].is_number_integer() ? item["Kind"].get<int>() : 0;
     switch (role) {
-    case Qt::DisplayRole: return caption.isEmpty() ? fileName : caption;
+    case Qt::DisplayRole: {
+        const QString name = caption.isEmpty() ? fileName : caption;
+        const QString store = StoreName(item);
+        return store == QStringLiteral("embedded") ? name : QStringLiteral("%1 (%2)").arg(name, store);
+    }
     case Qt::EditRole: return caption;
     case Qt::ToolTipRole: {
         const TKindLook* look = LookOf(kind);
@@ -219,6 +223,22 @@ void TItemListModel::MoveRows(std::vector<int> rows, int row)
         }
         rest.insert(rest.begin() + insertAt, moved.begin(), moved.end());
         manifest[ListKey()] = std::move(rest);
+    });
+}
+
+void TItemListModel::SetStore(const std::vector<int>& rows, const std::string& store)
+{
+    Document.Edit(tr("Store"), [&](TJson& manifest) {
+        TJson& items = manifest[ListKey()];
+        for (const int row : rows) {
+            if (row < 0 || row >= static_cast<int>(items.size())) continue;
+            TJson& item = items[static_cast<std::size_t>(row)];
+            if (store == "embedded") item.erase("Store");
+            else item["Store"] = store;
+            // A file beside the show is named by its name alone.
+            if (store == "relative" && item.contains("File") && item["File"].is_string())
+                item["File"] = std::filesystem::path(item["File"].get<std::string>()).filename().string();
+        }
     });
 }
 

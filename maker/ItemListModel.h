@@ -43,6 +43,11 @@ public:
     void RemoveRows(std::vector<int> rows);
     // Moves the rows, in their order, before `row` as one edit.
     void MoveRows(std::vector<int> rows, int row);
+    // How the rows' files are stored: "embedded" (in the show), "path" (by
+    // their full path), "relative" (beside the show), "path-kept" (the name as
+    // written, not checked); one edit. A file beside the show is named by its
+    // name alone.
+    void SetStore(const std::vector<int>& rows, const std::string& store);
 
 signals:
     // Files a drop brought that could not become items.

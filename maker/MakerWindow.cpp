@@ -150,6 +150,13 @@ void TMakerWindow::MakeMenus()
             if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
         AddToTheListShown(paths);
     });
+    QMenu* store = edit->addMenu(tr("&Store the Files"));
+    for (const auto& [mode, label] : {std::pair{"embedded", "In the show (embedded)"}, {"path", "By their full path"},
+                                      {"relative", "Beside the show (relative)"}, {"path-kept", "By the name as written"}})
+        store->addAction(tr(label), this, [this, mode = std::string(mode)] {
+            const bool music = MusicView->isVisible();
+            (music ? Music : Visual)->SetStore(SelectedRows(music ? MusicView : VisualGrid), mode);
+        });
     QAction* remove = edit->addAction(tr("Re&move"), this, [this] {
         const bool music = MusicView->isVisible();
         (music ? Music : Visual)->RemoveRows(SelectedRows(music ? MusicView : VisualGrid));

@@ -153,18 +153,29 @@ TEST_F(MakerWindow, RowsAreReorderedAndRemovedAndEveryEditIsUndoneAndRedone)
     EXPECT_EQ(VisualFileNames(), (std::vector<std::string>{"b.png", "c.jpg", "a.png"}));
     ASSERT_TRUE(list.setData(list.index(1), QStringLiteral("Sea"), Qt::EditRole));
     EXPECT_EQ(list.data(list.index(1), Qt::DisplayRole).toString(), QStringLiteral("Sea")) << "the caption shows";
+    list.SetStore({0, 2}, "path");
+    list.SetStore({2}, "relative");
+    EXPECT_EQ(list.data(list.index(0), Qt::DisplayRole).toString(), QStringLiteral("b.png (path)")) << "the way it is stored shows";
+    EXPECT_EQ(Manifest()["MediaList"][0]["Store"], "path");
+    EXPECT_EQ(Manifest()["MediaList"][2], TJson::parse(R"({"Kind": 1, "File": "a.png", "Store": "relative"})"))
+        << "a file beside the show is named by its name alone";
+    EXPECT_FALSE(Manifest()["MediaList"][1].contains("Store")) << "embedded, as it was";
     list.RemoveRows({0, 2});
     EXPECT_EQ(VisualFileNames(), (std::vector<std::string>{"c.jpg"}));
 
     QUndoStack& history = Window.Document().History();
-    const std::vector<std::vector<std::string>> before = {
-        {"b.png", "c.jpg", "a.png"}, {"b.png", "c.jpg", "a.png"}, {"c.jpg", "a.png", "b.png"}, {"a.png", "b.png", "c.jpg"}, {}};
-    for (const auto& expected : before) {
+    const std::vector<std::vector<std::string>> before = {{"b.png", "c.jpg", "a.png"}, {"b.png", "c.jpg", "a.png"},
+                                                          {"b.png", "c.jpg", "a.png"}, {"b.png", "c.jpg", "a.png"},
+                                                          {"c.jpg", "a.png", "b.png"}, {"a.png", "b.png", "c.jpg"}, {}};
+    for (std::size_t step = 0; step < before.size(); ++step) {
         history.undo();
-        EXPECT_EQ(VisualFileNames(), expected);
+        EXPECT_EQ(VisualFileNames(), before[step]);
+        if (step == 2) {
+            EXPECT_FALSE(Manifest()["MediaList"][0].contains("Store")) << "the store modes are undone too";
+        }
     }
     EXPECT_FALSE(Window.isWindowModified()) << "back where it started";
-    for (int i = 0; i < 5; ++i) history.redo();
+    for (std::size_t i = 0; i < before.size(); ++i) history.redo();
     EXPECT_EQ(VisualFileNames(), (std::vector<std::string>{"c.jpg"}));
     EXPECT_EQ(Manifest()["MediaList"][0]["Caption"], "Sea");
     EXPECT_TRUE(Window.isWindowModified());

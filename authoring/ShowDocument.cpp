@@ -11,7 +11,6 @@
 #include "authoring/ManifestWriter.h"
 #include "authoring/ShowFile.h"
 #include "authoring/ToolError.h"
-#include "package/MediaSource.h"
 #include "platform/AtomicFile.h"
 
 namespace show {
@@ -21,8 +20,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* PictureFileKeys[] = {"BackgroundImageFile", "LogoImageFile"};
 constexpr const char* ListKeys[] = {"MediaList", "MusicList"};
-
-TJson WithoutDefaults(const TJson& manifest);
 }  // namespace
 
 const TJson& DefaultSettings()

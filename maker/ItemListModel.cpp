@@ -108,7 +108,7 @@ QVariant TItemListModel::data(const QModelIndex& index, int role) const
     }
     case Qt::DecorationRole: {
         const bool embedded = Document.Document().EmbeddedMedia().count(Text(item, "File")) > 0;
-        if (kind == 1 && !embedded) {
+        if ((kind == 1 || kind == 2) && !embedded) {
             const QImage thumbnail = Thumbs.Of(FilePathOf(item));
             if (!thumbnail.isNull()) return thumbnail;
         }

@@ -1,6 +1,8 @@
-// Thumbnails of pictures, made on worker threads with the player's own picture
-// loader and kept by file path; a thumbnail not made yet is asked for and
-// announced when ready, so a list fills in while the person goes on working.
+// Thumbnails of pictures and Flash movies, made on worker threads (pictures
+// with the player's own picture loader, a movie's first frame with the
+// project's SWF engine) and kept by file path; a thumbnail not made yet is
+// asked for and announced when ready, so a list fills in while the person
+// goes on working.
 #pragma once
 
 #include <QHash>
@@ -21,8 +23,8 @@ public:
     explicit TThumbnails(QObject* parent = nullptr) : QObject(parent) {}
     ~TThumbnails() override;
 
-    // The thumbnail of the picture at `path`; a null image until it is made
-    // (then Ready is emitted) or when the picture cannot be read.
+    // The thumbnail of the picture or Flash movie (.swf) at `path`; a null
+    // image until it is made (then Ready is emitted) or when it cannot be read.
     QImage Of(const QString& path);
     // Whether Of(path) has an answer, made or failed.
     bool IsDone(const QString& path) const { return Made.contains(path); }

@@ -63,6 +63,7 @@ protected:
         WriteBytes(Folder.File("fake.swf"), "this is no movie");
         for (const auto signature : {swf::writer::Signature::Fws, swf::writer::Signature::Cws}) {
             swf::writer::SwfWriter movie(8, swf::Rect{0, 640 * 20, 0, 360 * 20}, 12);
+            movie.SetBackgroundColor({0, 0, 255, 255});
             movie.ShowFrame();
             const swf::writer::Bytes bytes = movie.Finish(signature);
             WriteBytes(Folder.File(signature == swf::writer::Signature::Fws ? "plain.swf" : "packed.swf"),
@@ -131,6 +132,7 @@ TEST_F(MakerWindow, DroppedFilesBecomeItemsWithThumbnailsAndARefusedOneSaysWhy)
     // Thumbnails are made on workers and fill in.
     const TItemListModel& model = Window.VisualList();
     model.data(model.index(1), Qt::DecorationRole);
+    model.data(model.index(5), Qt::DecorationRole);
     Window.ThumbnailCache().WaitForAll();
     QApplication::processEvents();
     const QVariant thumbnail = model.data(model.index(1), Qt::DecorationRole);
@@ -139,6 +141,10 @@ TEST_F(MakerWindow, DroppedFilesBecomeItemsWithThumbnailsAndARefusedOneSaysWhy)
     EXPECT_EQ(image.size(), QSize(160, 100)) << "scaled into 160 x 120, keeping its shape";
     EXPECT_EQ(image.pixelColor(80, 50), QColor(Qt::red));
     EXPECT_NE(model.data(model.index(3), Qt::DecorationRole).typeId(), QMetaType::QImage) << "a clip shows its kind's icon";
+    const QVariant movie = model.data(model.index(5), Qt::DecorationRole);
+    ASSERT_EQ(movie.typeId(), QMetaType::QImage) << "a Flash movie shows its first frame";
+    EXPECT_EQ(movie.value<QImage>().size(), QSize(160, 90));
+    EXPECT_EQ(movie.value<QImage>().pixelColor(80, 45), QColor(Qt::blue)) << "drawn by the SWF engine";
     EXPECT_TRUE(Window.isWindowModified());
 }
 

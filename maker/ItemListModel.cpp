@@ -162,22 +162,26 @@ bool TItemListModel::dropMimeData(const QMimeData* data, Qt::DropAction, int row
 {
     if (data == nullptr) return false;
     if (row < 0 && parent.isValid()) row = parent.row();
-    if (data->hasFormat(RowsMimeType)) {
-        QDataStream stream(data->data(RowsMimeType));
-        std::vector<int> rows;
-        while (!stream.atEnd()) {
-            int moved = 0;
-            stream >> moved;
-            rows.push_back(moved);
-        }
-        MoveRows(rows, row);
-        return false;  // the rows were moved here; the view must not remove them again
-    }
+    if (DropRows(data, row)) return false;  // the rows were moved here; the view must not remove them again
     std::vector<std::string> paths;
     for (const QUrl& url : data->urls())
         if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
     const std::vector<TRefusedFile> refused = AddFiles(paths, row);
     if (!refused.empty()) emit FilesRefused(refused);
+    return true;
+}
+
+bool TItemListModel::DropRows(const QMimeData* data, int row)
+{
+    if (data == nullptr || !data->hasFormat(RowsMimeType)) return false;
+    QDataStream stream(data->data(RowsMimeType));
+    std::vector<int> rows;
+    while (!stream.atEnd()) {
+        int moved = 0;
+        stream >> moved;
+        rows.push_back(moved);
+    }
+    MoveRows(rows, row);
     return true;
 }
 

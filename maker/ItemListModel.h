@@ -49,6 +49,11 @@ public:
     // name alone.
     void SetStore(const std::vector<int>& rows, const std::string& store);
 
+    // A drop of this list's own rows (a drag within its view) onto `row`
+    // (-1: the end): moves them there as one edit; false when `data` holds
+    // no rows of a list.
+    bool DropRows(const QMimeData* data, int row);
+
 signals:
     // Files a drop brought that could not become items.
     void FilesRefused(const std::vector<TRefusedFile>& refused);

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QDropEvent>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -35,6 +36,35 @@ namespace {
 constexpr int RecentCount = 8;
 constexpr const char* RecentKey = "recentFiles";
 
+// A drag of rows within a list's view ends here, whatever the view's mode:
+// the icon mode of a list view would otherwise move the icons on its canvas
+// and leave the list's order as it was.
+class TRowDropFilter : public QObject {
+public:
+    TRowDropFilter(QListView* view, TItemListModel* model) : QObject(view), View(view), Model(model) {}
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::DragEnter && event->type() != QEvent::DragMove && event->type() != QEvent::Drop)
+            return false;
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (drop->mimeData() == nullptr || !drop->mimeData()->hasFormat(QStringLiteral("application/x-showmaker-rows")))
+            return false;
+        // Copy, not move: the rows are moved here, so the view must not remove them after the drag.
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        if (event->type() == QEvent::Drop) {
+            const QModelIndex target = View->indexAt(drop->position().toPoint());
+            Model->DropRows(drop->mimeData(), target.isValid() ? target.row() : -1);
+        }
+        return true;
+    }
+
+private:
+    QListView* View;
+    TItemListModel* Model;
+};
+
 QListView* MakeListView(TItemListModel* model, bool grid)
 {
     auto* view = new QListView;
@@ -52,6 +82,7 @@ QListView* MakeListView(TItemListModel* model, bool grid)
         view->setResizeMode(QListView::Adjust);
         view->setWordWrap(true);
     }
+    view->viewport()->installEventFilter(new TRowDropFilter(view, model));
     return view;
 }
 

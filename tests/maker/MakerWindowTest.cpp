@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/stat.h>
 
 #include "authoring/Manifest.h"
@@ -155,7 +156,18 @@ TEST_F(MakerWindow, RowsAreReorderedAndRemovedAndEveryEditIsUndoneAndRedone)
     ASSERT_EQ(VisualFileNames(), (std::vector<std::string>{"a.png", "b.png", "c.jpg"}));
     list.MoveRows({2}, 0);
     EXPECT_EQ(VisualFileNames(), (std::vector<std::string>{"c.jpg", "a.png", "b.png"}));
-    list.MoveRows({0, 1}, 3);
+    // A drag within the grid: rows 0 and 1 dropped below the last item.
+    {
+        std::unique_ptr<QMimeData> rows(list.mimeData({list.index(0), list.index(1)}));
+        QWidget* viewport = Window.VisualView().viewport();
+        const QPointF below(viewport->width() - 5, viewport->height() - 5);
+        const Qt::DropActions offered = Qt::MoveAction | Qt::CopyAction;  // what the view's own drag offers
+        QDragEnterEvent enter(below.toPoint(), offered, rows.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QDropEvent drop(below, offered, rows.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+        EXPECT_EQ(drop.dropAction(), Qt::CopyAction) << "the view must not remove the moved rows afterwards";
+    }
     EXPECT_EQ(VisualFileNames(), (std::vector<std::string>{"b.png", "c.jpg", "a.png"}));
     ASSERT_TRUE(list.setData(list.index(1), QStringLiteral("Sea"), Qt::EditRole));
     EXPECT_EQ(list.data(list.index(1), Qt::DisplayRole).toString(), QStringLiteral("Sea")) << "the caption shows";

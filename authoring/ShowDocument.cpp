@@ -69,13 +69,13 @@ bool NamesAFileToRead(const TJson& item)
     return !item.contains("Store") || item["Store"] != "relative";
 }
 
-// `file` (resolved against `from`) as the new manifest in `to` names it.
-std::string Renamed(const std::string& file, const fs::path& from, const fs::path& to)
+// An absolute file name as a manifest in `folder` names it: relative where
+// the file lies below the folder, absolute otherwise.
+std::string NamedFrom(const fs::path& folder, const std::string& absolute)
 {
-    const fs::path absolute = (from / fs::path(file)).lexically_normal();
-    const fs::path relative = absolute.lexically_relative(to);
+    const fs::path relative = fs::path(absolute).lexically_relative(folder);
     const bool below = !relative.empty() && *relative.begin() != "..";
-    return below ? relative.generic_string() : absolute.string();
+    return below ? relative.generic_string() : absolute;
 }
 
 // Calls `rename` on every file name the manifest reads from.
@@ -175,7 +175,6 @@ void TShowDocument::SaveAs(const std::string& path, const std::string& mediaFold
 {
     const fs::path target = fs::absolute(path).lexically_normal();
     const fs::path targetFolder = target.parent_path();
-    TJson manifest = Content;
     fs::path media;
     if (!Embedded.empty()) {
         if (mediaFolder.empty())
@@ -188,9 +187,8 @@ void TShowDocument::SaveAs(const std::string& path, const std::string& mediaFold
     ForEachFileName(held, [&](const std::string& file) {
         return ((Embedded.count(file) > 0 ? media : from) / file).lexically_normal().string();
     });
-    ForEachFileName(manifest, [&](const std::string& file) {
-        return Renamed(file, Embedded.count(file) > 0 ? media : from, targetFolder);
-    });
+    TJson manifest = held;  // the file names them from its own folder
+    ForEachFileName(manifest, [&](const std::string& file) { return NamedFrom(targetFolder, file); });
     try {
         TAtomicFile out(target.string());
         out.Write(manifest.dump(2) + "\n");

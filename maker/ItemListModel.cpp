@@ -171,9 +171,11 @@ bool TItemListModel::dropMimeData(const QMimeData* data, Qt::DropAction, int row
     return true;
 }
 
+bool TItemListModel::CarriesRows(const QMimeData* data) { return data != nullptr && data->hasFormat(RowsMimeType); }
+
 bool TItemListModel::DropRows(const QMimeData* data, int row)
 {
-    if (data == nullptr || !data->hasFormat(RowsMimeType)) return false;
+    if (!CarriesRows(data)) return false;
     QDataStream stream(data->data(RowsMimeType));
     std::vector<int> rows;
     while (!stream.atEnd()) {

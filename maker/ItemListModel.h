@@ -53,6 +53,8 @@ public:
     // (-1: the end): moves them there as one edit; false when `data` holds
     // no rows of a list.
     bool DropRows(const QMimeData* data, int row);
+    // Whether `data` carries rows of a list (a drag within a list's view).
+    static bool CarriesRows(const QMimeData* data);
 
 signals:
     // Files a drop brought that could not become items.

@@ -48,8 +48,7 @@ public:
         if (event->type() != QEvent::DragEnter && event->type() != QEvent::DragMove && event->type() != QEvent::Drop)
             return false;
         auto* drop = static_cast<QDropEvent*>(event);
-        if (drop->mimeData() == nullptr || !drop->mimeData()->hasFormat(QStringLiteral("application/x-showmaker-rows")))
-            return false;
+        if (!TItemListModel::CarriesRows(drop->mimeData())) return false;
         // Copy, not move: the rows are moved here, so the view must not remove them after the drag.
         drop->setDropAction(Qt::CopyAction);
         drop->accept();
@@ -115,11 +114,11 @@ TMakerWindow::TMakerWindow(QWidget* parent) : QMainWindow(parent)
     Tabs->addTab(SettingsPages, tr("Settings"));
     setCentralWidget(Tabs);
     CheckList = new QListWidget;
-    auto* checks = new QDockWidget(tr("Checks before building"), this);
-    checks->setObjectName(QStringLiteral("checks"));
-    checks->setWidget(CheckList);
-    addDockWidget(Qt::BottomDockWidgetArea, checks);
-    checks->hide();
+    ChecksDock = new QDockWidget(tr("Checks before building"), this);
+    ChecksDock->setObjectName(QStringLiteral("checks"));
+    ChecksDock->setWidget(CheckList);
+    addDockWidget(Qt::BottomDockWidgetArea, ChecksDock);
+    ChecksDock->hide();
     connect(CheckList, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { ShowProblemAt(CheckList->row(item)); });
     for (TItemListModel* model : {Visual, Music})
         connect(model, &TItemListModel::FilesRefused, this,
@@ -278,8 +277,7 @@ bool TMakerWindow::BuildTo(const QString& player, const QString& out)
     Problems = document.Problems();
     CheckList->clear();
     for (const TShowDocument::TProblem& problem : Problems) CheckList->addItem(QString::fromStdString(problem.Message));
-    auto* checks = findChild<QDockWidget*>(QStringLiteral("checks"));
-    checks->setVisible(!Problems.empty());
+    ChecksDock->setVisible(!Problems.empty());
     if (!Problems.empty()) return false;
     BuildCancelled = false;
     auto copied = std::make_shared<std::atomic<std::uint64_t>>(0);

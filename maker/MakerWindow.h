@@ -15,6 +15,7 @@
 #include "maker/MakerDocument.h"
 #include "maker/Thumbnails.h"
 
+class QDockWidget;
 class QListView;
 class QListWidget;
 class QMenu;
@@ -78,6 +79,7 @@ private:
     TSettingsPanel* SettingsPages = nullptr;
     QMenu* RecentMenu = nullptr;
     QTabWidget* Tabs = nullptr;
+    QDockWidget* ChecksDock = nullptr;
     QListWidget* CheckList = nullptr;
     std::vector<TShowDocument::TProblem> Problems;
     std::atomic<bool> BuildCancelled{false};

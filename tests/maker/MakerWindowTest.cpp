@@ -50,9 +50,7 @@ protected:
     void SetUp() override
     {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(Folder.File("settings")));
-        Player = Folder.File("player");
-        WriteBytes(Player, "#!/bin/sh\nexit 7\n");
-        ::chmod(Player.c_str(), 0755);
+        Player = test::WriteStandInPlayer(Folder.File("player"));
         fs::create_directories(Folder.File("photos"));
         for (const auto& [name, colour] : {std::pair{"b.png", Qt::red}, {"a.png", Qt::green}, {"c.jpg", Qt::blue}}) {
             QImage picture(320, 200, QImage::Format_RGB32);

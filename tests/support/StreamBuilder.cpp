@@ -1,5 +1,7 @@
 #include "tests/support/StreamBuilder.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -82,6 +84,13 @@ std::string ReadBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string WriteStandInPlayer(const std::string& path)
+{
+    WriteBytes(path, StandInPlayerScript);
+    ::chmod(path.c_str(), 0755);
+    return path;
 }
 
 ::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected)

@@ -92,6 +92,11 @@ inline std::span<const std::uint8_t> AsBytes(const std::string& bytes)
 void WriteBytes(const std::string& path, const std::string& bytes);
 std::string ReadBytes(const std::string& path);
 
+// A stand-in for the player that builds put in front of a show: a small
+// executable script, written at `path` (returned).
+inline constexpr const char* StandInPlayerScript = "#!/bin/sh\nexit 7\n";
+std::string WriteStandInPlayer(const std::string& path);
+
 // Equal bytes, or where the first difference is (files too big to print whole).
 ::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected);
 

@@ -37,9 +37,7 @@ class Authoring : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Player = Folder.File("player");
-        WriteBytes(Player, "#!/bin/sh\nexit 7\n");
-        ::chmod(Player.c_str(), 0755);
+        Player = test::WriteStandInPlayer(Folder.File("player"));
         WriteBytes(Folder.File("a.jpg"), Pattern(5000, 'a'));
         WriteBytes(Folder.File("song.mp3"), Pattern(3000, 's'));
         WriteBytes(Folder.File("show.json"), R"({"Title": "T",

@@ -53,9 +53,7 @@ class Showpack : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Player = Folder.File("player");
-        WriteBytes(Player, "#!/bin/sh\nexit 7\n");
-        ::chmod(Player.c_str(), 0755);
+        Player = test::WriteStandInPlayer(Folder.File("player"));
         fs::create_directory(Folder.File("media"));
         for (const auto& [name, size] : {std::pair{"a.jpg", 3000}, {"b.swf", 500}, {"c.mpg", 7000}, {"song.mp3", 1234},
                                          {"bg.png", 800}, {"logo.bmp", 600}}) {
@@ -246,7 +244,7 @@ TEST_F(Showpack, NoCommandWritesOverItsOwnInput)
     EXPECT_EQ(ReadBytes(manifest), manifestBytes);
     EXPECT_EQ(ReadBytes(Folder.File("media/a.jpg")), medium);
     EXPECT_EQ(ReadBytes(show), showBytes);
-    EXPECT_EQ(ReadBytes(Player), "#!/bin/sh\nexit 7\n");
+    EXPECT_EQ(ReadBytes(Player), test::StandInPlayerScript);
 }
 
 TEST_F(Showpack, ExportPackageWritesWhatRewriteWrites)

@@ -62,7 +62,7 @@ TItemListModel::TItemListModel(TMakerDocument& document, TThumbnails& thumbnails
         const TJson& items = Items();
         for (int row = 0; row < static_cast<int>(items.size()); ++row)
             if (FilePathOf(items[static_cast<std::size_t>(row)]) == path)
-                emit dataChanged(index(row), index(row), {Qt::DecorationRole});
+                emit dataChanged(index(row), index(row), {Qt::DecorationRole, Qt::DisplayRole, Qt::ToolTipRole});
     });
 }
 
@@ -93,30 +93,41 @@ QVariant TItemListModel::data(const QModelIndex& index, int role) const
     const QString caption = QString::fromStdString(Text(item, "Caption"));
     const QString fileName = QFileInfo(QString::fromStdString(Text(item, "File"))).fileName();
     const int kind = item.contains("Kind") && item["Kind"].is_number_integer() ? item["Kind"].get<int>() : 0;
+    const TThumbnail thumbnail = ThumbnailOf(item, kind);
     switch (role) {
     case Qt::DisplayRole: {
         const QString name = caption.isEmpty() ? fileName : caption;
         const QString store = StoreName(item);
-        return store == QStringLiteral("embedded") ? name : QStringLiteral("%1 (%2)").arg(name, store);
+        QString text = store == QStringLiteral("embedded") ? name : QStringLiteral("%1 (%2)").arg(name, store);
+        if (!thumbnail.Problem.isEmpty()) text += tr("\ncannot be played");
+        else if (thumbnail.LengthSeconds >= 0) text += QStringLiteral("\n") + LengthText(thumbnail.LengthSeconds);
+        return text;
     }
     case Qt::EditRole: return caption;
     case Qt::ToolTipRole: {
         const TKindLook* look = LookOf(kind);
-        return QStringLiteral("%1\n%2, %3")
-            .arg(FilePathOf(item), look != nullptr ? look->Name : (List == TListKind::Music ? "song" : "item"),
-                 StoreName(item));
+        QString tip = QStringLiteral("%1\n%2, %3")
+                          .arg(FilePathOf(item), look != nullptr ? look->Name : (List == TListKind::Music ? "song" : "item"),
+                               StoreName(item));
+        if (!thumbnail.Problem.isEmpty()) tip += tr("\nCannot be played: %1").arg(thumbnail.Problem);
+        return tip;
     }
     case Qt::DecorationRole: {
-        const bool embedded = Document.Document().EmbeddedMedia().count(Text(item, "File")) > 0;
-        if ((kind == 1 || kind == 2) && !embedded) {
-            const QImage thumbnail = Thumbs.Of(FilePathOf(item));
-            if (!thumbnail.isNull()) return thumbnail;
-        }
+        if (!thumbnail.Picture.isNull()) return thumbnail.Picture;
+        if (!thumbnail.Problem.isEmpty()) return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
         const TKindLook* look = LookOf(kind);
         return QApplication::style()->standardIcon(look != nullptr ? look->Icon : QStyle::SP_MediaVolume);
     }
     default: return {};
     }
+}
+
+TThumbnail TItemListModel::ThumbnailOf(const TJson& item, int kind) const
+{
+    if (List != TListKind::Visual || Document.Document().EmbeddedMedia().count(Text(item, "File")) > 0) return {};
+    const QString path = FilePathOf(item);
+    const std::optional<TThumbnailSource> source = ThumbnailSourceOf(kind, path);
+    return source && !path.isEmpty() ? Thumbs.Of(path, *source) : TThumbnail();
 }
 
 bool TItemListModel::setData(const QModelIndex& index, const QVariant& value, int role)

@@ -11,11 +11,11 @@
 
 #include "maker/FileKinds.h"
 #include "maker/ItemAdding.h"
+#include "maker/Thumbnails.h"
 
 namespace show {
 
 class TMakerDocument;
-class TThumbnails;
 
 class TItemListModel : public QAbstractListModel {
     Q_OBJECT
@@ -63,6 +63,9 @@ signals:
 private:
     const TJson& Items() const;
     QString FilePathOf(const TJson& item) const;
+    // The item's thumbnail, asked for when not made yet; none for songs and
+    // for media embedded in an opened show.
+    TThumbnail ThumbnailOf(const TJson& item, int kind) const;
 
     TMakerDocument& Document;
     TThumbnails& Thumbs;

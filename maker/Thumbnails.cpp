@@ -2,12 +2,17 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QFutureWatcher>
-#include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
-#include <memory>
+#include <cmath>
+#include <mutex>
 
 #include "imaging/PictureLoader.h"
+#include "media/MediaEngine.h"
+#include "media/MovieFrame.h"
+#include "media/RamPlaylist.h"
 #include "swf/MovieFile.h"
 #include "swf/Parser.h"
 #include "swf/Player.h"
@@ -17,47 +22,155 @@
 
 namespace show {
 
+// The media engine for the workers: loaded by the first one that needs it,
+// then shared; a failed load is remembered with its reason.
+class TMovieEngineAccess {
+public:
+    const TMpvApi* Get(std::string& error)
+    {
+        const std::lock_guard lock(Guard);
+        if (!Tried) {
+            Tried = true;
+            Loaded = LoadMpvApi(MediaEngineLibrary, Functions, LoadError);
+        }
+        error = LoadError;
+        return Loaded ? &Functions : nullptr;
+    }
+
+private:
+    std::mutex Guard;
+    bool Tried = false;
+    bool Loaded = false;
+    TMpvApi Functions;
+    std::string LoadError;
+};
+
 namespace {
+// How many entries of a RealMedia list are tried for a frame.
+constexpr int RamEntriesTried = 4;
+constexpr qint64 RamListLimit = 64 * 1024;
+
 // A Flash movie's first frame drawn by the project's SWF engine at the stage's
-// shape within the thumbnail's size; a null image when the movie cannot be read.
-QImage FlashFirstFrame(const std::string& path)
+// shape within the thumbnail's size, and its length from its frame count.
+TThumbnail FlashThumbnail(const std::string& path)
 {
+    TThumbnail made;
     const swf::MovieBytes bytes = swf::ReadMovieBytes(path);
-    if (!bytes.error.empty()) return {};
+    if (!bytes.error.empty()) return made;
     swf::ParseOptions options;
     options.decodeImage = swf::DecodeToolkitImage;
     swf::ParseResult parsed = swf::ParseMovie(bytes.bytes, options);
-    if (!parsed.movie) return {};
+    if (!parsed.movie) return made;
     const auto movie = std::make_shared<const swf::Movie>(std::move(*parsed.movie));
+    const double rate = movie->header.frameRate;
+    if (rate > 0 && movie->header.frameCount > 1) made.LengthSeconds = movie->header.frameCount / rate;
     const swf::Player player(movie);
     swf::Renderer renderer(movie);
     const QSize stage(movie->header.stage.Width() / 20, movie->header.stage.Height() / 20);
-    if (stage.isEmpty()) return {};
-    return swf::RenderStage(player, renderer, stage.scaled(ThumbnailSize, Qt::KeepAspectRatio));
+    if (stage.isEmpty()) return made;
+    made.Picture = swf::RenderStage(player, renderer, stage.scaled(ThumbnailSize, Qt::KeepAspectRatio));
+    return made;
+}
+
+TThumbnail MovieThumbnail(TMovieEngineAccess& access, const std::string& path)
+{
+    TThumbnail made;
+    std::string error;
+    const TMpvApi* engine = access.Get(error);
+    if (engine == nullptr) {
+        made.Problem = QStringLiteral("no media engine: %1").arg(QString::fromStdString(error));
+        return made;
+    }
+    const TMovieFrame frame = ReadMovieFrame(*engine, path, MovieThumbnailSeconds, ThumbnailSize);
+    made.Picture = frame.Picture;
+    made.LengthSeconds = frame.LengthSeconds;
+    if (frame.Picture.isNull()) made.Problem = QString::fromStdString(frame.Error);
+    return made;
+}
+
+// The frame of the first local entry of a RealMedia list that plays; network
+// entries are not fetched for a thumbnail.
+TThumbnail RamListThumbnail(TMovieEngineAccess& access, const QString& path)
+{
+    TThumbnail made;
+    QFile list(path);
+    if (!list.open(QIODevice::ReadOnly)) {
+        made.Problem = QStringLiteral("the list cannot be read");
+        return made;
+    }
+    const QByteArray text = list.read(RamListLimit);
+    const std::vector<TRamEntry> entries =
+        ParseRamPlaylist(text.toStdString(), QFileInfo(path).absolutePath().toStdString());
+    int tried = 0;
+    for (const TRamEntry& entry : entries) {
+        if (entry.Kind != TRamEntryKind::LocalFile) continue;
+        if (tried++ == RamEntriesTried) break;
+        made = MovieThumbnail(access, entry.Location);
+        if (!made.Picture.isNull()) return made;
+    }
+    if (tried == 0) made.Problem = QStringLiteral("the list names no clip on this computer");
+    return made;
+}
+
+TThumbnail Make(TThumbnailSource source, const QString& path, TMovieEngineAccess& engine)
+{
+    switch (source) {
+    case TThumbnailSource::Picture: {
+        const QImage picture = LoadPicture(path.toStdString());
+        TThumbnail made;
+        if (!picture.isNull()) made.Picture = picture.scaled(ThumbnailSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        return made;
+    }
+    case TThumbnailSource::FlashMovie: return FlashThumbnail(path.toStdString());
+    case TThumbnailSource::Movie: return MovieThumbnail(engine, path.toStdString());
+    case TThumbnailSource::RealMediaList: return RamListThumbnail(engine, path);
+    }
+    return {};
 }
 }  // namespace
 
+std::optional<TThumbnailSource> ThumbnailSourceOf(int kind, const QString& fileName)
+{
+    switch (kind) {
+    case 1: return TThumbnailSource::Picture;
+    case 2: return TThumbnailSource::FlashMovie;
+    case 3: return TThumbnailSource::Movie;
+    case 4:
+        return IsRamFileName(fileName.toStdString()) ? TThumbnailSource::RealMediaList : TThumbnailSource::Movie;
+    default: return std::nullopt;
+    }
+}
+
+QString LengthText(double seconds)
+{
+    const long long whole = std::llround(std::max(0.0, seconds));
+    const long long hours = whole / 3600;
+    const long long minutes = whole / 60 % 60;
+    const long long rest = whole % 60;
+    if (hours > 0) return QString::asprintf("%lld:%02lld:%02lld", hours, minutes, rest);
+    return QString::asprintf("%lld:%02lld", minutes, rest);
+}
+
+TThumbnails::TThumbnails(QObject* parent) : QObject(parent), Engine(std::make_shared<TMovieEngineAccess>()) {}
+
 TThumbnails::~TThumbnails() { WaitForAll(); }
 
-QImage TThumbnails::Of(const QString& path)
+TThumbnail TThumbnails::Of(const QString& path, TThumbnailSource source)
 {
     const auto made = Made.constFind(path);
     if (made != Made.constEnd()) return *made;
     if (Asked.contains(path)) return {};
     Asked.insert(path);
     ++Running;
-    auto* watcher = new QFutureWatcher<QImage>(this);
-    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, path] {
+    auto* watcher = new QFutureWatcher<TThumbnail>(this);
+    connect(watcher, &QFutureWatcher<TThumbnail>::finished, this, [this, watcher, path] {
         Made.insert(path, watcher->result());
         Asked.remove(path);
         --Running;
         watcher->deleteLater();
         emit Ready(path);
     });
-    watcher->setFuture(QtConcurrent::run([file = path.toStdString(), flash = path.endsWith(".swf", Qt::CaseInsensitive)] {
-        const QImage picture = flash ? FlashFirstFrame(file) : LoadPicture(file);
-        return picture.isNull() ? QImage() : picture.scaled(ThumbnailSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    }));
+    watcher->setFuture(QtConcurrent::run([source, path, engine = Engine] { return Make(source, path, *engine); }));
     return {};
 }
 

@@ -1,7 +1,11 @@
-// Thumbnails of pictures and Flash movies, made on worker threads (pictures
-// with the player's own picture loader, a movie's first frame with the
-// project's SWF engine) and kept by file path; a thumbnail not made yet is
-// asked for and announced when ready, so a list fills in while the person
+// Thumbnails of the visual list's items, made on worker threads and kept by
+// file path: a picture through the player's own picture loader, a Flash
+// movie's first frame through the project's SWF engine, a video's or a
+// RealMedia clip's frame at one second through the media engine (loaded the
+// first time a movie needs it), and for a RealMedia list (.ram) the frame of
+// its first entry that plays. Each comes with the item's length where one is
+// known, or with the reason a movie cannot be played. A thumbnail not made yet
+// is asked for and announced when ready, so a list fills in while the person
 // goes on working.
 #pragma once
 
@@ -11,21 +15,42 @@
 #include <QSet>
 #include <QSize>
 #include <QString>
+#include <memory>
+#include <optional>
 
 namespace show {
 
 constexpr QSize ThumbnailSize{160, 120};
+// Where in a video or clip its thumbnail is taken.
+constexpr double MovieThumbnailSeconds = 1.0;
+
+enum class TThumbnailSource { Picture, FlashMovie, Movie, RealMediaList };
+
+// The source of a visual item's thumbnail by its kind (1 picture, 2 Flash,
+// 3 video, 4 RealMedia) and file name; nothing for a kind without one.
+std::optional<TThumbnailSource> ThumbnailSourceOf(int kind, const QString& fileName);
+
+struct TThumbnail {
+    QImage Picture;              // null when there is none
+    double LengthSeconds = -1;   // the item's playing time, below zero when unknown
+    QString Problem;             // why a movie cannot be played, or empty
+};
+
+// "0:07", "1:05", "1:02:03": a length as the grid shows it.
+QString LengthText(double seconds);
+
+class TMovieEngineAccess;
 
 class TThumbnails : public QObject {
     Q_OBJECT
 
 public:
-    explicit TThumbnails(QObject* parent = nullptr) : QObject(parent) {}
+    explicit TThumbnails(QObject* parent = nullptr);
     ~TThumbnails() override;
 
-    // The thumbnail of the picture or Flash movie (.swf) at `path`; a null
-    // image until it is made (then Ready is emitted) or when it cannot be read.
-    QImage Of(const QString& path);
+    // The thumbnail of the file at `path`, made from `source`; an empty one
+    // until it is made (then Ready is emitted).
+    TThumbnail Of(const QString& path, TThumbnailSource source);
     // Whether Of(path) has an answer, made or failed.
     bool IsDone(const QString& path) const { return Made.contains(path); }
     // Waits for the thumbnails asked for (tests, and before the program ends).
@@ -35,9 +60,10 @@ signals:
     void Ready(const QString& path);
 
 private:
-    QHash<QString, QImage> Made;
+    QHash<QString, TThumbnail> Made;
     QSet<QString> Asked;
     int Running = 0;
+    std::shared_ptr<TMovieEngineAccess> Engine;  // shared with the workers
 };
 
 }  // namespace show

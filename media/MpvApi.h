@@ -20,6 +20,11 @@ struct TMpvApi {
     decltype(&::mpv_set_property_string) SetPropertyString = nullptr;
     decltype(&::mpv_get_property_async) GetPropertyAsync = nullptr;
     decltype(&::mpv_command_async) CommandAsync = nullptr;
+    decltype(&::mpv_command) Command = nullptr;
+    decltype(&::mpv_command_ret) CommandRet = nullptr;
+    decltype(&::mpv_get_property) GetProperty = nullptr;
+    decltype(&::mpv_free_node_contents) FreeNodeContents = nullptr;
+    decltype(&::mpv_error_string) ErrorString = nullptr;
     decltype(&::mpv_wait_event) WaitEvent = nullptr;
     decltype(&::mpv_set_wakeup_callback) SetWakeupCallback = nullptr;
     decltype(&::mpv_free) Free = nullptr;

@@ -34,6 +34,7 @@
 #include "maker/MakerWindow.h"
 #include "maker/SettingsPanel.h"
 #include "maker/SettingsTable.h"
+#include "tests/support/MediaFixtures.h"
 #include "tests/support/StreamBuilder.h"
 #include "tools/swfwriter/SwfWriter.h"
 
@@ -139,12 +140,78 @@ TEST_F(MakerWindow, DroppedFilesBecomeItemsWithThumbnailsAndARefusedOneSaysWhy)
     const QImage image = thumbnail.value<QImage>();
     EXPECT_EQ(image.size(), QSize(160, 100)) << "scaled into 160 x 120, keeping its shape";
     EXPECT_EQ(image.pixelColor(80, 50), QColor(Qt::red));
-    EXPECT_NE(model.data(model.index(3), Qt::DecorationRole).typeId(), QMetaType::QImage) << "a clip shows its kind's icon";
+    EXPECT_NE(model.data(model.index(3), Qt::DecorationRole).typeId(), QMetaType::QImage) << "no frame from a fake clip";
+    EXPECT_TRUE(model.data(model.index(3), Qt::DisplayRole).toString().endsWith(QStringLiteral("cannot be played")))
+        << "kept as an item, marked";
     const QVariant movie = model.data(model.index(5), Qt::DecorationRole);
     ASSERT_EQ(movie.typeId(), QMetaType::QImage) << "a Flash movie shows its first frame";
     EXPECT_EQ(movie.value<QImage>().size(), QSize(160, 90));
     EXPECT_EQ(movie.value<QImage>().pixelColor(80, 45), QColor(Qt::blue)) << "drawn by the SWF engine";
     EXPECT_TRUE(Window.isWindowModified());
+}
+
+// Videos and RealMedia clips (and a RealMedia list, by its first clip that
+// plays) show their frame at one second and their length; one the engine
+// cannot open stays an item, marked with the engine's reason.
+TEST_F(MakerWindow, MoviesShowTheirFrameAtOneSecondAndTheirLengthOrWhyTheyCannotPlay)
+{
+    // Each clip is one colour throughout.
+    struct TMovieCase {
+        const char* File;
+        test::TRgb Colour;
+        bool Real;
+    };
+    const TMovieCase movies[] = {
+        {"green.avi", {0, 200, 0}, false},
+        {"blue.rm", {0, 0, 220}, true},
+    };
+    for (const TMovieCase& movie : movies) {
+        test::TClipShape shape;
+        shape.Seconds = 2.5;
+        shape.Color = movie.Colour;
+        ASSERT_TRUE(movie.Real ? test::MakeRealClip(Folder.File(movie.File), shape, test::TRealVideoCodec::Rv20)
+                               : test::MakeVideoClip(Folder.File(movie.File), shape));
+    }
+    ASSERT_TRUE(test::MakeCorruptMedia(Folder.File("broken.mp4")));
+    WriteBytes(Folder.File("list.ram"), "# the first clip is gone\r\nmissing.rm\r\nhttp://example.invalid/a.rm\r\nblue.rm\r\n");
+
+    TItemListModel& list = Window.VisualList();
+    EXPECT_TRUE(list.AddFiles({Folder.File("green.avi"), Folder.File("blue.rm"), Folder.File("list.ram"),
+                               Folder.File("broken.mp4")}).empty())
+        << "a movie the engine cannot open is still added";
+    for (int row = 0; row < 4; ++row) list.data(list.index(row), Qt::DecorationRole);
+    Window.ThumbnailCache().WaitForAll();
+    QApplication::processEvents();
+
+    struct TExpected {
+        int Row;
+        test::TRgb Colour;
+    };
+    for (const TExpected& expected : {TExpected{0, movies[0].Colour}, {1, movies[1].Colour}, {2, movies[1].Colour}}) {
+        SCOPED_TRACE(expected.Row);
+        const QVariant thumbnail = list.data(list.index(expected.Row), Qt::DecorationRole);
+        ASSERT_EQ(thumbnail.typeId(), QMetaType::QImage);
+        const QImage image = thumbnail.value<QImage>();
+        EXPECT_EQ(image.size(), QSize(160, 120)) << "a 4:3 clip fills the thumbnail";
+        const QColor seen = image.pixelColor(80, 60);
+        EXPECT_NEAR(seen.red(), expected.Colour.R, 24);
+        EXPECT_NEAR(seen.green(), expected.Colour.G, 24);
+        EXPECT_NEAR(seen.blue(), expected.Colour.B, 24);
+        EXPECT_TRUE(list.data(list.index(expected.Row), Qt::DisplayRole).toString().endsWith(QStringLiteral("\n0:03")))
+            << list.data(list.index(expected.Row), Qt::DisplayRole).toString().toStdString() << ": 2.5 s shows as 0:03";
+    }
+    EXPECT_NE(list.data(list.index(3), Qt::DecorationRole).typeId(), QMetaType::QImage);
+    EXPECT_TRUE(list.data(list.index(3), Qt::DisplayRole).toString().endsWith(QStringLiteral("cannot be played")));
+    const QString why = list.data(list.index(3), Qt::ToolTipRole).toString();
+    EXPECT_TRUE(why.contains(QStringLiteral("Cannot be played: ")) && !why.endsWith(QStringLiteral(": ")))
+        << why.toStdString() << ": the engine's reason";
+}
+
+TEST(ThumbnailText, LengthsReadAsMinutesAndSeconds)
+{
+    const std::pair<double, const char*> cases[] = {{0, "0:00"}, {2.5, "0:03"}, {59.4, "0:59"}, {65, "1:05"},
+                                                    {3723, "1:02:03"}, {-1, "0:00"}};
+    for (const auto& [seconds, text] : cases) EXPECT_EQ(LengthText(seconds), QString::fromLatin1(text)) << seconds;
 }
 
 TEST_F(MakerWindow, RowsAreReorderedAndRemovedAndEveryEditIsUndoneAndRedone)

@@ -1,0 +1,28 @@
+// One frame of a video or RealMedia clip, and its length, read through the
+// media engine without showing anything: a handle of its own with no video or
+// sound output, opened paused at the moment asked for. It blocks until the
+// frame is decoded (or the engine gives up), so it runs on a worker thread;
+// showmaker's thumbnails are made with it.
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <string>
+
+#include "media/MpvApi.h"
+
+namespace show {
+
+struct TMovieFrame {
+    QImage Picture;              // null when the movie gave no frame
+    double LengthSeconds = -1;   // below zero when the engine does not know it
+    std::string Error;           // why there is no frame (the engine's words), or empty
+};
+
+// The frame at `seconds` (the last one for a shorter movie) of the file at
+// `path`, scaled to fit `fit` keeping its shape. Gives up after `limitSeconds`
+// (a stream that never answers, a file that takes too long to decode).
+TMovieFrame ReadMovieFrame(const TMpvApi& engine, const std::string& path, double seconds, QSize fit,
+                           double limitSeconds = 15);
+
+}  // namespace show

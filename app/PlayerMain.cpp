@@ -44,11 +44,6 @@ bool NeedsMediaEngine(const show::TScreenSaverFile& package, bool playsMusic)
     return package.MediaList.HasMovie() || (playsMusic && package.MusicList.Count() > 0);
 }
 
-// The lock that the instances a screen-saver host starts (one per monitor)
-// share: the first to take it plays the show's music, the others play none.
-// (Its name is not that of a run's private folder, which start-up tidies away.)
-constexpr const char* MusicLockName = ".showplayer-music.lock";
-
 // Where the show plays; nothing, after saying why, when the host's window cannot be used.
 std::optional<show::TStage> StageFor(const show::THostRequest& host)
 {
@@ -125,6 +120,8 @@ int main(int argc, char** argv)
     const std::optional<TStage> stage = StageFor(host);
     if (!stage) return 1;
     context.Stage = *stage;
+    // The instances a screen-saver host starts (one per monitor) share the
+    // music lock: the first to take it plays the show's music, the others none.
     context.PlaysMusic = !stage->Hosted() || TakeRuntimeLock(MusicLockName);
     // The media engine is loaded after the first frame, and only for a show
     // that plays through it; until then its items wait for it.

@@ -3,18 +3,17 @@
 // warns on every start; the programs make that same folder themselves (mode
 // 0700, checked to be this user's own real folder) and name it, so the fallback
 // is quiet. A folder that fails the check is left to the toolkit to report.
-// Locks that all of one user's runs share live there too.
+// Locks that all of one user's runs share live there too (platform/RuntimeLock.h).
 #pragma once
 
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <pwd.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/FileSystem.h"
+#include "platform/RuntimeLock.h"
 
 namespace show {
 
@@ -31,22 +30,6 @@ inline void ProvideRuntimeFolder()
         (info.st_mode & 07777) != 0700)
         return;
     ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-}
-
-// Takes the lock `name` in the runtime folder for the rest of the process;
-// false when another run holds it (or there is no runtime folder to hold it in).
-inline bool TakeRuntimeLock(const char* name)
-{
-    const char* folder = std::getenv("XDG_RUNTIME_DIR");
-    if (folder == nullptr || *folder == '\0') return false;
-    const std::string path = std::string(folder) + "/" + name;
-    const int lock = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (lock < 0) return false;
-    if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
-        ::close(lock);
-        return false;
-    }
-    return true;  // held until the process ends, when the system lets it go
 }
 
 }  // namespace show

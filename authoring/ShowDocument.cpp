@@ -224,6 +224,33 @@ void TShowDocument::WriteEmbeddedMedia(const std::filesystem::path& folder) cons
     }
 }
 
+TShowDocument TShowDocument::ForPreview(const TExtractedPath& extracted) const
+{
+    TShowDocument preview;
+    preview.From = TDocumentOrigin::New;
+    preview.BaseFolder = BaseFolder;
+    preview.StoredTexts = StoredTexts;
+    preview.Content = Content;
+    const fs::path from = BaseFolder;
+    const auto fileOf = [&](const std::string& name) {
+        const auto embedded = Embedded.find(name);
+        return embedded != Embedded.end() ? extracted(name, embedded->second) : (from / name).lexically_normal().string();
+    };
+    for (const char* key : PictureFileKeys)
+        if (preview.Content.contains(key) && preview.Content[key].is_string())
+            preview.Content[key] = fileOf(preview.Content[key].get<std::string>());
+    for (const char* list : ListKeys) {
+        if (!preview.Content.contains(list) || !preview.Content[list].is_array()) continue;
+        for (TJson& item : preview.Content[list]) {
+            if (!item.is_object() || !item.contains("File") || !item["File"].is_string()) continue;
+            if (item.contains("Store") && item["Store"] == "path-kept") continue;
+            item["File"] = fileOf(item["File"].get<std::string>());
+            item["Store"] = "path";
+        }
+    }
+    return preview;
+}
+
 void TShowDocument::Build(const std::string& player, const std::string& out, const TBuildProgress& progress) const
 {
     TShowPlan plan = Plan();

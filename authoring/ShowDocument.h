@@ -9,6 +9,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,18 @@ public:
     // Afterwards the document is that manifest; it holds the names of the
     // files it reads absolute, as it does once a manifest is opened.
     void SaveAs(const std::string& path, const std::string& mediaFolder = {});
+
+    // Where an opened show's embedded medium `name` is as a file of its own
+    // (the path of a copy of its range).
+    using TExtractedPath = std::function<std::string(const std::string& name, const TEmbeddedOrigin& origin)>;
+
+    // The same show to be played as it stands, without copying its media: every
+    // item is read from its file by its full path ("path"), an item beside the
+    // show ("relative") from this document's folder, an embedded medium of an
+    // opened show from where `extracted` puts it; names kept as written
+    // ("path-kept") stay so. The decorative pictures stay embedded (they are
+    // small). Text keeps the form this document stores it in.
+    TShowDocument ForPreview(const TExtractedPath& extracted) const;
 
     // Builds the show executable `out` with `player` (see BuildShow); never over
     // one of its own inputs.

@@ -19,6 +19,7 @@
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QSettings>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
@@ -28,6 +29,7 @@
 #include "authoring/ToolError.h"
 #include "maker/FileKinds.h"
 #include "maker/ItemListModel.h"
+#include "maker/PreviewPane.h"
 #include "maker/SettingsPanel.h"
 
 namespace show {
@@ -112,6 +114,8 @@ TMakerWindow::TMakerWindow(QWidget* parent) : QMainWindow(parent)
     Tabs->addTab(VisualGrid, tr("Pictures and movies"));
     Tabs->addTab(MusicView, tr("Music"));
     Tabs->addTab(SettingsPages, tr("Settings"));
+    PreviewArea = new TPreviewPane(Show);
+    Tabs->addTab(PreviewArea, tr("Preview"));
     setCentralWidget(Tabs);
     CheckList = new QListWidget;
     ChecksDock = new QDockWidget(tr("Checks before building"), this);
@@ -154,6 +158,8 @@ void TMakerWindow::MakeMenus()
     file->addSeparator();
     file->addAction(tr("&Quit"), QKeySequence::Quit, this, [this] { close(); });
 
+    MakeShowMenu();
+
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
     QAction* undo = Show.History().createUndoAction(this, tr("&Undo"));
     undo->setShortcut(QKeySequence::Undo);
@@ -192,6 +198,26 @@ void TMakerWindow::MakeMenus()
         (music ? Music : Visual)->RemoveRows(SelectedRows(music ? MusicView : VisualGrid));
     });
     remove->setShortcut(QKeySequence::Delete);
+}
+
+void TMakerWindow::MakeShowMenu()
+{
+    QMenu* play = menuBar()->addMenu(tr("&Show"));
+    if (TPreviewPane::PaneOffered())
+        play->addAction(tr("&Play in the Window"), QKeySequence(Qt::Key_F5), this, [this] { PreviewArea->Play(false); });
+    play->addAction(tr("Play &Full Screen"), QKeySequence(Qt::SHIFT | Qt::Key_F5), this, [this] { PreviewArea->Play(true); });
+    QAction* stop = play->addAction(tr("&Stop"), this, [this] { PreviewArea->Stop(); });
+    // Esc ends a preview from anywhere in the window, and is left alone otherwise.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, [this] { PreviewArea->Stop(); });
+    const auto follow = [this, stop, escape](TPreviewState state) {
+        if (state == TPreviewState::InPane) Tabs->setCurrentWidget(PreviewArea);  // where it plays
+        const bool running = state == TPreviewState::Building || state == TPreviewState::InPane ||
+                             state == TPreviewState::FullScreen;
+        stop->setEnabled(running);
+        escape->setEnabled(running);
+    };
+    connect(PreviewArea, &TPreviewPane::StateChanged, this, follow);
+    follow(PreviewArea->State());
 }
 
 void TMakerWindow::AddToTheListShown(const std::vector<std::string>& paths)

@@ -1,6 +1,7 @@
 // showmaker's main window: the show as a document (New, Open, Save, Save As,
 // Build, recent files, undo and redo), the visual list as a grid of
-// thumbnails, the music list, and the settings pages. The file dialogs and
+// thumbnails, the music list, the settings pages and the preview (a Show
+// menu to play the show as it stands). The file dialogs and
 // questions are thin: what they lead to is reachable without them (OpenPath,
 // SaveTo, BuildTo), for the tests and for a file named on the command line.
 #pragma once
@@ -24,6 +25,7 @@ class QTabWidget;
 namespace show {
 
 class TItemListModel;
+class TPreviewPane;
 class TSettingsPanel;
 
 class TMakerWindow : public QMainWindow {
@@ -37,6 +39,7 @@ public:
     QListView& VisualView() { return *VisualGrid; }
     TSettingsPanel& Settings() { return *SettingsPages; }
     TThumbnails& ThumbnailCache() { return Thumbs; }
+    TPreviewPane& Preview() { return *PreviewArea; }
 
     // Opens a manifest or a show; false (after saying why) when it cannot.
     bool OpenPath(const QString& path);
@@ -61,6 +64,7 @@ protected:
 
 private:
     void MakeMenus();
+    void MakeShowMenu();  // playing the show as it stands
     // Adds files to the list on show (the music list, or else the visual one).
     void AddToTheListShown(const std::vector<std::string>& paths);
     void UpdateTitle();
@@ -77,6 +81,7 @@ private:
     QListView* VisualGrid = nullptr;
     QListView* MusicView = nullptr;
     TSettingsPanel* SettingsPages = nullptr;
+    TPreviewPane* PreviewArea = nullptr;
     QMenu* RecentMenu = nullptr;
     QTabWidget* Tabs = nullptr;
     QDockWidget* ChecksDock = nullptr;

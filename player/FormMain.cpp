@@ -49,10 +49,12 @@ TShowInput ClassifyInput(const QEvent* event)
 TPoint ToPoint(const QPoint& p) { return {p.x(), p.y()}; }
 
 // A show that has the screen to itself stays on top; one in a host's window
-// leaves the stacking to its host.
+// leaves the stacking to its host, and the input too: the pointer's events
+// pass through our window (and the video windows inside it) to the host's.
 Qt::WindowFlags StageWindowFlags(const TStage& stage)
 {
-    return stage.Hosted() ? Qt::FramelessWindowHint : Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+    return stage.Hosted() ? Qt::FramelessWindowHint | Qt::WindowTransparentForInput
+                          : Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
 }
 }  // namespace
 

@@ -31,6 +31,7 @@
 #include "maker/ItemListModel.h"
 #include "maker/PreviewPane.h"
 #include "maker/SettingsPanel.h"
+#include "maker/TransitionChooser.h"
 
 namespace show {
 
@@ -114,6 +115,8 @@ TMakerWindow::TMakerWindow(QWidget* parent) : QMainWindow(parent)
     Tabs->addTab(VisualGrid, tr("Pictures and movies"));
     Tabs->addTab(MusicView, tr("Music"));
     Tabs->addTab(SettingsPages, tr("Settings"));
+    TransitionPage = new TTransitionChooser(Show);
+    Tabs->addTab(TransitionPage, tr("Transitions"));
     PreviewArea = new TPreviewPane(Show);
     Tabs->addTab(PreviewArea, tr("Preview"));
     setCentralWidget(Tabs);

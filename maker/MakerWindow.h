@@ -27,6 +27,7 @@ namespace show {
 class TItemListModel;
 class TPreviewPane;
 class TSettingsPanel;
+class TTransitionChooser;
 
 class TMakerWindow : public QMainWindow {
 public:
@@ -38,6 +39,7 @@ public:
     TItemListModel& MusicList() { return *Music; }
     QListView& VisualView() { return *VisualGrid; }
     TSettingsPanel& Settings() { return *SettingsPages; }
+    TTransitionChooser& Transitions() { return *TransitionPage; }
     TThumbnails& ThumbnailCache() { return Thumbs; }
     TPreviewPane& Preview() { return *PreviewArea; }
 
@@ -81,6 +83,7 @@ private:
     QListView* VisualGrid = nullptr;
     QListView* MusicView = nullptr;
     TSettingsPanel* SettingsPages = nullptr;
+    TTransitionChooser* TransitionPage = nullptr;
     TPreviewPane* PreviewArea = nullptr;
     QMenu* RecentMenu = nullptr;
     QTabWidget* Tabs = nullptr;

@@ -2,7 +2,7 @@
 # The layers of the source tree point one way:
 #   platform <- package <- toolkit / imaging / picshow / media <- controls <- player / options <- app, tools
 #   platform <- package <- authoring (manifests, building and opening shows; no toolkit) <- tools, maker
-#   swf, media, imaging, toolkit <- maker (showmaker's window) <- app
+#   swf, media, picshow, imaging, toolkit <- maker (showmaker's window) <- app
 #   platform <- audio (the sound output and MIDI; no toolkit) <- media, swf, player, app
 #   platform <- swf (the SWF engine; only swf/render/ uses the toolkit) <- player, app, tools
 # Each folder may include from itself and from the folders listed for it here;
@@ -26,7 +26,7 @@ declare -A allowed=(
   [app]="app player swf options maker media audio picshow imaging toolkit controls package platform"
   [authoring]="authoring package platform"
   [tools]="tools authoring swf package platform"
-  [maker]="maker authoring swf media audio imaging toolkit package platform"
+  [maker]="maker authoring swf media audio picshow imaging toolkit package platform"
 )
 
 status=0

@@ -1,7 +1,7 @@
 // showmaker's main window: the show as a document (New, Open, Save, Save As,
 // Build, recent files, undo and redo), the visual list as a grid of
-// thumbnails, the music list, the settings pages and the preview (a Show
-// menu to play the show as it stands). The file dialogs and
+// thumbnails, the music list, the settings pages, the transition chooser and
+// the preview (a Show menu to play the show as it stands). The file dialogs and
 // questions are thin: what they lead to is reachable without them (OpenPath,
 // SaveTo, BuildTo), for the tests and for a file named on the command line.
 #pragma once

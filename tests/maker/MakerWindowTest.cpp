@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTest>
@@ -200,6 +201,18 @@ TEST_F(MakerWindow, MoviesShowTheirFrameAtOneSecondAndTheirLengthOrWhyTheyCannot
         EXPECT_TRUE(list.data(list.index(expected.Row), Qt::DisplayRole).toString().endsWith(QStringLiteral("\n0:03")))
             << list.data(list.index(expected.Row), Qt::DisplayRole).toString().toStdString() << ": 2.5 s shows as 0:03";
     }
+    // On screen: the grid cell of the video shows its frame.
+    QListView& grid = Window.VisualView();
+    const QRect cell = grid.visualRect(list.index(0));
+    ASSERT_TRUE(cell.isValid());
+    const QPoint inFrame = grid.viewport()->mapToGlobal(QPoint(cell.center().x(), cell.top() + 60));
+    QColor onScreen;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        onScreen = QGuiApplication::primaryScreen()->grabWindow(0, inFrame.x(), inFrame.y(), 1, 1).toImage().pixelColor(0, 0);
+        return std::abs(onScreen.red() - movies[0].Colour.R) < 24 && std::abs(onScreen.green() - movies[0].Colour.G) < 24 &&
+               std::abs(onScreen.blue() - movies[0].Colour.B) < 24;
+    }, 5000)) << onScreen.name().toStdString();
+
     EXPECT_NE(list.data(list.index(3), Qt::DecorationRole).typeId(), QMetaType::QImage);
     EXPECT_TRUE(list.data(list.index(3), Qt::DisplayRole).toString().endsWith(QStringLiteral("cannot be played")));
     const QString why = list.data(list.index(3), Qt::ToolTipRole).toString();

@@ -36,6 +36,7 @@
 #include "maker/SettingsPanel.h"
 #include "maker/SettingsTable.h"
 #include "tests/support/MediaFixtures.h"
+#include "tests/support/Process.h"
 #include "tests/support/StreamBuilder.h"
 #include "tools/swfwriter/SwfWriter.h"
 
@@ -156,23 +157,25 @@ TEST_F(MakerWindow, DroppedFilesBecomeItemsWithThumbnailsAndARefusedOneSaysWhy)
 // cannot open stays an item, marked with the engine's reason.
 TEST_F(MakerWindow, MoviesShowTheirFrameAtOneSecondAndTheirLengthOrWhyTheyCannotPlay)
 {
-    // Each clip is one colour throughout.
+    // The video is red for its first 0.9 seconds, then green: its thumbnail is green.
+    // The RealMedia clip is blue throughout.
     struct TMovieCase {
         const char* File;
         test::TRgb Colour;
-        bool Real;
     };
     const TMovieCase movies[] = {
-        {"green.avi", {0, 200, 0}, false},
-        {"blue.rm", {0, 0, 220}, true},
+        {"green.avi", {0, 128, 0}},
+        {"blue.rm", {0, 0, 220}},
     };
-    for (const TMovieCase& movie : movies) {
-        test::TClipShape shape;
-        shape.Seconds = 2.5;
-        shape.Color = movie.Colour;
-        ASSERT_TRUE(movie.Real ? test::MakeRealClip(Folder.File(movie.File), shape, test::TRealVideoCodec::Rv20)
-                               : test::MakeVideoClip(Folder.File(movie.File), shape));
-    }
+    const test::TRunResult made = test::RunToEnd(
+        {"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "color=c=red:s=320x240:d=0.9", "-f", "lavfi", "-i",
+         "color=c=green:s=320x240:d=1.6", "-filter_complex", "[0][1]concat=n=2:v=1,format=yuv420p", "-c:v", "mpeg4",
+         "-q:v", "2", Folder.File("green.avi")});
+    ASSERT_EQ(made.ExitCode, 0) << made.Err;
+    test::TClipShape shape;
+    shape.Seconds = 2.5;
+    shape.Color = movies[1].Colour;
+    ASSERT_TRUE(test::MakeRealClip(Folder.File("blue.rm"), shape, test::TRealVideoCodec::Rv20));
     ASSERT_TRUE(test::MakeCorruptMedia(Folder.File("broken.mp4")));
     WriteBytes(Folder.File("list.ram"), "# the first clip is gone\r\nmissing.rm\r\nhttp://example.invalid/a.rm\r\nblue.rm\r\n");
 

@@ -58,10 +58,10 @@ TItemListModel::TItemListModel(TMakerDocument& document, TThumbnails& thumbnails
         beginResetModel();
         endResetModel();
     });
-    connect(&Thumbs, &TThumbnails::Ready, this, [this](const QString& path) {
+    connect(&Thumbs, &TThumbnails::Ready, this, [this](const QString& key) {
         const TJson& items = Items();
         for (int row = 0; row < static_cast<int>(items.size()); ++row)
-            if (FilePathOf(items[static_cast<std::size_t>(row)]) == path)
+            if (TThumbnails::KeyOf(MediaOf(items[static_cast<std::size_t>(row)])) == key)
                 emit dataChanged(index(row), index(row), {Qt::DecorationRole, Qt::DisplayRole, Qt::ToolTipRole});
     });
 }
@@ -122,12 +122,23 @@ QVariant TItemListModel::data(const QModelIndex& index, int role) const
     }
 }
 
+TMediaSource TItemListModel::MediaOf(const TJson& item) const
+{
+    const std::string file = Text(item, "File");
+    if (file.empty()) return {};
+    const TEmbeddedOrigins& embedded = Document.Document().EmbeddedMedia();
+    if (const auto origin = embedded.find(file); origin != embedded.end())
+        return {TMediaPlace::Embedded, origin->second.Show, static_cast<std::int32_t>(origin->second.Position),
+                static_cast<std::int32_t>(origin->second.Size), file};
+    return {TMediaPlace::File, FilePathOf(item).toStdString(), 0, 0, file};
+}
+
 TThumbnail TItemListModel::ThumbnailOf(const TJson& item, int kind) const
 {
-    if (List != TListKind::Visual || Document.Document().EmbeddedMedia().count(Text(item, "File")) > 0) return {};
-    const QString path = FilePathOf(item);
-    const std::optional<TThumbnailSource> source = ThumbnailSourceOf(kind, path);
-    return source && !path.isEmpty() ? Thumbs.Of(path, *source) : TThumbnail();
+    if (List != TListKind::Visual) return {};
+    const TMediaSource media = MediaOf(item);
+    const std::optional<TThumbnailSource> source = ThumbnailSourceOf(kind, media.StoredName);
+    return source && media.Place != TMediaPlace::Nowhere ? Thumbs.Of(media, *source) : TThumbnail();
 }
 
 bool TItemListModel::setData(const QModelIndex& index, const QVariant& value, int role)

@@ -63,8 +63,9 @@ signals:
 private:
     const TJson& Items() const;
     QString FilePathOf(const TJson& item) const;
-    // The item's thumbnail, asked for when not made yet; none for songs and
-    // for media embedded in an opened show.
+    // Where the item's medium is: its file, or its range of an opened show.
+    TMediaSource MediaOf(const TJson& item) const;
+    // The item's thumbnail, asked for when not made yet; none for songs.
     TThumbnail ThumbnailOf(const TJson& item, int kind) const;
 
     TMakerDocument& Document;

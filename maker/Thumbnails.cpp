@@ -2,11 +2,11 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
+#include <fstream>
 #include <mutex>
 
 #include "imaging/PictureLoader.h"
@@ -48,14 +48,16 @@ private:
 namespace {
 // How many entries of a RealMedia list are tried for a frame.
 constexpr int RamEntriesTried = 4;
-constexpr qint64 RamListLimit = 64 * 1024;
+constexpr std::int32_t RamListLimit = 64 * 1024;
 
 // A Flash movie's first frame drawn by the project's SWF engine at the stage's
 // shape within the thumbnail's size, and its length from its frame count.
-TThumbnail FlashThumbnail(const std::string& path)
+TThumbnail FlashThumbnail(const TMediaSource& media)
 {
     TThumbnail made;
-    const swf::MovieBytes bytes = swf::ReadMovieBytes(path);
+    const bool embedded = media.Place == TMediaPlace::Embedded;
+    const swf::MovieBytes bytes =
+        swf::ReadMovieBytes(media.Path, embedded ? static_cast<std::uint64_t>(media.Offset) : 0, embedded ? media.Length : -1);
     if (!bytes.error.empty()) return made;
     swf::ParseOptions options;
     options.decodeImage = swf::DecodeToolkitImage;
@@ -72,7 +74,7 @@ TThumbnail FlashThumbnail(const std::string& path)
     return made;
 }
 
-TThumbnail MovieThumbnail(TMovieEngineAccess& access, const std::string& path)
+TThumbnail MovieThumbnail(TMovieEngineAccess& access, const TMediaSource& media)
 {
     TThumbnail made;
     std::string error;
@@ -81,62 +83,75 @@ TThumbnail MovieThumbnail(TMovieEngineAccess& access, const std::string& path)
         made.Problem = QStringLiteral("no media engine: %1").arg(QString::fromStdString(error));
         return made;
     }
-    const TMovieFrame frame = ReadMovieFrame(*engine, path, MovieThumbnailSeconds, ThumbnailSize);
+    const TMovieFrame frame = ReadMovieFrame(*engine, media, MovieThumbnailSeconds, ThumbnailSize);
     made.Picture = frame.Picture;
     made.LengthSeconds = frame.LengthSeconds;
     if (frame.Picture.isNull()) made.Problem = QString::fromStdString(frame.Error);
     return made;
 }
 
-// The frame of the first local entry of a RealMedia list that plays; network
-// entries are not fetched for a thumbnail.
-TThumbnail RamListThumbnail(TMovieEngineAccess& access, const QString& path)
+// The first bytes of a RealMedia list (a list is a few lines of text).
+std::string RamListText(const TMediaSource& media)
+{
+    std::ifstream file(media.Path, std::ios::binary);
+    if (!file) return {};
+    const bool embedded = media.Place == TMediaPlace::Embedded;
+    if (embedded) file.seekg(media.Offset);
+    std::string text(static_cast<std::size_t>(embedded ? std::min(media.Length, RamListLimit) : RamListLimit), '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    return text;
+}
+
+// The frame of the first local entry of a RealMedia list that plays (names
+// in the list are read from the folder of the list, or of the show that
+// holds it); network entries are not fetched for a thumbnail.
+TThumbnail RamListThumbnail(TMovieEngineAccess& access, const TMediaSource& media)
 {
     TThumbnail made;
-    QFile list(path);
-    if (!list.open(QIODevice::ReadOnly)) {
+    const std::string text = RamListText(media);
+    if (text.empty()) {
         made.Problem = QStringLiteral("the list cannot be read");
         return made;
     }
-    const QByteArray text = list.read(RamListLimit);
     const std::vector<TRamEntry> entries =
-        ParseRamPlaylist(text.toStdString(), QFileInfo(path).absolutePath().toStdString());
+        ParseRamPlaylist(text, QFileInfo(QString::fromStdString(media.Path)).absolutePath().toStdString());
     int tried = 0;
     for (const TRamEntry& entry : entries) {
         if (entry.Kind != TRamEntryKind::LocalFile) continue;
         if (tried++ == RamEntriesTried) break;
-        made = MovieThumbnail(access, entry.Location);
+        made = MovieThumbnail(access, TMediaSource{TMediaPlace::File, entry.Location, 0, 0, entry.Location});
         if (!made.Picture.isNull()) return made;
     }
     if (tried == 0) made.Problem = QStringLiteral("the list names no clip on this computer");
     return made;
 }
 
-TThumbnail Make(TThumbnailSource source, const QString& path, TMovieEngineAccess& engine)
+TThumbnail Make(TThumbnailSource source, const TMediaSource& media, TMovieEngineAccess& engine)
 {
     switch (source) {
     case TThumbnailSource::Picture: {
-        const QImage picture = LoadPicture(path.toStdString());
+        const QImage picture = LoadPicture(media);
         TThumbnail made;
         if (!picture.isNull()) made.Picture = picture.scaled(ThumbnailSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         return made;
     }
-    case TThumbnailSource::FlashMovie: return FlashThumbnail(path.toStdString());
-    case TThumbnailSource::Movie: return MovieThumbnail(engine, path.toStdString());
-    case TThumbnailSource::RealMediaList: return RamListThumbnail(engine, path);
+    case TThumbnailSource::FlashMovie: return FlashThumbnail(media);
+    case TThumbnailSource::Movie: return MovieThumbnail(engine, media);
+    case TThumbnailSource::RealMediaList: return RamListThumbnail(engine, media);
     }
     return {};
 }
 }  // namespace
 
-std::optional<TThumbnailSource> ThumbnailSourceOf(int kind, const QString& fileName)
+std::optional<TThumbnailSource> ThumbnailSourceOf(int kind, const std::string& fileName)
 {
     switch (kind) {
     case 1: return TThumbnailSource::Picture;
     case 2: return TThumbnailSource::FlashMovie;
     case 3: return TThumbnailSource::Movie;
     case 4:
-        return IsRamFileName(fileName.toStdString()) ? TThumbnailSource::RealMediaList : TThumbnailSource::Movie;
+        return IsRamFileName(fileName) ? TThumbnailSource::RealMediaList : TThumbnailSource::Movie;
     default: return std::nullopt;
     }
 }
@@ -155,8 +170,16 @@ TThumbnails::TThumbnails(QObject* parent) : QObject(parent), Engine(std::make_sh
 
 TThumbnails::~TThumbnails() { WaitForAll(); }
 
-TThumbnail TThumbnails::Of(const QString& path, TThumbnailSource source)
+QString TThumbnails::KeyOf(const TMediaSource& media)
 {
+    const QString path = QString::fromStdString(media.Path);
+    return media.Place == TMediaPlace::Embedded ? QStringLiteral("%1@%2+%3").arg(path).arg(media.Offset).arg(media.Length)
+                                                : path;
+}
+
+TThumbnail TThumbnails::Of(const TMediaSource& media, TThumbnailSource source)
+{
+    const QString path = KeyOf(media);
     const auto made = Made.constFind(path);
     if (made != Made.constEnd()) return *made;
     if (Asked.contains(path)) return {};
@@ -170,7 +193,7 @@ TThumbnail TThumbnails::Of(const QString& path, TThumbnailSource source)
         watcher->deleteLater();
         emit Ready(path);
     });
-    watcher->setFuture(QtConcurrent::run([source, path, engine = Engine] { return Make(source, path, *engine); }));
+    watcher->setFuture(QtConcurrent::run([source, media, engine = Engine] { return Make(source, media, *engine); }));
     return {};
 }
 

@@ -1,12 +1,12 @@
 // Thumbnails of the visual list's items, made on worker threads and kept by
-// file path: a picture through the player's own picture loader, a Flash
-// movie's first frame through the project's SWF engine, a video's or a
-// RealMedia clip's frame at one second through the media engine (loaded the
-// first time a movie needs it), and for a RealMedia list (.ram) the frame of
-// its first entry that plays. Each comes with the item's length where one is
-// known, or with the reason a movie cannot be played. A thumbnail not made yet
-// is asked for and announced when ready, so a list fills in while the person
-// goes on working.
+// where the item is (a file, or a range of an opened show read in place): a
+// picture through the player's own picture loader, a Flash movie's first
+// frame through the project's SWF engine, a video's or a RealMedia clip's
+// frame at one second through the media engine (loaded the first time a movie
+// needs it), and for a RealMedia list (.ram) the frame of its first entry that
+// plays. Each comes with the item's length where one is known, or with the
+// reason a movie cannot be played. A thumbnail not made yet is asked for and
+// announced when ready, so a list fills in while the person goes on working.
 #pragma once
 
 #include <QHash>
@@ -18,6 +18,8 @@
 #include <memory>
 #include <optional>
 
+#include "package/MediaSource.h"
+
 namespace show {
 
 constexpr QSize ThumbnailSize{160, 120};
@@ -28,7 +30,7 @@ enum class TThumbnailSource { Picture, FlashMovie, Movie, RealMediaList };
 
 // The source of a visual item's thumbnail by its kind (1 picture, 2 Flash,
 // 3 video, 4 RealMedia) and file name; nothing for a kind without one.
-std::optional<TThumbnailSource> ThumbnailSourceOf(int kind, const QString& fileName);
+std::optional<TThumbnailSource> ThumbnailSourceOf(int kind, const std::string& fileName);
 
 struct TThumbnail {
     QImage Picture;              // null when there is none
@@ -48,16 +50,20 @@ public:
     explicit TThumbnails(QObject* parent = nullptr);
     ~TThumbnails() override;
 
-    // The thumbnail of the file at `path`, made from `source`; an empty one
-    // until it is made (then Ready is emitted).
-    TThumbnail Of(const QString& path, TThumbnailSource source);
-    // Whether Of(path) has an answer, made or failed.
-    bool IsDone(const QString& path) const { return Made.contains(path); }
+    // What a thumbnail is kept and announced by: a file's path, or the show
+    // and the range of an embedded medium.
+    static QString KeyOf(const TMediaSource& media);
+
+    // The thumbnail of `media`, made as `source` says; an empty one until it
+    // is made (then Ready is emitted with its key).
+    TThumbnail Of(const TMediaSource& media, TThumbnailSource source);
+    // Whether Of(media) has an answer, made or failed.
+    bool IsDone(const TMediaSource& media) const { return Made.contains(KeyOf(media)); }
     // Waits for the thumbnails asked for (tests, and before the program ends).
     void WaitForAll();
 
 signals:
-    void Ready(const QString& path);
+    void Ready(const QString& key);
 
 private:
     QHash<QString, TThumbnail> Made;

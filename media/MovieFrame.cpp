@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "media/MediaStream.h"
+
 namespace show {
 
 namespace {
@@ -76,9 +78,15 @@ QImage PictureOf(const mpv_node& shot)
 }
 }  // namespace
 
-TMovieFrame ReadMovieFrame(const TMpvApi& engine, const std::string& path, double seconds, QSize fit, double limitSeconds)
+TMovieFrame ReadMovieFrame(const TMpvApi& engine, const TMediaSource& source, double seconds, QSize fit,
+                           double limitSeconds)
 {
     TMovieFrame result;
+    if (source.Place == TMediaPlace::Nowhere) {
+        result.Error = "the movie is nowhere";
+        return result;
+    }
+    TMediaStreams streams;  // outlives the handle: a stream may still be open while it ends
     TFrameReader reader(engine);
     mpv_handle* handle = reader.Raw();
     if (handle == nullptr) {
@@ -91,7 +99,13 @@ TMovieFrame ReadMovieFrame(const TMpvApi& engine, const std::string& path, doubl
         result.Error = "the media engine could not start";
         return result;
     }
-    const char* load[] = {"loadfile", path.c_str(), nullptr};
+    const bool embedded = source.Place == TMediaPlace::Embedded;
+    if (embedded && !streams.Install(engine, handle)) {
+        result.Error = "the media engine cannot read a show's media";
+        return result;
+    }
+    const std::string location = embedded ? streams.UrlFor(source) : source.Path;
+    const char* load[] = {"loadfile", location.c_str(), nullptr};
     if (const int failed = engine.Command(handle, load); failed < 0) {
         result.Error = engine.ErrorString(failed);
         return result;

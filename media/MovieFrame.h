@@ -10,6 +10,7 @@
 #include <string>
 
 #include "media/MpvApi.h"
+#include "package/MediaSource.h"
 
 namespace show {
 
@@ -19,10 +20,11 @@ struct TMovieFrame {
     std::string Error;           // why there is no frame (the engine's words), or empty
 };
 
-// The frame at `seconds` (the last one for a shorter movie) of the file at
-// `path`, scaled to fit `fit` keeping its shape. Gives up after `limitSeconds`
-// (a stream that never answers, a file that takes too long to decode).
-TMovieFrame ReadMovieFrame(const TMpvApi& engine, const std::string& path, double seconds, QSize fit,
+// The frame at `seconds` (the last one for a shorter movie) of the movie in
+// `source` (a file, or a range of a show read in place through the engine's
+// stream protocol), scaled to fit `fit` keeping its shape. Gives up after
+// `limitSeconds` (a file that takes too long to decode).
+TMovieFrame ReadMovieFrame(const TMpvApi& engine, const TMediaSource& source, double seconds, QSize fit,
                            double limitSeconds = 15);
 
 }  // namespace show

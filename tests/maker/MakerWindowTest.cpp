@@ -31,6 +31,7 @@
 
 #include "authoring/Manifest.h"
 #include "authoring/ShowBuilder.h"
+#include "authoring/ShowDocument.h"
 #include "maker/ItemListModel.h"
 #include "maker/MakerWindow.h"
 #include "maker/SettingsPanel.h"
@@ -221,6 +222,37 @@ TEST_F(MakerWindow, MoviesShowTheirFrameAtOneSecondAndTheirLengthOrWhyTheyCannot
     const QString why = list.data(list.index(3), Qt::ToolTipRole).toString();
     EXPECT_TRUE(why.contains(QStringLiteral("Cannot be played: ")) && !why.endsWith(QStringLiteral(": ")))
         << why.toStdString() << ": the engine's reason";
+}
+
+// An opened show's embedded media are read in place for their thumbnails.
+TEST_F(MakerWindow, AnOpenedShowsEmbeddedMediaShowTheirThumbnails)
+{
+    test::TClipShape shape;
+    shape.Seconds = 2;
+    shape.Color = {0, 200, 0};
+    ASSERT_TRUE(test::MakeVideoClip(Folder.File("clip.avi"), shape));
+    WriteBytes(Folder.File("show.json"), R"({"MediaList": [{"Kind": 1, "File": "photos/b.png"}, {"Kind": 3, "File": "clip.avi"},
+                                          {"Kind": 2, "File": "plain.swf", "Width": 640, "Height": 360}]})");
+    TShowDocument::Open(Folder.File("show.json")).Build(Player, Folder.File("show"));
+    fs::remove(Folder.File("clip.avi"));  // read from the show, not from where it was
+    ASSERT_TRUE(Window.OpenPath(QString::fromStdString(Folder.File("show"))));
+
+    TItemListModel& list = Window.VisualList();
+    ASSERT_EQ(list.rowCount(), 3);
+    for (int row = 0; row < 3; ++row) list.data(list.index(row), Qt::DecorationRole);
+    Window.ThumbnailCache().WaitForAll();
+    const std::pair<int, QColor> expected[] = {{0, Qt::red}, {1, QColor(0, 200, 0)}, {2, Qt::blue}};
+    for (const auto& [row, colour] : expected) {
+        SCOPED_TRACE(row);
+        const QVariant thumbnail = list.data(list.index(row), Qt::DecorationRole);
+        ASSERT_EQ(thumbnail.typeId(), QMetaType::QImage);
+        const QImage image = thumbnail.value<QImage>();
+        const QColor seen = image.pixelColor(image.width() / 2, image.height() / 2);
+        EXPECT_NEAR(seen.red(), colour.red(), 24);
+        EXPECT_NEAR(seen.green(), colour.green(), 24);
+        EXPECT_NEAR(seen.blue(), colour.blue(), 24);
+    }
+    EXPECT_TRUE(list.data(list.index(1), Qt::DisplayRole).toString().endsWith(QStringLiteral("\n0:02")));
 }
 
 TEST(ThumbnailText, LengthsReadAsMinutesAndSeconds)

@@ -99,8 +99,10 @@ QVariant TItemListModel::data(const QModelIndex& index, int role) const
         const QString name = caption.isEmpty() ? fileName : caption;
         const QString store = StoreName(item);
         QString text = store == QStringLiteral("embedded") ? name : QStringLiteral("%1 (%2)").arg(name, store);
-        if (!thumbnail.Problem.isEmpty()) text += tr("\ncannot be played");
-        else if (thumbnail.LengthSeconds >= 0) text += QStringLiteral("\n") + LengthText(thumbnail.LengthSeconds);
+        // Under a thumbnail in the grid; beside the name in the music list.
+        const QString apart = List == TListKind::Visual ? QStringLiteral("\n") : QStringLiteral(" \u2014 ");
+        if (!thumbnail.Problem.isEmpty()) text += apart + tr("cannot be played");
+        else if (thumbnail.LengthSeconds >= 0) text += apart + LengthText(thumbnail.LengthSeconds);
         return text;
     }
     case Qt::EditRole: return caption;
@@ -135,9 +137,9 @@ TMediaSource TItemListModel::MediaOf(const TJson& item) const
 
 TThumbnail TItemListModel::ThumbnailOf(const TJson& item, int kind) const
 {
-    if (List != TListKind::Visual) return {};
     const TMediaSource media = MediaOf(item);
-    const std::optional<TThumbnailSource> source = ThumbnailSourceOf(kind, media.StoredName);
+    const std::optional<TThumbnailSource> source =
+        List == TListKind::Music ? TThumbnailSource::Song : ThumbnailSourceOf(kind, media.StoredName);
     return source && media.Place != TMediaPlace::Nowhere ? Thumbs.Of(media, *source) : TThumbnail();
 }
 

@@ -65,7 +65,8 @@ private:
     QString FilePathOf(const TJson& item) const;
     // Where the item's medium is: its file, or its range of an opened show.
     TMediaSource MediaOf(const TJson& item) const;
-    // The item's thumbnail, asked for when not made yet; none for songs.
+    // The item's thumbnail (a song's has only its length), asked for when
+    // not made yet.
     TThumbnail ThumbnailOf(const TJson& item, int kind) const;
 
     TMakerDocument& Document;

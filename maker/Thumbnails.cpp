@@ -11,8 +11,10 @@
 
 #include "imaging/PictureLoader.h"
 #include "media/MediaEngine.h"
+#include "media/MidiPlayback.h"
 #include "media/MovieFrame.h"
 #include "media/RamPlaylist.h"
+#include "media/SongKind.h"
 #include "swf/MovieFile.h"
 #include "swf/Parser.h"
 #include "swf/Player.h"
@@ -90,6 +92,34 @@ TThumbnail MovieThumbnail(TMovieEngineAccess& access, const TMediaSource& media)
     return made;
 }
 
+// A song's length: a MIDI song's from its own timing, any other from the
+// media engine (with no picture to take).
+TThumbnail SongLength(TMovieEngineAccess& access, const TMediaSource& media)
+{
+    TThumbnail made;
+    switch (SongKindOf(media)) {
+    case TSongKind::Midi: {
+        std::string bytes;
+        const TMidiCheck check = ReadMidiSong(media, bytes);
+        if (check.Valid) made.LengthSeconds = check.Seconds;
+        else made.Problem = QString::fromStdString(check.Error);
+        return made;
+    }
+    case TSongKind::NotSound: made.Problem = QStringLiteral("a caption file, not sound: the show passes over it"); return made;
+    case TSongKind::Media: break;
+    }
+    std::string error;
+    const TMpvApi* engine = access.Get(error);
+    if (engine == nullptr) {
+        made.Problem = QStringLiteral("no media engine: %1").arg(QString::fromStdString(error));
+        return made;
+    }
+    const TMovieFrame opened = ReadMediaLength(*engine, media);
+    made.LengthSeconds = opened.LengthSeconds;
+    if (!opened.Opened) made.Problem = QString::fromStdString(opened.Error);
+    return made;
+}
+
 // The first bytes of a RealMedia list (a list is a few lines of text).
 std::string RamListText(const TMediaSource& media)
 {
@@ -139,6 +169,7 @@ TThumbnail Make(TThumbnailSource source, const TMediaSource& media, TMovieEngine
     case TThumbnailSource::FlashMovie: return FlashThumbnail(media);
     case TThumbnailSource::Movie: return MovieThumbnail(engine, media);
     case TThumbnailSource::RealMediaList: return RamListThumbnail(engine, media);
+    case TThumbnailSource::Song: return SongLength(engine, media);
     }
     return {};
 }

@@ -5,7 +5,8 @@
 // frame at one second through the media engine (loaded the first time a movie
 // needs it), and for a RealMedia list (.ram) the frame of its first entry that
 // plays. Each comes with the item's length where one is known, or with the
-// reason a movie cannot be played. A thumbnail not made yet is asked for and
+// reason a movie cannot be played; a song of the music list has no picture,
+// only its length (a MIDI song's from its own timing) or its fault. A thumbnail not made yet is asked for and
 // announced when ready, so a list fills in while the person goes on working.
 #pragma once
 
@@ -26,7 +27,7 @@ constexpr QSize ThumbnailSize{160, 120};
 // Where in a video or clip its thumbnail is taken.
 constexpr double MovieThumbnailSeconds = 1.0;
 
-enum class TThumbnailSource { Picture, FlashMovie, Movie, RealMediaList };
+enum class TThumbnailSource { Picture, FlashMovie, Movie, RealMediaList, Song };
 
 // The source of a visual item's thumbnail by its kind (1 picture, 2 Flash,
 // 3 video, 4 RealMedia) and file name; nothing for a kind without one.
@@ -35,7 +36,7 @@ std::optional<TThumbnailSource> ThumbnailSourceOf(int kind, const std::string& f
 struct TThumbnail {
     QImage Picture;              // null when there is none
     double LengthSeconds = -1;   // the item's playing time, below zero when unknown
-    QString Problem;             // why a movie cannot be played, or empty
+    QString Problem;             // why a movie or song cannot be played, or empty
 };
 
 // "0:07", "1:05", "1:02:03": a length as the grid shows it.

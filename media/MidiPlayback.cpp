@@ -7,6 +7,26 @@
 
 namespace show {
 
+TMidiCheck ReadMidiSong(const TMediaSource& source, std::string& bytes)
+{
+    TMidiCheck failed;
+    try {
+        const TMediaReader reader(source);
+        if (reader.Size() > MaxMidiSongBytes) {
+            failed.Error = "the song is too large for a MIDI file";
+            return failed;
+        }
+        if (!reader.ReadAll(bytes)) {
+            failed.Error = "the song cannot be read";
+            return failed;
+        }
+    } catch (const std::exception& failure) {
+        failed.Error = failure.what();
+        return failed;
+    }
+    return CheckMidi(bytes);
+}
+
 TMidiPlayback::TMidiPlayback(std::shared_ptr<TAudioOutput> output, TPlaybackEvents events,
                              TMidiSynthesizer synthesizer)
     : Output(std::move(output)), Events(std::move(events)), Synthesizer(std::move(synthesizer)),
@@ -73,21 +93,7 @@ void TMidiPlayback::WorkerLoop()
 std::shared_ptr<TMidiSong> TMidiPlayback::Prepare(const TMediaSource& source, std::string& error)
 {
     std::string bytes;
-    try {
-        const TMediaReader reader(source);
-        if (reader.Size() > MaxSongBytes) {
-            error = "the song is too large for a MIDI file";
-            return nullptr;
-        }
-        if (!reader.ReadAll(bytes)) {
-            error = "the song cannot be read";
-            return nullptr;
-        }
-    } catch (const std::exception& failure) {
-        error = failure.what();
-        return nullptr;
-    }
-    const TMidiCheck check = CheckMidi(bytes);
+    const TMidiCheck check = ReadMidiSong(source, bytes);
     if (!check.Valid) {
         error = check.Error;
         return nullptr;

@@ -20,6 +20,7 @@
 
 #include "audio/AudioOutput.h"
 #include "audio/FluidSynthApi.h"
+#include "audio/MidiFile.h"
 #include "audio/MidiSong.h"
 #include "media/MediaPlayback.h"
 #include "package/MediaSource.h"
@@ -32,10 +33,16 @@ struct TMidiSynthesizer {
     std::vector<std::string> SoundFonts = SoundFontCandidates();  // the first readable one is used
 };
 
+// The largest MIDI song read: far above any real MIDI file.
+inline constexpr std::uint64_t MaxMidiSongBytes = 4 << 20;
+
+// Reads and checks the MIDI song in `source` (its bytes stay in `bytes`, which
+// the check's Standard points into); an invalid check says why, a song that
+// cannot be read or is too large included.
+TMidiCheck ReadMidiSong(const TMediaSource& source, std::string& bytes);
+
 class TMidiPlayback {
 public:
-    // The largest song read: far above any real MIDI file.
-    static constexpr std::uint64_t MaxSongBytes = 4 << 20;
 
     TMidiPlayback(std::shared_ptr<TAudioOutput> output, TPlaybackEvents events, TMidiSynthesizer synthesizer = {});
     // Stops the song and waits for the worker (at most the load in progress).

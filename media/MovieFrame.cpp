@@ -20,7 +20,7 @@ const std::pair<const char*, const char*> FrameReaderOptions[] = {
     {"config", "no"},        {"load-scripts", "no"},  {"load-stats-overlay", "no"}, {"load-osd-console", "no"},
     {"load-auto-profiles", "no"}, {"ytdl", "no"},     {"osc", "no"},                {"input-default-bindings", "no"},
     {"terminal", "no"},      {"msg-level", "all=no"}, {"vo", "null"},               {"ao", "null"},
-    {"aid", "no"},           {"sid", "no"},           {"pause", "yes"},             {"keep-open", "yes"},
+    {"sid", "no"},           {"pause", "yes"},             {"keep-open", "yes"},
     {"hr-seek", "yes"},      {"network-timeout", "10"}, {"vd-lavc-threads", "2"},
 };
 
@@ -76,10 +76,13 @@ QImage PictureOf(const mpv_node& shot)
     }
     return picture;
 }
-}  // namespace
 
-TMovieFrame ReadMovieFrame(const TMpvApi& engine, const TMediaSource& source, double seconds, QSize fit,
-                           double limitSeconds)
+// What is read: a frame (the sound is not even opened) or the length alone
+// (with the sound opened, which is all a song has).
+enum class TReadWhat { Frame, Length };
+
+TMovieFrame Read(const TMpvApi& engine, const TMediaSource& source, double seconds, QSize fit, double limitSeconds,
+                 TReadWhat what)
 {
     TMovieFrame result;
     if (source.Place == TMediaPlace::Nowhere) {
@@ -94,6 +97,7 @@ TMovieFrame ReadMovieFrame(const TMpvApi& engine, const TMediaSource& source, do
         return result;
     }
     for (const auto& [name, value] : FrameReaderOptions) engine.SetOptionString(handle, name, value);
+    engine.SetOptionString(handle, "aid", what == TReadWhat::Frame ? "no" : "auto");
     engine.SetOptionString(handle, "start", std::to_string(seconds).c_str());
     if (engine.Initialize(handle) < 0) {
         result.Error = "the media engine could not start";
@@ -131,8 +135,10 @@ TMovieFrame ReadMovieFrame(const TMpvApi& engine, const TMediaSource& source, do
             return result;
         }
     }
+    result.Opened = true;
     double length = -1;
     if (engine.GetProperty(handle, "duration", MPV_FORMAT_DOUBLE, &length) >= 0 && length >= 0) result.LengthSeconds = length;
+    if (what == TReadWhat::Length) return result;
     const char* screenshot[] = {"screenshot-raw", "video", nullptr};
     mpv_node shot{};
     if (engine.CommandRet(handle, screenshot, &shot) < 0) {
@@ -147,6 +153,19 @@ TMovieFrame ReadMovieFrame(const TMpvApi& engine, const TMediaSource& source, do
     }
     result.Picture = fit.isEmpty() ? picture : picture.scaled(fit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return result;
+}
+
+}  // namespace
+
+TMovieFrame ReadMovieFrame(const TMpvApi& engine, const TMediaSource& source, double seconds, QSize fit,
+                           double limitSeconds)
+{
+    return Read(engine, source, seconds, fit, limitSeconds, TReadWhat::Frame);
+}
+
+TMovieFrame ReadMediaLength(const TMpvApi& engine, const TMediaSource& source, double limitSeconds)
+{
+    return Read(engine, source, 0, {}, limitSeconds, TReadWhat::Length);
 }
 
 }  // namespace show

@@ -39,6 +39,7 @@
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/Process.h"
 #include "tests/support/StreamBuilder.h"
+#include "tools/midiwriter/MidiWriter.h"
 #include "tools/swfwriter/SwfWriter.h"
 
 namespace show {
@@ -253,6 +254,27 @@ TEST_F(MakerWindow, AnOpenedShowsEmbeddedMediaShowTheirThumbnails)
         EXPECT_NEAR(seen.blue(), colour.blue(), 24);
     }
     EXPECT_TRUE(list.data(list.index(1), Qt::DisplayRole).toString().endsWith(QStringLiteral("\n0:02")));
+}
+
+// Songs show their length beside their name (a MIDI song's from its own
+// timing, told by its bytes whatever its name), or that they cannot be played.
+TEST_F(MakerWindow, SongsShowTheirLengthOrWhyTheyCannotPlay)
+{
+    ASSERT_TRUE(test::MakeSong(Folder.File("tone.mp3"), 440, 2.5));
+    WriteBytes(Folder.File("tune.mid"), MidiTune(4));
+    WriteBytes(Folder.File("tune-named.wav"), WrapAsRmid(MidiTune(2)));  // a MIDI song in a RIFF wrapper, misnamed
+    TItemListModel& music = Window.MusicList();
+    EXPECT_TRUE(music.AddFiles({Folder.File("tone.mp3"), Folder.File("tune.mid"), Folder.File("tune-named.wav"),
+                                Folder.File("song.mp3")}).empty());
+    for (int row = 0; row < 4; ++row) music.data(music.index(row), Qt::DisplayRole);
+    Window.ThumbnailCache().WaitForAll();
+    const std::pair<int, const char*> expected[] = {{0, "tone.mp3 \u2014 0:03"},
+                                                    {1, "tune.mid \u2014 0:04"},
+                                                    {2, "tune-named.wav \u2014 0:02"},
+                                                    {3, "song.mp3 \u2014 cannot be played"}};
+    for (const auto& [row, text] : expected)
+        EXPECT_EQ(music.data(music.index(row), Qt::DisplayRole).toString(), QString::fromUtf8(text)) << row;
+    EXPECT_TRUE(music.data(music.index(3), Qt::ToolTipRole).toString().contains(QStringLiteral("Cannot be played: ")));
 }
 
 TEST(ThumbnailText, LengthsReadAsMinutesAndSeconds)

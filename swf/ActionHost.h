@@ -7,11 +7,15 @@
 #include "swf/Value.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace show::swf {
+
+// Where the lines scripts trace go (swfrender --trace prints them).
+using TraceLines = std::function<void(const std::string& line)>;
 
 class ActionHost {
 public:
@@ -41,6 +45,9 @@ public:
 
     virtual double TimeMs() const = 0;
     virtual uint32_t Random(uint32_t below) = 0;  // 0 when below is 0
+
+    // A line a script traces; a host nobody reads drops it.
+    virtual void Trace(const std::string& line) { (void)line; }
 };
 
 }  // namespace show::swf

@@ -65,6 +65,7 @@ public:
     void Stop(const ActionRecord&) { Host.SetPlaying(S.target, false); }
     void Nothing(const ActionRecord&) {}
     void PopOne(const ActionRecord&) { Pop(); }
+    void Trace(const ActionRecord&);
     void PopTwo(const ActionRecord&) { PopCount(2); }
     void PopThree(const ActionRecord&) { PopCount(3); }
     template <BinaryOperator Op>
@@ -201,7 +202,7 @@ HandlerTable MakeHandlers()
     t[0x23] = &Machine::SetProperty;
     t[0x24] = &Machine::PopThree;  // CloneSprite
     t[0x25] = &Machine::PopOne;    // RemoveSprite
-    t[0x26] = &Machine::PopOne;    // Trace
+    t[0x26] = &Machine::Trace;
     t[0x27] = &Machine::StartDrag;
     t[0x28] = &Machine::Nothing;   // EndDrag
     t[0x29] = &Machine::Binary<B::StringLess>;
@@ -303,6 +304,14 @@ std::string Machine::Str(const Value& v) const
     if (v.Kind() == ValueKind::Clip)
         return Host.Exists(v.AsClip()) ? Host.TargetPath(v.AsClip(), true) : std::string();
     return ToString(v, Version);
+}
+
+// An undefined value traces as "undefined" in every version, though older
+// movies read it as "" everywhere else.
+void Machine::Trace(const ActionRecord&)
+{
+    const Value value = Pop();
+    Host.Trace(value.IsUndefined() ? std::string("undefined") : Str(value));
 }
 
 // ---- Control ------------------------------------------------------------------

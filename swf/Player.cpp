@@ -7,7 +7,7 @@
 namespace show::swf {
 
 struct Player::State {
-    explicit State(std::shared_ptr<const Movie> movie) : TheStage(std::move(movie)) {}
+    State(std::shared_ptr<const Movie> movie, TraceLines trace) : TheStage(std::move(movie), std::move(trace)) {}
     Stage TheStage;
 };
 
@@ -20,7 +20,10 @@ std::shared_ptr<const Movie> NonNull(std::shared_ptr<const Movie> movie)
 
 }  // namespace
 
-Player::Player(std::shared_ptr<const Movie> movie) : Self(std::make_unique<State>(NonNull(std::move(movie)))) {}
+Player::Player(std::shared_ptr<const Movie> movie, TraceLines trace)
+    : Self(std::make_unique<State>(NonNull(std::move(movie)), std::move(trace)))
+{
+}
 
 Player::~Player() = default;
 

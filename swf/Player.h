@@ -4,6 +4,7 @@
 // damaged movie; a script runs a bounded number of actions per frame.
 #pragma once
 
+#include "swf/ActionHost.h"
 #include "swf/DisplayObject.h"
 #include "swf/Movie.h"
 
@@ -14,8 +15,9 @@ namespace show::swf {
 
 class Player {
 public:
-    // Shows frame 0 (its tags and actions run) and plays.
-    explicit Player(std::shared_ptr<const Movie> movie);
+    // Shows frame 0 (its tags and actions run) and plays. Scripts' trace
+    // lines go to `trace` (a diagnostic tool's); without it they are dropped.
+    explicit Player(std::shared_ptr<const Movie> movie, TraceLines trace = {});
     ~Player();
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;

@@ -138,6 +138,11 @@ double PlayerScriptHost::TimeMs() const
     return std::floor(static_cast<double>(TheStage.Pass) * 1000 / rate);
 }
 
+void PlayerScriptHost::Trace(const std::string& line)
+{
+    if (TheStage.TraceSink) TheStage.TraceSink(line);
+}
+
 uint32_t PlayerScriptHost::Random(uint32_t below)
 {
     if (below == 0) return 0;

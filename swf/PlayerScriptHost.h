@@ -29,6 +29,7 @@ public:
     void SetPlaying(ClipRef clip, bool playing) override;
     double TimeMs() const override;
     uint32_t Random(uint32_t below) override;
+    void Trace(const std::string& line) override;
 
 private:
     Stage& TheStage;

@@ -69,7 +69,7 @@ struct MouseTracking {
 
 class Stage {
 public:
-    explicit Stage(std::shared_ptr<const Movie> movie);
+    explicit Stage(std::shared_ptr<const Movie> movie, TraceLines trace = {});
 
     // ---- Clips (PlayerStage.cpp)
     Clip* Find(uint64_t id);
@@ -122,6 +122,7 @@ public:
     ActionBudget Budget;
     std::shared_ptr<ScriptObject> Globals = std::make_shared<ScriptObject>();
     std::minstd_rand RandomSource{20061};
+    TraceLines TraceSink;  // where scripts' trace lines go; none: dropped
     MouseTracking Mouse;
 
 private:

@@ -3,6 +3,7 @@
 #include "tests/support/Process.h"
 #include "tools/swfwriter/SwfWriter.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <fstream>
@@ -77,6 +78,37 @@ TEST_F(SwfRenderTool, WritesTheStageAfterTheFramesRun)
         EXPECT_EQ(image.pixel(c.square) & 0xFFFFFF, 0xFFFF00u) << c.square.x() << "," << c.square.y();
         EXPECT_EQ(image.pixel(c.background) & 0xFFFFFF, 0x0000FFu);
     }
+}
+
+// With --trace, standard output holds the lines the scripts trace and nothing
+// else; the facts go to standard error and a picture only when named.
+TEST_F(SwfRenderTool, TracePrintsWhatTheScriptsTraceAndNothingElse)
+{
+    const auto push = [](const std::string& text) {
+        Bytes payload{0};  // a string
+        payload.insert(payload.end(), text.begin(), text.end());
+        payload.push_back(0);
+        return payload;
+    };
+    writer::SwfWriter movie(6, {0, 4000, 0, 2000}, 12);
+    for (const char* line : {"first frame", "second frame", "third frame"}) {
+        movie.DoAction(writer::ActionBytes().Op(0x96, push(line)).Op(0x26).Op(0x96, Bytes{3}).Op(0x26).Finish());
+        movie.ShowFrame();
+    }
+    const Bytes bytes = movie.Finish(writer::Signature::Fws);
+    const std::string traced = Folder.filePath("traced.swf").toStdString();
+    std::ofstream(traced, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+
+    const show::test::TRunResult result = Run({traced, "--trace", "--frames", "2"});
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Out, "first frame\nundefined\nsecond frame\nundefined\n") << "undefined traces as its name in any version";
+    EXPECT_NE(result.Err.find("frame: 1\n"), std::string::npos) << result.Err;
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(Png)));
+
+    const show::test::TRunResult withPicture = Run({traced, Png, "--trace"});
+    ASSERT_EQ(withPicture.ExitCode, 0) << withPicture.Err;
+    EXPECT_EQ(withPicture.Out, "first frame\nundefined\n");
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(Png)));
 }
 
 TEST_F(SwfRenderTool, SaysWhatItCannotReadOrUse)

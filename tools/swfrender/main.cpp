@@ -1,6 +1,8 @@
 // swfrender: loads a SWF movie, runs a number of frames as the player would
 // (actions and sprites running), writes the stage as a PNG and prints the main
-// timeline's frame and the movie's facts. No display is needed.
+// timeline's frame and the movie's facts; with --trace, prints the lines the
+// movie's scripts trace instead (the facts go to standard error). No display
+// is needed.
 #include "swf/MovieFile.h"
 #include "swf/Parser.h"
 #include "swf/Player.h"
@@ -20,16 +22,19 @@
 namespace {
 
 constexpr const char* Usage =
-    "usage: swfrender MOVIE.swf OUT.png [--frames N] [--size WxH]\n"
+    "usage: swfrender MOVIE.swf [OUT.png] [--frames N] [--size WxH] [--trace]\n"
     "  Loads MOVIE.swf, runs N frames (1, the default, is the first frame; actions\n"
     "  and sprites run as in play), writes the stage to OUT.png (at the stage's\n"
     "  size unless --size; the stage is shown whole, centred) and prints the main\n"
-    "  timeline's current frame (0-based) and the movie's facts.\n";
+    "  timeline's current frame (0-based) and the movie's facts. With --trace,\n"
+    "  standard output holds exactly the lines the movie's scripts trace, and the\n"
+    "  facts go to standard error; OUT.png is then optional.\n";
 
 struct Arguments {
     std::string movie, output;
     long frames = 1;
     int width = 0, height = 0;
+    bool trace = false;
 };
 
 std::optional<long> PositiveNumber(const std::string& text, long most)
@@ -54,6 +59,10 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& args)
         if (arg == "--version") {
             std::cout << "swfrender 1.0\n";
             std::exit(0);
+        }
+        if (arg == "--trace") {
+            parsed.trace = true;
+            continue;
         }
         if (arg == "--frames" || arg == "--size") {
             if (i + 1 >= args.size()) {
@@ -87,12 +96,12 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& args)
         }
         positional.push_back(arg);
     }
-    if (positional.size() != 2) {
+    if (positional.size() != 2 && !(parsed.trace && positional.size() == 1)) {
         std::cerr << Usage;
         return std::nullopt;
     }
     parsed.movie = positional[0];
-    parsed.output = positional[1];
+    if (positional.size() == 2) parsed.output = positional[1];
     return parsed;
 }
 
@@ -106,19 +115,19 @@ const char* CompressionName(show::swf::Compression c)
     return "?";
 }
 
-void PrintFacts(const show::swf::Player& player)
+void PrintFacts(const show::swf::Player& player, std::FILE* out)
 {
     const show::swf::Movie& movie = player.GetMovie();
     const show::swf::Header& header = movie.header;
     const show::swf::Rgba background = player.Background();
-    std::printf("frame: %u\n", player.CurrentFrame());
-    std::printf("signature: %s\n", CompressionName(header.compression));
-    std::printf("version: %u\n", header.version);
-    std::printf("stage: %gx%g px\n", header.stage.Width() / 20.0, header.stage.Height() / 20.0);
-    std::printf("frame rate: %g fps\n", header.frameRate);
-    std::printf("frames: %u\n", player.FrameCount());
-    std::printf("background: #%02x%02x%02x\n", background.r, background.g, background.b);
-    std::printf("scripting: %s\n", movie.as3 ? (movie.hasAbc ? "ActionScript 3 (not run)" : "ActionScript 3 flag, no bytecode")
+    std::fprintf(out, "frame: %u\n", player.CurrentFrame());
+    std::fprintf(out, "signature: %s\n", CompressionName(header.compression));
+    std::fprintf(out, "version: %u\n", header.version);
+    std::fprintf(out, "stage: %gx%g px\n", header.stage.Width() / 20.0, header.stage.Height() / 20.0);
+    std::fprintf(out, "frame rate: %g fps\n", header.frameRate);
+    std::fprintf(out, "frames: %u\n", player.FrameCount());
+    std::fprintf(out, "background: #%02x%02x%02x\n", background.r, background.g, background.b);
+    std::fprintf(out, "scripting: %s\n", movie.as3 ? (movie.hasAbc ? "ActionScript 3 (not run)" : "ActionScript 3 flag, no bytecode")
                                             : "ActionScript 1/2");
     for (const std::string& note : movie.notes) std::fprintf(stderr, "swfrender: note: %s\n", note.c_str());
 }
@@ -145,15 +154,20 @@ int main(int argc, char** argv)
         return 1;
     }
     const auto movie = std::make_shared<const show::swf::Movie>(std::move(*parsed.movie));
-    show::swf::Player player(movie);
+    show::swf::TraceLines trace;
+    if (args->trace) trace = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
+    show::swf::Player player(movie, trace);
     for (long frame = 1; frame < args->frames; ++frame) player.Advance();
+    std::fflush(stdout);
 
-    show::swf::Renderer renderer(movie);
-    const QImage image = show::swf::RenderStage(player, renderer, QSize(args->width, args->height));
-    if (!image.save(QString::fromStdString(args->output), "PNG")) {
-        std::cerr << "swfrender: cannot write " << args->output << "\n";
-        return 1;
+    if (!args->output.empty()) {
+        show::swf::Renderer renderer(movie);
+        const QImage image = show::swf::RenderStage(player, renderer, QSize(args->width, args->height));
+        if (!image.save(QString::fromStdString(args->output), "PNG")) {
+            std::cerr << "swfrender: cannot write " << args->output << "\n";
+            return 1;
+        }
     }
-    PrintFacts(player);
+    PrintFacts(player, args->trace ? stderr : stdout);
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "media/MovieFrame.h"
 #include "media/RamPlaylist.h"
 #include "media/SongKind.h"
+#include "platform/FileSystem.h"
 #include "swf/MovieFile.h"
 #include "swf/Parser.h"
 #include "swf/Player.h"
@@ -79,6 +80,11 @@ TThumbnail FlashThumbnail(const TMediaSource& media)
 TThumbnail MovieThumbnail(TMovieEngineAccess& access, const TMediaSource& media)
 {
     TThumbnail made;
+    // A FIFO or a device would hold the engine (and this worker) for good.
+    if (media.Place == TMediaPlace::File && !IsRegularFile(media.Path)) {
+        made.Problem = QStringLiteral("not a regular file");
+        return made;
+    }
     std::string error;
     const TMpvApi* engine = access.Get(error);
     if (engine == nullptr) {
@@ -159,6 +165,11 @@ TThumbnail RamListThumbnail(TMovieEngineAccess& access, const TMediaSource& medi
 
 TThumbnail Make(TThumbnailSource source, const TMediaSource& media, TMovieEngineAccess& engine)
 {
+    if (media.Place == TMediaPlace::File && !IsRegularFile(media.Path)) {
+        TThumbnail none;
+        none.Problem = FileFound(media.Path) ? QStringLiteral("not a regular file") : QStringLiteral("the file is missing");
+        return none;
+    }
     switch (source) {
     case TThumbnailSource::Picture: {
         const QImage picture = LoadPicture(media);

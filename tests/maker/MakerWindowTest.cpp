@@ -223,6 +223,17 @@ TEST_F(MakerWindow, MoviesShowTheirFrameAtOneSecondAndTheirLengthOrWhyTheyCannot
     const QString why = list.data(list.index(3), Qt::ToolTipRole).toString();
     EXPECT_TRUE(why.contains(QStringLiteral("Cannot be played: ")) && !why.endsWith(QStringLiteral(": ")))
         << why.toStdString() << ": the engine's reason";
+
+    // A manifest may name what is no file to read (a FIFO would hold the engine for good) or nothing at all.
+    ASSERT_EQ(::mkfifo(Folder.File("pipe.avi").c_str(), 0600), 0);
+    Window.Document().Edit(QStringLiteral("add"), [&](TJson& manifest) {
+        manifest["MediaList"].push_back({{"Kind", 3}, {"File", Folder.File("pipe.avi")}});
+        manifest["MediaList"].push_back({{"Kind", 1}, {"File", Folder.File("gone.png")}});
+    });
+    for (int row : {4, 5}) list.data(list.index(row), Qt::DecorationRole);
+    Window.ThumbnailCache().WaitForAll();
+    EXPECT_TRUE(list.data(list.index(4), Qt::ToolTipRole).toString().endsWith(QStringLiteral("Cannot be played: not a regular file")));
+    EXPECT_TRUE(list.data(list.index(5), Qt::ToolTipRole).toString().endsWith(QStringLiteral("Cannot be played: the file is missing")));
 }
 
 // An opened show's embedded media are read in place for their thumbnails.

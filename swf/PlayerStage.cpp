@@ -82,6 +82,11 @@ DisplayObject* Stage::CreateChild(Clip& parent, const Placement& placement)
     auto made = std::make_unique<DisplayObject>();
     made->depth = placement.depth;
     CopyPlacement(*made, placement);
+    // A clip, button or text field placed without a name gets the next
+    // "instanceN", as scripts see it; shapes and static text stay unnamed.
+    const bool scriptable = std::holds_alternative<Sprite>(*character) || std::holds_alternative<Button>(*character) ||
+                            std::holds_alternative<EditText>(*character);
+    if (made->name.empty() && scriptable) made->name = "instance" + std::to_string(++InstancesNamed);
     made->character = character;
     if (const auto* edit = std::get_if<EditText>(character)) made->text = edit->initialText;
     DisplayObject* object = made.get();

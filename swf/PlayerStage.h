@@ -140,6 +140,7 @@ private:
     std::unordered_map<const DisplayObject*, uint64_t> ClipByObject;
     uint64_t NextId = 1;
     size_t ObjectCount = 0;
+    uint64_t InstancesNamed = 0;  // the number of the last default instance name
     std::deque<QueuedScript> InitQueue, FrameQueue;
     std::set<const InitAction*> InitDone;
     bool AnyPending = false;

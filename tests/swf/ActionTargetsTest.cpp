@@ -177,5 +177,39 @@ TEST(ActionTargetsRemoved, ScriptsOfAClipRemovedBeforeTheyRunAreDropped)
     EXPECT_EQ(stage.RootClip().variables->members.count("ran"), 0u);
 }
 
+// Clips, buttons and text fields placed without a name are "instance1",
+// "instance2", ... in the order they are made; shapes get no name.
+TEST(DefaultInstanceNames, ScriptsFindUnnamedClipsByTheirDefaultNames)
+{
+    MovieBuilder movie;
+    movie.Shape(1, Rect{0, 200, 0, 200});
+    movie.SpriteTimeline(10).Place(0, 1, 1).Frames(1);
+    const auto found = [](const char* name) {
+        return A().Push({name, name}).Do(Op::GetVariable).Do(Op::SetVariable);
+    };
+    movie.Main()
+        .Place(0, 1, 1)
+        .Place(0, 2, 10)
+        .Place(0, 3, 10, {}, "named")
+        .Place(0, 4, 10)
+        .Action(0, found("instance1").Bytes())
+        .Action(0, found("instance2").Bytes())
+        .Action(0, found("instance3").Bytes())
+        .Frames(1);
+    Stage stage(movie.Build());
+    const auto& variables = stage.ClipOf(stage.Root)->variables->members;
+    const auto objectOf = [&](const char* name) -> const DisplayObject* {
+        const Value& value = variables.at(name);
+        if (value.Kind() != ValueKind::Clip) return nullptr;
+        const swf::Clip* clip = stage.Find(value.AsClip().id);
+        return clip ? clip->object : nullptr;
+    };
+    EXPECT_EQ(objectOf("instance1"), At(stage.Root, {2}));
+    EXPECT_EQ(objectOf("instance2"), At(stage.Root, {4})) << "the named clip takes no number";
+    EXPECT_EQ(objectOf("instance3"), nullptr) << "the shape and its sprite's shape take none";
+    EXPECT_EQ(At(stage.Root, {2})->name, "instance1");
+    EXPECT_EQ(At(stage.Root, {1})->name, "") << "a shape stays unnamed";
+}
+
 }  // namespace
 }  // namespace show::swf

@@ -6,7 +6,10 @@
 //    (goal: at most 20x);
 //  - loading a 5 MB compressed movie to the view's ready event, against
 //    inflating its bytes with zlib and decoding its JPEGs with TurboJPEG
-//    alone (goal: at most 1.5x).
+//    alone (goal: at most 1.5x);
+//  - memory: a movie whose script makes objects that hold themselves on every
+//    frame, played for 100,000 frames; the resident memory after the first
+//    thousand frames and at the end, and their ratio (goal: about 1).
 #include "bench/Timing.h"
 #include "swf/Parser.h"
 #include "swf/Player.h"
@@ -232,18 +235,92 @@ void LoadComparison(QApplication& application)
                 static_cast<double>(bytes.size()) / (1 << 20), jpegs.size(), oursMs, floorMs, oursMs / floorMs);
 }
 
+// The resident memory of this process in kilobytes.
+long ResidentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+Bytes PushString(const std::string& text)
+{
+    Bytes payload{0};
+    payload.insert(payload.end(), text.begin(), text.end());
+    payload.push_back(0);
+    return payload;
+}
+
+Bytes PushInteger(int32_t value)
+{
+    Bytes payload{7};
+    for (int shift = 0; shift < 32; shift += 8) payload.push_back(static_cast<uint8_t>(value >> shift));
+    return payload;
+}
+
+// Every frame: kept = {}; kept.self = kept; list = [kept, kept]; each a cycle
+// or a reference to one, replacing the last frame's.
+Bytes CycleMakingMovie()
+{
+    writer::SwfWriter movie(6, {0, 4000, 0, 3000}, 30);
+    movie.DoAction(writer::ActionBytes()
+                       .Op(0x96, PushString("kept"))
+                       .Op(0x96, PushInteger(0))
+                       .Op(0x43)  // InitObject
+                       .Op(0x1D)  // SetVariable
+                       .Op(0x96, PushString("kept"))
+                       .Op(0x1C)  // GetVariable
+                       .Op(0x96, PushString("self"))
+                       .Op(0x96, PushString("kept"))
+                       .Op(0x1C)
+                       .Op(0x4F)  // SetMember
+                       .Op(0x96, PushString("list"))
+                       .Op(0x96, PushString("kept"))
+                       .Op(0x1C)
+                       .Op(0x96, PushString("kept"))
+                       .Op(0x1C)
+                       .Op(0x96, PushInteger(2))
+                       .Op(0x42)  // InitArray
+                       .Op(0x1D)
+                       .Finish());
+    movie.ShowFrame();
+    movie.ShowFrame();
+    return movie.Finish(writer::Signature::Fws);
+}
+
+void MemoryOverFrames()
+{
+    ParseResult parsed = ParseMovie(CycleMakingMovie(), {});
+    if (!parsed.movie) {
+        std::printf("memory: the movie did not parse: %s\n", parsed.error.c_str());
+        return;
+    }
+    Player player(std::make_shared<const Movie>(std::move(*parsed.movie)));
+    constexpr int Warmup = 1000, Frames = 100'000;
+    for (int frame = 0; frame < Warmup; ++frame) player.Advance();
+    const long start = ResidentKilobytes();
+    for (int frame = Warmup; frame < Frames; ++frame) player.Advance();
+    const long end = ResidentKilobytes();
+    std::printf("memory of a movie making cyclic objects every frame: %ld kB after %d frames, %ld kB after %d: %.2fx "
+                "(goal about 1)\n",
+                start, Warmup, end, Frames, static_cast<double>(end) / static_cast<double>(start));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    // One part alone with its name as the argument: render or load.
+    // One part alone with its name as the argument: render, load or memory.
     const QString only = argc > 1 ? QString(argv[1]) : QString();
     if (only.isEmpty() || only == "render") {
         RenderComparison("vector animation", VectorAnimation());
         RenderComparison("bitmap slides", BitmapSlides(3, 1024, 768));
     }
     if (only.isEmpty() || only == "load") LoadComparison(application);
+    if (only.isEmpty() || only == "memory") MemoryOverFrames();
     return 0;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "swf/Value.h"
+#include "swf/script/ObjectHeap.h"
 
 #include <cstdint>
 #include <functional>
@@ -30,8 +31,10 @@ public:
     virtual std::string TargetPath(ClipRef clip, bool dotted) const = 0;
 
     // The clip's own variables; null for a clip that is gone.
-    virtual std::shared_ptr<ScriptObject> Variables(ClipRef clip) = 0;
-    virtual std::shared_ptr<ScriptObject> Globals() = 0;
+    virtual ScriptObject* Variables(ClipRef clip) = 0;
+    virtual ScriptObject* Globals() = 0;
+    // Where the movie's objects are made.
+    virtual ObjectHeap& Heap() = 0;
 
     // Properties by their index (_x 0, _y 1, ...).
     virtual Value GetProperty(ClipRef clip, int index) = 0;

@@ -26,7 +26,7 @@ enum FunctionFlag : uint16_t {
 struct Scope {
     ClipRef self;
     ClipRef target;
-    std::shared_ptr<ScriptObject> locals;  // inside functions
+    ScriptObject* locals = nullptr;  // inside functions
     std::vector<Value> registers;
     std::shared_ptr<const std::vector<std::string>> constants;
     int depth = 0;
@@ -596,7 +596,7 @@ std::vector<Value> Machine::PopArguments()
 void Machine::PushMemberNames(const Value& base)
 {
     Push(Null{});
-    std::shared_ptr<ScriptObject> members;
+    ScriptObject* members = nullptr;
     if (base.Kind() == ValueKind::Object) members = base.AsObject();
     else if (base.Kind() == ValueKind::Clip) members = Host.Variables(base.AsClip());
     if (!members) return;
@@ -637,28 +637,28 @@ void Machine::NewObject(const ActionRecord&)
 {
     Pop();  // the constructor's name: every object is a plain one
     PopArguments();
-    Push(std::make_shared<ScriptObject>());
+    Push(Host.Heap().Make());
 }
 
 void Machine::InitArray(const ActionRecord&)
 {
     const double count = Num(Pop());
-    auto array = std::make_shared<ScriptObject>();
+    auto array = Host.Heap().Make();
     double length = 0;
     for (; length < count && !Stack.empty(); ++length) array->members[NumberToString(length)] = Pop();
     array->members["length"] = length;
-    Push(std::move(array));
+    Push(array);
 }
 
 void Machine::InitObject(const ActionRecord&)
 {
     const double count = Num(Pop());
-    auto object = std::make_shared<ScriptObject>();
+    auto object = Host.Heap().Make();
     for (double i = 0; i < count && !Stack.empty(); ++i) {
         Value value = Pop();
         object->members[Str(Pop())] = std::move(value);
     }
-    Push(std::move(object));
+    Push(object);
 }
 
 void Machine::GetMember(const ActionRecord&)
@@ -686,11 +686,11 @@ void Machine::DefineFunctionValue(ScriptFunction function, uint16_t bodySize)
     function.constants = S.constants;
     function.definedIn = S.self;
     Pc += size;
-    auto object = std::make_shared<ScriptObject>();
+    auto object = Host.Heap().Make();
     const std::string name = function.name;
     object->function = std::make_shared<const ScriptFunction>(std::move(function));
-    if (name.empty()) Push(std::move(object));
-    else SetVariableByName(name, Value(std::move(object)));
+    if (name.empty()) Push(object);
+    else SetVariableByName(name, Value(object));
 }
 
 void Machine::DefineFunction(const ActionRecord& r)
@@ -873,14 +873,14 @@ Value ActionInterpreter::Call(const ScriptFunction& function, ClipRef self, std:
     scope.target = self;
     scope.depth = depth;
     scope.constants = function.constants;
-    scope.locals = std::make_shared<ScriptObject>();
+    scope.locals = Host.Heap().Make();
     scope.registers.resize(function.secondForm ? std::max<size_t>(function.registerCount, 1) : 4);
     if (function.secondForm) {
         size_t next = 1;
         const auto preload = [&](uint16_t flag, Value value) {
             if ((function.flags & flag) && next < scope.registers.size()) scope.registers[next++] = std::move(value);
         };
-        auto argumentsObject = std::make_shared<ScriptObject>();
+        auto argumentsObject = Host.Heap().Make();
         for (size_t i = 0; i < arguments.size(); ++i) argumentsObject->members[NumberToString(static_cast<double>(i))] = arguments[i];
         argumentsObject->members["length"] = static_cast<double>(arguments.size());
         preload(PreloadThis, Value(self));

@@ -58,13 +58,15 @@ std::string PlayerScriptHost::TargetPath(ClipRef clip, bool dotted) const
     return path.empty() ? "/" : path;
 }
 
-std::shared_ptr<ScriptObject> PlayerScriptHost::Variables(ClipRef clip)
+ScriptObject* PlayerScriptHost::Variables(ClipRef clip)
 {
     Clip* found = TheStage.Find(clip.id);
     return found ? found->variables : nullptr;
 }
 
-std::shared_ptr<ScriptObject> PlayerScriptHost::Globals() { return TheStage.Globals; }
+ScriptObject* PlayerScriptHost::Globals() { return TheStage.Globals; }
+
+ObjectHeap& PlayerScriptHost::Heap() { return TheStage.Heap; }
 
 Value PlayerScriptHost::GetProperty(ClipRef clip, int index)
 {

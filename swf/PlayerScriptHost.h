@@ -19,8 +19,9 @@ public:
     std::optional<ClipRef> Parent(ClipRef clip) const override;
     std::optional<ClipRef> ChildByName(ClipRef clip, const std::string& name) const override;
     std::string TargetPath(ClipRef clip, bool dotted) const override;
-    std::shared_ptr<ScriptObject> Variables(ClipRef clip) override;
-    std::shared_ptr<ScriptObject> Globals() override;
+    ScriptObject* Variables(ClipRef clip) override;
+    ScriptObject* Globals() override;
+    ObjectHeap& Heap() override;
     Value GetProperty(ClipRef clip, int index) override;
     void SetProperty(ClipRef clip, int index, const Value& value) override;
     uint32_t CurrentFrame(ClipRef clip) const override;

@@ -61,8 +61,17 @@ const Clip* Stage::ClipOf(const DisplayObject& object) const
 void Stage::Register(std::unique_ptr<Clip> clip)
 {
     clip->id = NextId++;
+    clip->variables = Heap.Make();
     ClipByObject[clip->object] = clip->id;
     Clips[clip->id] = std::move(clip);
+}
+
+void Stage::CollectObjects()
+{
+    Heap.Collect([this](ObjectHeap::Marker& marker) {
+        marker.Mark(Globals);
+        for (const auto& [id, clip] : Clips) marker.Mark(clip->variables);
+    });
 }
 
 void Stage::Unregister(DisplayObject& object)

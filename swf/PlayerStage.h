@@ -35,7 +35,7 @@ struct Clip {
     DisplayObject* object = nullptr;
     uint64_t parent = 0;  // 0 for the main timeline
     uint32_t nesting = 0;
-    std::shared_ptr<ScriptObject> variables = std::make_shared<ScriptObject>();
+    ScriptObject* variables = nullptr;  // made in the stage's heap when the clip is registered
 
     // Timelines (main and sprites).
     const Timeline* timeline = nullptr;
@@ -120,7 +120,10 @@ public:
     Rgba Background{255, 255, 255, 255};
     uint64_t Pass = 0;  // frame periods run
     ActionBudget Budget;
-    std::shared_ptr<ScriptObject> Globals = std::make_shared<ScriptObject>();
+    ObjectHeap Heap;  // before everything that holds its objects
+    ScriptObject* Globals = Heap.Make();
+    // Frees the objects no script can reach any more (only while none runs).
+    void CollectObjects();
     std::minstd_rand RandomSource{20061};
     TraceLines TraceSink;  // where scripts' trace lines go; none: dropped
     MouseTracking Mouse;

@@ -105,6 +105,9 @@ void Stage::AdvanceAll()
         RefreshHover();
         RunScripts();
     }
+    // Between frames no script runs: every object a script can reach is
+    // reached from the stage.
+    if (Heap.CollectionDue()) CollectObjects();
 }
 
 void Stage::Goto(Clip& clip, uint32_t frame, bool play)

@@ -102,7 +102,7 @@ std::string ToString(const Value& v, int version, const std::string& clipText)
     case ValueKind::Bool: return v.AsBool() ? "true" : "false";
     case ValueKind::Number: return NumberToString(v.AsNumber());
     case ValueKind::String: return v.AsString();
-    case ValueKind::Object: return v.AsObject()->function ? "[type Function]" : "[object Object]";
+    case ValueKind::Object: return v.AsObject()->IsFunction() ? "[type Function]" : "[object Object]";
     case ValueKind::Clip: return clipText;
     }
     return {};

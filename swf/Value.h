@@ -1,6 +1,8 @@
 // The values scripts work with: undefined, null, booleans, numbers, strings,
-// plain objects (which may carry a function) and references to clips, and the
-// conversions between them as the movie's version does them.
+// objects (owned by the movie's object heap, swf/script/ObjectHeap.h; an
+// object may carry a function of the script's or a native one, and inherits
+// from its prototype) and references to clips, and the conversions between
+// them as the movie's version does them.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 namespace show::swf {
 
 struct ScriptObject;
+struct NativeCall;
 
 // A clip by its instance id; the id of a removed clip resolves to nothing.
 struct ClipRef {
@@ -38,7 +41,7 @@ public:
     Value(int n) : Data(static_cast<double>(n)) {}
     Value(std::string s) : Data(std::make_shared<const std::string>(std::move(s))) {}
     Value(const char* s) : Data(std::make_shared<const std::string>(s)) {}
-    Value(std::shared_ptr<ScriptObject> o) : Data(std::move(o)) {}
+    Value(ScriptObject* o) : Data(o) {}
     Value(ClipRef c) : Data(c) {}
 
     ValueKind Kind() const { return static_cast<ValueKind>(Data.index()); }
@@ -46,14 +49,14 @@ public:
     bool AsBool() const { return std::get<bool>(Data); }
     double AsNumber() const { return std::get<double>(Data); }
     const std::string& AsString() const { return *std::get<SharedString>(Data); }
-    const std::shared_ptr<ScriptObject>& AsObject() const { return std::get<std::shared_ptr<ScriptObject>>(Data); }
+    ScriptObject* AsObject() const { return std::get<ScriptObject*>(Data); }
     ClipRef AsClip() const { return std::get<ClipRef>(Data); }
 
 private:
     // Strings are shared, so copying a value (into a variable, onto the stack)
     // never copies the characters.
     using SharedString = std::shared_ptr<const std::string>;
-    std::variant<Undefined, Null, bool, double, SharedString, std::shared_ptr<ScriptObject>, ClipRef> Data;
+    std::variant<Undefined, Null, bool, double, SharedString, ScriptObject*, ClipRef> Data;
 };
 
 // A function a script defined: its body (a copy of the bytes), its parameters
@@ -73,9 +76,18 @@ struct ScriptFunction {
     ClipRef definedIn;
 };
 
+// A function of the engine's own (a built-in): it reads its call (this, the
+// arguments, the interpreter) and gives its result.
+using NativeFunction = Value (*)(NativeCall& call);
+
 struct ScriptObject {
     std::map<std::string, Value> members;
-    std::shared_ptr<const ScriptFunction> function;  // set: callable
+    ScriptObject* prototype = nullptr;               // where members not found here are looked for
+    std::shared_ptr<const ScriptFunction> function;  // set: callable, running the script's code
+    NativeFunction native = nullptr;                 // set: callable, running the engine's code
+    bool marked = false;                             // the heap's, while it collects
+
+    bool IsFunction() const { return function != nullptr || native != nullptr; }
 };
 
 // Conversions. `version` is the movie's SWF version: older movies turn

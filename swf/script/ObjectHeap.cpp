@@ -1,0 +1,60 @@
+#include "swf/script/ObjectHeap.h"
+
+#include "swf/Value.h"
+
+#include <algorithm>
+
+namespace show::swf {
+
+namespace {
+// A collection pays once the objects made since the last one are as many as
+// the ones it left alive, and never for fewer than this.
+constexpr size_t LeastObjectsBetweenCollections = 4096;
+}  // namespace
+
+ObjectHeap::ObjectHeap() = default;
+ObjectHeap::~ObjectHeap() = default;
+
+ScriptObject* ObjectHeap::Make()
+{
+    Objects.push_back(std::make_unique<ScriptObject>());
+    ++MadeSinceCollection;
+    return Objects.back().get();
+}
+
+void ObjectHeap::Marker::Mark(ScriptObject* object)
+{
+    if (object != nullptr && !object->marked) {
+        object->marked = true;
+        Pending.push_back(object);
+    }
+}
+
+void ObjectHeap::Marker::Mark(const Value& value)
+{
+    if (value.Kind() == ValueKind::Object) Mark(value.AsObject());
+}
+
+bool ObjectHeap::CollectionDue() const
+{
+    return MadeSinceCollection >= std::max(LeastObjectsBetweenCollections, LiveAfterCollection);
+}
+
+void ObjectHeap::Collect(const std::function<void(Marker&)>& markRoots)
+{
+    Marker marker;
+    markRoots(marker);
+    // Iterative, so a long chain of objects cannot overflow the stack.
+    while (!marker.Pending.empty()) {
+        ScriptObject* object = marker.Pending.back();
+        marker.Pending.pop_back();
+        marker.Mark(object->prototype);
+        for (const auto& [name, value] : object->members) marker.Mark(value);
+    }
+    std::erase_if(Objects, [](const std::unique_ptr<ScriptObject>& object) { return !object->marked; });
+    for (const auto& object : Objects) object->marked = false;
+    MadeSinceCollection = 0;
+    LiveAfterCollection = Objects.size();
+}
+
+}  // namespace show::swf

@@ -18,6 +18,8 @@ namespace show::swf {
 // Where the lines scripts trace go (swfrender --trace prints them).
 using TraceLines = std::function<void(const std::string& line)>;
 
+struct Builtins;
+
 class ActionHost {
 public:
     virtual ~ActionHost() = default;
@@ -33,8 +35,9 @@ public:
     // The clip's own variables; null for a clip that is gone.
     virtual ScriptObject* Variables(ClipRef clip) = 0;
     virtual ScriptObject* Globals() = 0;
-    // Where the movie's objects are made.
+    // Where the movie's objects are made, and the built-in classes' prototypes.
     virtual ObjectHeap& Heap() = 0;
+    virtual const Builtins& Classes() = 0;
 
     // Properties by their index (_x 0, _y 1, ...).
     virtual Value GetProperty(ClipRef clip, int index) = 0;

@@ -6,9 +6,12 @@
 #include "swf/ActionOperators.h"
 #include "swf/ActionPaths.h"
 #include "swf/ActionRecord.h"
+#include "swf/script/Builtins.h"
+#include "swf/script/NativeCall.h"
 
 #include <algorithm>
 #include <array>
+#include <set>
 #include <cctype>
 #include <cmath>
 
@@ -26,6 +29,7 @@ enum FunctionFlag : uint16_t {
 struct Scope {
     ClipRef self;
     ClipRef target;
+    Value thisValue;  // an object a method was called on; undefined: `this` is `self`
     ScriptObject* locals = nullptr;  // inside functions
     std::vector<Value> registers;
     std::shared_ptr<const std::vector<std::string>> constants;
@@ -34,6 +38,20 @@ struct Scope {
 
 // Bytes of new string data that cost as much as one action.
 constexpr size_t BytesPerAction = 256;
+// The longest prototype chain followed (a script may make a loop of them).
+constexpr int MaxPrototypeHops = 256;
+
+// Whether `name` is an array index ("0", "17"; not "01" or "-1") and which.
+std::optional<uint32_t> ArrayIndex(const std::string& name)
+{
+    if (name.empty() || name.size() > 9 || (name.size() > 1 && name[0] == '0')) return std::nullopt;
+    uint32_t index = 0;
+    for (const char c : name) {
+        if (c < '0' || c > '9') return std::nullopt;
+        index = index * 10 + static_cast<uint32_t>(c - '0');
+    }
+    return index;
+}
 
 bool EqualsNoCase(const std::string& a, const char* b)
 {
@@ -57,6 +75,10 @@ public:
     Value Run();
     Value Read(const std::string& name) { return GetVariableByName(name); }
     void Write(const std::string& name, const Value& value) { SetVariableByName(name, value); }
+    Value Member(const Value& base, const std::string& name) { return FindMember(base, name).value_or(Value()); }
+    void SetMemberOfValue(const Value& base, const std::string& name, const Value& value) { SetMemberOf(base, name, value); }
+    std::string Text(const Value& v) { return Str(v); }
+    double Number(const Value& v) { return Num(v); }
 
     // Handlers.
     void NextFrame(const ActionRecord&);
@@ -98,6 +120,7 @@ public:
     void CallFunction(const ActionRecord&);
     void Return(const ActionRecord&);
     void NewObject(const ActionRecord&);
+    void NewMethod(const ActionRecord&);
     void InitArray(const ActionRecord&);
     void InitObject(const ActionRecord&);
     void TypeOf(const ActionRecord&) { Push(TypeName(Pop())); }
@@ -136,10 +159,14 @@ private:
     // the budget too, so a frame's scripts make a bounded amount of data.
     void Charge(size_t units) { Budget.remaining -= static_cast<uint32_t>(std::min<size_t>(units, Budget.remaining)); }
     void ChargeBytes(size_t bytes) { Charge(bytes / BytesPerAction); }
-    double Num(const Value& v) const { return ToNumber(v, Version); }
-    std::string Str(const Value& v) const;
-    // Clips as their path, for operators that treat them as strings.
-    Value Textual(const Value& v) const { return v.Kind() == ValueKind::Clip ? Value(Str(v)) : v; }
+    double Num(const Value& v) { return ToNumber(Primitive(v), Version); }
+    std::string Str(const Value& v);
+    // An object as its valueOf (or, failing that, its toString) gives it; other values as they are.
+    Value Primitive(const Value& v);
+    // Clips as their path and objects as their primitive, for operators.
+    Value Textual(const Value& v) { return v.Kind() == ValueKind::Clip ? Value(Str(v)) : Primitive(v); }
+    // `new` on a constructor value: the object made, initialised by it.
+    Value Construct(const Value& constructor, const std::vector<Value>& arguments);
     void JumpBy(int16_t offset);
     void DefineFunctionValue(ScriptFunction function, uint16_t bodySize);
     std::vector<Value> PopArguments();
@@ -239,6 +266,7 @@ HandlerTable MakeHandlers()
     t[0x50] = &Machine::Increment;
     t[0x51] = &Machine::Decrement;
     t[0x52] = &Machine::CallMethod;
+    t[0x53] = &Machine::NewMethod;
     t[0x55] = &Machine::Enumerate2;
     t[0x60] = &Machine::Binary<B::BitAnd>;
     t[0x61] = &Machine::Binary<B::BitOr>;
@@ -299,11 +327,25 @@ void Machine::Push(Value v)
     if (Stack.size() < MaxStackValues) Stack.push_back(std::move(v));
 }
 
-std::string Machine::Str(const Value& v) const
+std::string Machine::Str(const Value& v)
 {
     if (v.Kind() == ValueKind::Clip)
         return Host.Exists(v.AsClip()) ? Host.TargetPath(v.AsClip(), true) : std::string();
+    if (v.Kind() == ValueKind::Object) {
+        const Value text = Interpreter.CallValue(FindMember(v, "toString").value_or(Value()), v, {}, S.depth + 1);
+        if (text.Kind() != ValueKind::Object && !text.IsUndefined()) return Str(text);
+    }
     return ToString(v, Version);
+}
+
+Value Machine::Primitive(const Value& v)
+{
+    if (v.Kind() != ValueKind::Object) return v;
+    for (const char* method : {"valueOf", "toString"}) {
+        const Value result = Interpreter.CallValue(FindMember(v, method).value_or(Value()), v, {}, S.depth + 1);
+        if (result.Kind() != ValueKind::Object && !result.IsUndefined()) return result;
+    }
+    return v;
 }
 
 // An undefined value traces as "undefined" in every version, though older
@@ -553,7 +595,11 @@ void Machine::Delete(const ActionRecord&)
     const std::string name = Str(Pop());
     const Value base = Pop();
     bool deleted = false;
-    if (base.Kind() == ValueKind::Object) deleted = base.AsObject()->members.erase(name) > 0;
+    if (base.Kind() == ValueKind::Object) {
+        ScriptObject& object = *base.AsObject();
+        deleted = !(object.FlagsOf(name) & DontDelete) && object.members.erase(name) > 0;
+        if (deleted) object.flags.erase(name);
+    }
     else if (base.Kind() == ValueKind::Clip) {
         if (auto vars = Host.Variables(base.AsClip())) deleted = vars->members.erase(name) > 0;
     }
@@ -596,12 +642,20 @@ std::vector<Value> Machine::PopArguments()
 void Machine::PushMemberNames(const Value& base)
 {
     Push(Null{});
-    ScriptObject* members = nullptr;
-    if (base.Kind() == ValueKind::Object) members = base.AsObject();
-    else if (base.Kind() == ValueKind::Clip) members = Host.Variables(base.AsClip());
-    if (!members) return;
-    for (const auto& [name, value] : members->members) Push(name);
-    Charge(members->members.size());
+    const ScriptObject* object = nullptr;
+    if (base.Kind() == ValueKind::Object) object = base.AsObject();
+    else if (base.Kind() == ValueKind::Clip) object = Host.Variables(base.AsClip());
+    // The object's own members, then those it inherits that it does not hide,
+    // each name once; an array's length and what is flagged DontEnum stay out.
+    std::set<std::string> seen;
+    for (int hop = 0; object != nullptr && hop < MaxPrototypeHops; ++hop, object = object->prototype) {
+        for (const auto& [name, value] : object->members) {
+            if (!seen.insert(name).second) continue;
+            const bool hidden = (object->FlagsOf(name) & DontEnum) || (object->kind == ObjectKind::Array && name == "length");
+            if (!hidden) Push(name);
+        }
+        Charge(object->members.size());
+    }
 }
 
 void Machine::CallFunction(const ActionRecord&)
@@ -609,13 +663,14 @@ void Machine::CallFunction(const ActionRecord&)
     const std::string name = Str(Pop());
     const std::vector<Value> arguments = PopArguments();
     const Value callee = GetVariableByName(name);
-    if (callee.Kind() != ValueKind::Object || !callee.AsObject()->function) {
-        Push(Value());
+    if (callee.Kind() == ValueKind::Object && callee.AsObject()->function) {
+        // A plain call: `this` is the clip the function was defined in.
+        const ScriptFunction& function = *callee.AsObject()->function;
+        const ClipRef self = Host.Exists(function.definedIn) ? function.definedIn : S.self;
+        Push(Interpreter.Call(function, self, arguments, S.depth + 1));
         return;
     }
-    const ScriptFunction& function = *callee.AsObject()->function;
-    const ClipRef self = Host.Exists(function.definedIn) ? function.definedIn : S.self;
-    Push(Interpreter.Call(function, self, arguments, S.depth + 1));
+    Push(Interpreter.CallValue(callee, Value(), arguments, S.depth + 1));
 }
 
 void Machine::CallMethod(const ActionRecord&)
@@ -624,26 +679,42 @@ void Machine::CallMethod(const ActionRecord&)
     const Value base = Pop();
     const std::vector<Value> arguments = PopArguments();
     const Value callee = name.empty() ? base : FindMember(base, name).value_or(Value());
-    if (callee.Kind() != ValueKind::Object || !callee.AsObject()->function) {
-        Push(Value());
-        return;
-    }
-    const ScriptFunction& function = *callee.AsObject()->function;
-    const ClipRef self = base.Kind() == ValueKind::Clip ? base.AsClip() : function.definedIn;
-    Push(Interpreter.Call(function, Host.Exists(self) ? self : S.self, arguments, S.depth + 1));
+    Push(Interpreter.CallValue(callee, name.empty() ? Value() : base, arguments, S.depth + 1));
+}
+
+Value Machine::Construct(const Value& constructor, const std::vector<Value>& arguments)
+{
+    const Builtins& classes = Host.Classes();
+    if (constructor.Kind() != ValueKind::Object || !constructor.AsObject()->IsFunction()) return Value();
+    ScriptObject* made = Host.Heap().Make();
+    const Value prototype = FindMember(constructor, "prototype").value_or(Value());
+    made->prototype = prototype.Kind() == ValueKind::Object ? prototype.AsObject() : classes.ObjectPrototype;
+    const Value result = Interpreter.CallValue(constructor, Value(made), arguments, S.depth + 1);
+    // A constructor that gives back an object of its own (Array, a script's) gives that.
+    return result.Kind() == ValueKind::Object ? result : Value(made);
 }
 
 void Machine::NewObject(const ActionRecord&)
 {
-    Pop();  // the constructor's name: every object is a plain one
-    PopArguments();
-    Push(Host.Heap().Make());
+    const Value constructor = GetVariableByName(Str(Pop()));
+    const std::vector<Value> arguments = PopArguments();
+    Push(Construct(constructor, arguments));
+}
+
+void Machine::NewMethod(const ActionRecord&)
+{
+    const std::string name = Str(Pop());
+    const Value base = Pop();
+    const std::vector<Value> arguments = PopArguments();
+    Push(Construct(name.empty() ? base : FindMember(base, name).value_or(Value()), arguments));
 }
 
 void Machine::InitArray(const ActionRecord&)
 {
     const double count = Num(Pop());
-    auto array = Host.Heap().Make();
+    ScriptObject* array = Host.Heap().Make();
+    array->kind = ObjectKind::Array;
+    array->prototype = Host.Classes().ArrayPrototype;
     double length = 0;
     for (; length < count && !Stack.empty(); ++length) array->members[NumberToString(length)] = Pop();
     array->members["length"] = length;
@@ -653,7 +724,8 @@ void Machine::InitArray(const ActionRecord&)
 void Machine::InitObject(const ActionRecord&)
 {
     const double count = Num(Pop());
-    auto object = Host.Heap().Make();
+    ScriptObject* object = Host.Heap().Make();
+    object->prototype = Host.Classes().ObjectPrototype;
     for (double i = 0; i < count && !Stack.empty(); ++i) {
         Value value = Pop();
         object->members[Str(Pop())] = std::move(value);
@@ -686,9 +758,17 @@ void Machine::DefineFunctionValue(ScriptFunction function, uint16_t bodySize)
     function.constants = S.constants;
     function.definedIn = S.self;
     Pc += size;
-    auto object = Host.Heap().Make();
+    ScriptObject* object = Host.Heap().Make();
     const std::string name = function.name;
     object->function = std::make_shared<const ScriptFunction>(std::move(function));
+    // A function is a Function, and a constructor for objects that inherit from its prototype.
+    object->prototype = Host.Classes().FunctionPrototype;
+    ScriptObject* prototype = Host.Heap().Make();
+    prototype->prototype = Host.Classes().ObjectPrototype;
+    prototype->members["constructor"] = Value(object);
+    prototype->flags["constructor"] = DontEnum;
+    object->members["prototype"] = Value(prototype);
+    object->flags["prototype"] = DontEnum | DontDelete;
     if (name.empty()) Push(object);
     else SetVariableByName(name, Value(object));
 }
@@ -723,13 +803,51 @@ void Machine::DefineFunction2(const ActionRecord& r)
 
 // ---- Names and paths -------------------------------------------------------------
 
+// An array's member: an index past the end lengthens it; a shorter length
+// drops the indices past it.
+void SetArrayMember(ScriptObject& array, const std::string& name, const Value& value)
+{
+    const auto lengthOf = [&] {
+        const auto it = array.members.find("length");
+        return it != array.members.end() && it->second.Kind() == ValueKind::Number ? it->second.AsNumber() : 0.0;
+    };
+    if (name == "length") {
+        const double length = value.Kind() == ValueKind::Number ? std::floor(value.AsNumber()) : lengthOf();
+        if (!(length >= 0) || length > 4294967295.0) return;
+        std::erase_if(array.members, [&](const auto& member) {
+            const auto index = ArrayIndex(member.first);
+            return index && *index >= length;
+        });
+        array.members["length"] = length;
+        return;
+    }
+    array.members[name] = value;
+    if (const auto index = ArrayIndex(name); index && *index + 1.0 > lengthOf()) array.members["length"] = *index + 1.0;
+}
+
+// A member of an object or of the prototypes it inherits from.
+std::optional<Value> InheritedMember(const ScriptObject* object, const std::string& name)
+{
+    if (name == "__proto__") return object->prototype ? std::optional(Value(const_cast<ScriptObject*>(object->prototype)))
+                                                      : std::nullopt;
+    for (int hop = 0; object != nullptr && hop < MaxPrototypeHops; ++hop, object = object->prototype) {
+        const auto it = object->members.find(name);
+        if (it != object->members.end()) return it->second;
+    }
+    return std::nullopt;
+}
+
 std::optional<Value> Machine::FindMember(const Value& base, const std::string& name)
 {
-    if (base.Kind() == ValueKind::Object) {
-        const auto& members = base.AsObject()->members;
-        const auto it = members.find(name);
-        if (it != members.end()) return it->second;
-        return std::nullopt;
+    const Builtins& classes = Host.Classes();
+    switch (base.Kind()) {
+    case ValueKind::Object: return InheritedMember(base.AsObject(), name);
+    case ValueKind::String:
+        if (name == "length") return static_cast<double>(base.AsString().size());
+        return InheritedMember(classes.StringPrototype, name);
+    case ValueKind::Number: return InheritedMember(classes.NumberPrototype, name);
+    case ValueKind::Bool: return InheritedMember(classes.BooleanPrototype, name);
+    default: break;
     }
     if (base.Kind() != ValueKind::Clip || !Host.Exists(base.AsClip())) return std::nullopt;
     const ClipRef clip = base.AsClip();
@@ -748,7 +866,14 @@ std::optional<Value> Machine::FindMember(const Value& base, const std::string& n
 void Machine::SetMemberOf(const Value& base, const std::string& name, const Value& value)
 {
     if (base.Kind() == ValueKind::Object) {
-        base.AsObject()->members[name] = value;
+        ScriptObject& object = *base.AsObject();
+        if (name == "__proto__") {
+            object.prototype = value.Kind() == ValueKind::Object ? value.AsObject() : nullptr;
+            return;
+        }
+        if (object.FlagsOf(name) & ReadOnly) return;
+        if (object.kind == ObjectKind::Array) SetArrayMember(object, name, value);
+        else object.members[name] = value;
         return;
     }
     if (base.Kind() != ValueKind::Clip || !Host.Exists(base.AsClip())) return;
@@ -763,7 +888,7 @@ void Machine::SetMemberOf(const Value& base, const std::string& name, const Valu
 // the target clip (its properties, variables and children), then globals.
 std::optional<Value> Machine::LookupName(const std::string& name)
 {
-    if (EqualsNoCase(name, "this")) return Value(S.self);
+    if (EqualsNoCase(name, "this")) return S.thisValue.IsUndefined() ? Value(S.self) : S.thisValue;
     if (EqualsNoCase(name, "_root") || EqualsNoCase(name, "_level0")) return Value(Host.Root());
     if (EqualsNoCase(name, "_global")) return Value(Host.Globals());
     if (EqualsNoCase(name, "_parent")) {
@@ -865,12 +990,14 @@ void ActionInterpreter::WriteVariable(ClipRef scope, const std::string& name, co
     Machine(*this, at, {}).Write(name, value);
 }
 
-Value ActionInterpreter::Call(const ScriptFunction& function, ClipRef self, std::span<const Value> arguments, int depth)
+Value ActionInterpreter::Call(const ScriptFunction& function, ClipRef self, std::span<const Value> arguments, int depth,
+                              const Value& thisValue)
 {
     if (depth > MaxCallDepth || Budget.Spent()) return Value();
     Scope scope;
     scope.self = self;
     scope.target = self;
+    scope.thisValue = thisValue;
     scope.depth = depth;
     scope.constants = function.constants;
     scope.locals = Host.Heap().Make();
@@ -880,10 +1007,12 @@ Value ActionInterpreter::Call(const ScriptFunction& function, ClipRef self, std:
         const auto preload = [&](uint16_t flag, Value value) {
             if ((function.flags & flag) && next < scope.registers.size()) scope.registers[next++] = std::move(value);
         };
-        auto argumentsObject = Host.Heap().Make();
+        ScriptObject* argumentsObject = Host.Heap().Make();
+        argumentsObject->kind = ObjectKind::Array;
+        argumentsObject->prototype = Host.Classes().ArrayPrototype;
         for (size_t i = 0; i < arguments.size(); ++i) argumentsObject->members[NumberToString(static_cast<double>(i))] = arguments[i];
         argumentsObject->members["length"] = static_cast<double>(arguments.size());
-        preload(PreloadThis, Value(self));
+        preload(PreloadThis, thisValue.IsUndefined() ? Value(self) : thisValue);
         preload(PreloadArguments, Value(argumentsObject));
         preload(PreloadSuper, Value());
         preload(PreloadRoot, Value(Host.Root()));
@@ -900,6 +1029,54 @@ Value ActionInterpreter::Call(const ScriptFunction& function, ClipRef self, std:
         else scope.locals->members[parameter.name] = argument;
     }
     return Machine(*this, scope, function.body).Run();
+}
+
+Value ActionInterpreter::CallValue(const Value& callee, const Value& thisValue, std::span<const Value> arguments,
+                                    int depth)
+{
+    if (callee.Kind() != ValueKind::Object || depth > MaxCallDepth || Budget.Spent()) return Value();
+    ScriptObject* function = callee.AsObject();
+    if (function->native != nullptr) {
+        NativeCall call{*this, Host, Host.Classes(), thisValue, arguments, Host.Version(), depth};
+        return function->native(call);
+    }
+    if (!function->function) return Value();
+    const ScriptFunction& script = *function->function;
+    // A method of a clip runs in that clip; any other in the clip it was defined in.
+    const ClipRef self = thisValue.Kind() == ValueKind::Clip && Host.Exists(thisValue.AsClip())
+                             ? thisValue.AsClip()
+                             : (Host.Exists(script.definedIn) ? script.definedIn : Host.Root());
+    return Call(script, self, arguments, depth, thisValue.Kind() == ValueKind::Object ? thisValue : Value());
+}
+
+Value ActionInterpreter::MemberOf(const Value& base, const std::string& name)
+{
+    Scope at;
+    at.self = at.target = Host.Root();
+    return Machine(*this, at, {}).Member(base, name);
+}
+
+void ActionInterpreter::SetMemberOf(const Value& base, const std::string& name, const Value& value)
+{
+    Scope at;
+    at.self = at.target = Host.Root();
+    Machine(*this, at, {}).SetMemberOfValue(base, name, value);
+}
+
+std::string ActionInterpreter::TextOf(const Value& value, int depth)
+{
+    Scope at;
+    at.self = at.target = Host.Root();
+    at.depth = depth;
+    return Machine(*this, at, {}).Text(value);
+}
+
+double ActionInterpreter::NumberOf(const Value& value, int depth)
+{
+    Scope at;
+    at.self = at.target = Host.Root();
+    at.depth = depth;
+    return Machine(*this, at, {}).Number(value);
 }
 
 }  // namespace show::swf

@@ -33,8 +33,20 @@ public:
     // Runs `code` as the code of `self` (its `this` and first target).
     void Run(std::span<const uint8_t> code, ClipRef self);
 
-    // Calls a function value with arguments, as CallFunction does.
-    Value Call(const ScriptFunction& function, ClipRef self, std::span<const Value> arguments, int depth);
+    // Calls a script's function with arguments, as CallFunction does; `thisValue`
+    // is its `this` when it is called on an object (else `self`).
+    Value Call(const ScriptFunction& function, ClipRef self, std::span<const Value> arguments, int depth,
+               const Value& thisValue = {});
+    // Calls any value: a script's function or a built-in; undefined for what
+    // is not a function.
+    Value CallValue(const Value& callee, const Value& thisValue, std::span<const Value> arguments, int depth);
+    // A member of any value: through an object's prototypes, a clip's
+    // properties, variables and children, a string's, number's or boolean's class.
+    Value MemberOf(const Value& base, const std::string& name);
+    void SetMemberOf(const Value& base, const std::string& name, const Value& value);
+    // Conversions that run an object's own valueOf and toString.
+    std::string TextOf(const Value& value, int depth);
+    double NumberOf(const Value& value, int depth);
 
     // A variable by name or path as a script in `scope` would read or set it
     // (text fields bound to variables use these).

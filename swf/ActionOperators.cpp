@@ -101,7 +101,7 @@ std::string TypeName(const Value& v)
     case ValueKind::Bool: return "boolean";
     case ValueKind::Number: return "number";
     case ValueKind::String: return "string";
-    case ValueKind::Object: return v.AsObject()->function ? "function" : "object";
+    case ValueKind::Object: return v.AsObject()->IsFunction() ? "function" : "object";
     case ValueKind::Clip: return "movieclip";
     }
     return "undefined";

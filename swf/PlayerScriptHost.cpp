@@ -68,6 +68,8 @@ ScriptObject* PlayerScriptHost::Globals() { return TheStage.Globals; }
 
 ObjectHeap& PlayerScriptHost::Heap() { return TheStage.Heap; }
 
+const Builtins& PlayerScriptHost::Classes() { return TheStage.Classes; }
+
 Value PlayerScriptHost::GetProperty(ClipRef clip, int index)
 {
     const Clip* found = TheStage.Find(clip.id);

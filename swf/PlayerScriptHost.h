@@ -22,6 +22,7 @@ public:
     ScriptObject* Variables(ClipRef clip) override;
     ScriptObject* Globals() override;
     ObjectHeap& Heap() override;
+    const Builtins& Classes() override;
     Value GetProperty(ClipRef clip, int index) override;
     void SetProperty(ClipRef clip, int index, const Value& value) override;
     uint32_t CurrentFrame(ClipRef clip) const override;

@@ -70,6 +70,7 @@ void Stage::CollectObjects()
 {
     Heap.Collect([this](ObjectHeap::Marker& marker) {
         marker.Mark(Globals);
+        Classes.MarkAll(marker);
         for (const auto& [id, clip] : Clips) marker.Mark(clip->variables);
     });
 }

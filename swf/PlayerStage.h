@@ -12,6 +12,7 @@
 #include "swf/DisplayObject.h"
 #include "swf/Movie.h"
 #include "swf/Value.h"
+#include "swf/script/Builtins.h"
 
 #include <deque>
 #include <memory>
@@ -122,6 +123,7 @@ public:
     ActionBudget Budget;
     ObjectHeap Heap;  // before everything that holds its objects
     ScriptObject* Globals = Heap.Make();
+    Builtins Classes = InstallBuiltins(Heap, *Globals);
     // Frees the objects no script can reach any more (only while none runs).
     void CollectObjects();
     std::minstd_rand RandomSource{20061};

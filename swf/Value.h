@@ -80,14 +80,29 @@ struct ScriptFunction {
 // arguments, the interpreter) and gives its result.
 using NativeFunction = Value (*)(NativeCall& call);
 
+// What an object is beyond its members: arrays keep `length` past their
+// highest index.
+enum class ObjectKind : uint8_t { Plain, Array };
+
+// A member's attributes: left out of for-in, kept from delete, kept from
+// being set. Built-in members are left out of for-in.
+enum PropertyFlag : uint8_t { DontEnum = 1, DontDelete = 2, ReadOnly = 4 };
+
 struct ScriptObject {
     std::map<std::string, Value> members;
+    ObjectKind kind = ObjectKind::Plain;
+    std::map<std::string, uint8_t> flags;  // sparse: a member without an entry has none
     ScriptObject* prototype = nullptr;               // where members not found here are looked for
     std::shared_ptr<const ScriptFunction> function;  // set: callable, running the script's code
     NativeFunction native = nullptr;                 // set: callable, running the engine's code
     bool marked = false;                             // the heap's, while it collects
 
     bool IsFunction() const { return function != nullptr || native != nullptr; }
+    uint8_t FlagsOf(const std::string& name) const
+    {
+        const auto it = flags.find(name);
+        return it == flags.end() ? 0 : it->second;
+    }
 };
 
 // Conversions. `version` is the movie's SWF version: older movies turn

@@ -1,0 +1,207 @@
+// Array: the constructor (empty, of a length, or of the elements given) and
+// the prototype's methods that read and change the elements: push, pop,
+// shift, unshift, join, toString, reverse, concat, slice, splice and sort
+// (by text, or by a comparison function).
+#include "swf/ActionInterpreter.h"
+#include "swf/script/Builtins.h"
+#include "swf/script/NativeCall.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace show::swf {
+
+namespace {
+// The most elements a method reads or writes at once (a length may claim billions).
+constexpr double MaxElements = 1 << 20;
+
+// The elements of `this` (any object with a length), read through the interpreter.
+std::vector<Value> Elements(NativeCall& call)
+{
+    std::vector<Value> elements;
+    const double length = std::min(MaxElements, call.Interpreter.NumberOf(call.Interpreter.MemberOf(call.This, "length"), call.Depth));
+    for (double i = 0; i < length; ++i) elements.push_back(call.Interpreter.MemberOf(call.This, NumberToString(i)));
+    return elements;
+}
+
+// Replaces the elements of `this` with `elements`.
+void SetElements(NativeCall& call, const std::vector<Value>& elements)
+{
+    ScriptObject* array = call.ThisObject();
+    if (array == nullptr) return;
+    call.Interpreter.SetMemberOf(call.This, "length", 0.0);
+    for (size_t i = 0; i < elements.size(); ++i) array->members[NumberToString(static_cast<double>(i))] = elements[i];
+    array->members["length"] = static_cast<double>(elements.size());
+}
+
+Value NewArray(NativeCall& call, const std::vector<Value>& elements)
+{
+    ScriptObject* array = call.Make(call.Classes.ArrayPrototype);
+    array->kind = ObjectKind::Array;
+    for (size_t i = 0; i < elements.size(); ++i) array->members[NumberToString(static_cast<double>(i))] = elements[i];
+    array->members["length"] = static_cast<double>(elements.size());
+    return Value(array);
+}
+
+Value Construct(NativeCall& call)
+{
+    if (call.Arguments.size() == 1 && call.Arg(0).Kind() == ValueKind::Number) {
+        const Value made = NewArray(call, {});
+        const double length = call.Arg(0).AsNumber();
+        if (length >= 0 && length <= MaxElements) made.AsObject()->members["length"] = std::floor(length);
+        return made;
+    }
+    return NewArray(call, std::vector<Value>(call.Arguments.begin(), call.Arguments.end()));
+}
+
+std::string Joined(NativeCall& call, const std::string& separator)
+{
+    std::string text;
+    const std::vector<Value> elements = Elements(call);
+    for (size_t i = 0; i < elements.size(); ++i) {
+        if (i > 0) text += separator;
+        if (!elements[i].IsUndefined() && elements[i].Kind() != ValueKind::Null)
+            text += call.Interpreter.TextOf(elements[i], call.Depth + 1);
+        else if (call.Version >= 7 && elements[i].IsUndefined())
+            text += "undefined";
+        else if (elements[i].Kind() == ValueKind::Null)
+            text += "null";
+    }
+    return text;
+}
+
+Value Join(NativeCall& call) { return Value(Joined(call, call.Arg(0).IsUndefined() ? "," : call.Text(0))); }
+Value ToText(NativeCall& call) { return Value(Joined(call, ",")); }
+
+Value Push(NativeCall& call)
+{
+    std::vector<Value> elements = Elements(call);
+    elements.insert(elements.end(), call.Arguments.begin(), call.Arguments.end());
+    SetElements(call, elements);
+    return static_cast<double>(elements.size());
+}
+
+Value Pop(NativeCall& call)
+{
+    std::vector<Value> elements = Elements(call);
+    if (elements.empty()) return Value();
+    const Value last = elements.back();
+    elements.pop_back();
+    SetElements(call, elements);
+    return last;
+}
+
+Value Shift(NativeCall& call)
+{
+    std::vector<Value> elements = Elements(call);
+    if (elements.empty()) return Value();
+    const Value first = elements.front();
+    elements.erase(elements.begin());
+    SetElements(call, elements);
+    return first;
+}
+
+Value Unshift(NativeCall& call)
+{
+    std::vector<Value> elements = Elements(call);
+    elements.insert(elements.begin(), call.Arguments.begin(), call.Arguments.end());
+    SetElements(call, elements);
+    return static_cast<double>(elements.size());
+}
+
+Value Reverse(NativeCall& call)
+{
+    std::vector<Value> elements = Elements(call);
+    std::reverse(elements.begin(), elements.end());
+    SetElements(call, elements);
+    return call.This;
+}
+
+Value Concat(NativeCall& call)
+{
+    std::vector<Value> elements = Elements(call);
+    for (const Value& argument : call.Arguments) {
+        const bool array = argument.Kind() == ValueKind::Object && argument.AsObject()->kind == ObjectKind::Array;
+        if (!array) {
+            elements.push_back(argument);
+            continue;
+        }
+        NativeCall inner = call;
+        inner.This = argument;
+        const std::vector<Value> more = Elements(inner);
+        elements.insert(elements.end(), more.begin(), more.end());
+    }
+    return NewArray(call, elements);
+}
+
+// A position as slice and splice read it: negative counts from the end.
+size_t Position(double at, size_t length)
+{
+    if (std::isnan(at)) return 0;
+    at = std::trunc(at);
+    if (at < 0) at = std::max(0.0, static_cast<double>(length) + at);
+    return static_cast<size_t>(std::min(at, static_cast<double>(length)));
+}
+
+Value Slice(NativeCall& call)
+{
+    const std::vector<Value> elements = Elements(call);
+    const size_t from = Position(call.Arguments.empty() ? 0 : call.Number(0), elements.size());
+    const size_t to = call.Arg(1).IsUndefined() ? elements.size() : Position(call.Number(1), elements.size());
+    return NewArray(call, from < to ? std::vector<Value>(elements.begin() + static_cast<std::ptrdiff_t>(from),
+                                                         elements.begin() + static_cast<std::ptrdiff_t>(to))
+                                    : std::vector<Value>{});
+}
+
+Value Splice(NativeCall& call)
+{
+    if (call.Arguments.empty()) return Value();
+    std::vector<Value> elements = Elements(call);
+    const size_t from = Position(call.Number(0), elements.size());
+    const double asked = call.Arguments.size() > 1 ? std::trunc(call.Number(1)) : static_cast<double>(elements.size());
+    const size_t count = std::min(elements.size() - from, asked > 0 ? static_cast<size_t>(asked) : size_t{0});
+    const auto first = elements.begin() + static_cast<std::ptrdiff_t>(from);
+    const std::vector<Value> removed(first, first + static_cast<std::ptrdiff_t>(count));
+    elements.erase(first, first + static_cast<std::ptrdiff_t>(count));
+    if (call.Arguments.size() > 2)
+        elements.insert(elements.begin() + static_cast<std::ptrdiff_t>(from), call.Arguments.begin() + 2, call.Arguments.end());
+    SetElements(call, elements);
+    return NewArray(call, removed);
+}
+
+Value Sort(NativeCall& call)
+{
+    std::vector<Value> elements = Elements(call);
+    const Value compare = call.Arg(0);
+    const bool byFunction = compare.Kind() == ValueKind::Object && compare.AsObject()->IsFunction();
+    std::stable_sort(elements.begin(), elements.end(), [&](const Value& a, const Value& b) {
+        if (byFunction) {
+            const Value pair[] = {a, b};
+            return call.Interpreter.NumberOf(call.Interpreter.CallValue(compare, Value(), pair, call.Depth + 1), call.Depth) < 0;
+        }
+        return call.Interpreter.TextOf(a, call.Depth + 1) < call.Interpreter.TextOf(b, call.Depth + 1);
+    });
+    SetElements(call, elements);
+    return call.This;
+}
+
+struct TMethod {
+    const char* Name;
+    NativeFunction Function;
+};
+constexpr TMethod Methods[] = {
+    {"push", Push},       {"pop", Pop},       {"shift", Shift},   {"unshift", Unshift}, {"join", Join},
+    {"toString", ToText}, {"reverse", Reverse}, {"concat", Concat}, {"slice", Slice},   {"splice", Splice},
+    {"sort", Sort},
+};
+}  // namespace
+
+void InstallArrayClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals)
+{
+    ScriptObject& prototype = *classes.ArrayPrototype;
+    DefineClass(heap, classes, globals, "Array", Construct, &prototype);
+    for (const TMethod& method : Methods) DefineNative(heap, classes, prototype, method.Name, method.Function);
+}
+
+}  // namespace show::swf

@@ -1,0 +1,76 @@
+#include "swf/script/Builtins.h"
+
+#include "swf/ActionInterpreter.h"
+#include "swf/script/NativeCall.h"
+
+namespace show::swf {
+
+void Builtins::MarkAll(ObjectHeap::Marker& marker) const
+{
+    for (ScriptObject* prototype :
+         {ObjectPrototype, FunctionPrototype, ArrayPrototype, StringPrototype, NumberPrototype, BooleanPrototype})
+        marker.Mark(prototype);
+}
+
+ScriptObject* DefineNative(ObjectHeap& heap, const Builtins& classes, ScriptObject& owner, const std::string& name,
+                           NativeFunction function)
+{
+    ScriptObject* made = heap.Make();
+    made->native = function;
+    made->prototype = classes.FunctionPrototype;
+    owner.members[name] = Value(made);
+    owner.flags[name] = DontEnum;
+    return made;
+}
+
+ScriptObject* DefineClass(ObjectHeap& heap, const Builtins& classes, ScriptObject& globals, const std::string& name,
+                          NativeFunction constructor, ScriptObject* prototype)
+{
+    ScriptObject* made = DefineNative(heap, classes, globals, name, constructor);
+    made->members["prototype"] = Value(prototype);
+    made->flags["prototype"] = DontEnum | DontDelete;
+    prototype->members["constructor"] = Value(made);
+    prototype->flags["constructor"] = DontEnum;
+    return made;
+}
+
+Builtins InstallBuiltins(ObjectHeap& heap, ScriptObject& globals)
+{
+    Builtins classes;
+    // Every prototype inherits from Object's; Object's and Function's come
+    // first, as every native function inherits from Function's.
+    classes.ObjectPrototype = heap.Make();
+    const auto inheriting = [&] {
+        ScriptObject* prototype = heap.Make();
+        prototype->prototype = classes.ObjectPrototype;
+        return prototype;
+    };
+    classes.FunctionPrototype = inheriting();
+    classes.ArrayPrototype = inheriting();
+    classes.ArrayPrototype->kind = ObjectKind::Array;
+    classes.ArrayPrototype->members["length"] = 0.0;
+    classes.StringPrototype = inheriting();
+    classes.NumberPrototype = inheriting();
+    classes.BooleanPrototype = inheriting();
+    InstallObjectClass(heap, classes, globals);
+    InstallFunctionClass(heap, classes, globals);
+    InstallArrayClass(heap, classes, globals);
+    InstallStringClass(heap, classes, globals);
+    InstallNumberAndBooleanClasses(heap, classes, globals);
+    InstallMathObject(heap, classes, globals);
+    InstallGlobalFunctions(heap, classes, globals);
+    return classes;
+}
+
+double NativeCall::Number(size_t index) const { return Interpreter.NumberOf(Arg(index), Depth); }
+
+std::string NativeCall::Text(size_t index) const { return Interpreter.TextOf(Arg(index), Depth); }
+
+ScriptObject* NativeCall::Make(ScriptObject* prototype) const
+{
+    ScriptObject* made = Host.Heap().Make();
+    made->prototype = prototype;
+    return made;
+}
+
+}  // namespace show::swf

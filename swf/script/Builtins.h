@@ -1,0 +1,47 @@
+// The built-in classes and functions of scripts, installed into a movie's
+// globals in one place (InstallBuiltins); each class lives in a file of its
+// own (swf/script/<Name>Class.cpp, MathObject.cpp, GlobalFunctions.cpp). The
+// prototypes are kept here too: objects, arrays and functions a script makes
+// inherit from the original ones even after a script replaces the globals.
+#pragma once
+
+#include "swf/Value.h"
+#include "swf/script/ObjectHeap.h"
+
+#include <string>
+
+namespace show::swf {
+
+struct Builtins {
+    ScriptObject* ObjectPrototype = nullptr;
+    ScriptObject* FunctionPrototype = nullptr;
+    ScriptObject* ArrayPrototype = nullptr;
+    ScriptObject* StringPrototype = nullptr;
+    ScriptObject* NumberPrototype = nullptr;
+    ScriptObject* BooleanPrototype = nullptr;
+
+    void MarkAll(ObjectHeap::Marker& marker) const;
+};
+
+// Makes the built-ins in `heap` and puts their names into `globals`.
+Builtins InstallBuiltins(ObjectHeap& heap, ScriptObject& globals);
+
+// For the class files: a native function object (inheriting from Function's
+// prototype) set as `name` on `owner`.
+ScriptObject* DefineNative(ObjectHeap& heap, const Builtins& classes, ScriptObject& owner, const std::string& name,
+                           NativeFunction function);
+// A class: its constructor (native), with a new `prototype` object whose
+// `constructor` is the constructor, set as `name` on `globals`.
+ScriptObject* DefineClass(ObjectHeap& heap, const Builtins& classes, ScriptObject& globals, const std::string& name,
+                          NativeFunction constructor, ScriptObject* prototype);
+
+// The class files' installers, called by InstallBuiltins in order.
+void InstallObjectClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
+void InstallFunctionClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
+void InstallArrayClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
+void InstallStringClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
+void InstallNumberAndBooleanClasses(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
+void InstallMathObject(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
+void InstallGlobalFunctions(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
+
+}  // namespace show::swf

@@ -1,0 +1,137 @@
+// The global functions: parseInt, parseFloat, isNaN, isFinite, escape and
+// unescape.
+#include "swf/script/Builtins.h"
+#include "swf/script/NativeCall.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+namespace show::swf {
+
+namespace {
+size_t SkipSpaces(const std::string& text)
+{
+    size_t at = 0;
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+    return at;
+}
+
+int DigitValue(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+    return 99;
+}
+
+// The leading whole number of the text in `radix` (2 to 36; none given: 16
+// after "0x", else 10), with its sign; NaN where no digit leads.
+Value ParseInt(NativeCall& call)
+{
+    const std::string text = call.Text(0);
+    size_t at = SkipSpaces(text);
+    bool negative = false;
+    if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
+    double radix = call.Arg(1).IsUndefined() ? 0 : std::trunc(call.Number(1));
+    if (radix == 0 || radix == 16) {
+        if (at + 1 < text.size() && text[at] == '0' && (text[at + 1] == 'x' || text[at + 1] == 'X')) {
+            at += 2;
+            radix = 16;
+        }
+    }
+    if (radix == 0) radix = 10;
+    if (radix < 2 || radix > 36) return std::nan("");
+    double value = 0;
+    bool any = false;
+    for (; at < text.size() && DigitValue(text[at]) < radix; ++at, any = true) value = value * radix + DigitValue(text[at]);
+    if (!any) return std::nan("");
+    return negative ? -value : value;
+}
+
+// The leading decimal number of the text; NaN where none leads.
+Value ParseFloat(NativeCall& call)
+{
+    const std::string text = call.Text(0);
+    const char* start = text.c_str() + SkipSpaces(text);
+    // Only decimal forms: no hexadecimal, infinity or NaN words.
+    size_t length = 0;
+    const auto digits = [&] {
+        size_t count = 0;
+        while (std::isdigit(static_cast<unsigned char>(start[length]))) ++length, ++count;
+        return count;
+    };
+    if (start[length] == '-' || start[length] == '+') ++length;
+    size_t count = digits();
+    if (start[length] == '.') {
+        ++length;
+        count += digits();
+    }
+    if (count == 0) return std::nan("");
+    if (start[length] == 'e' || start[length] == 'E') {
+        size_t exponent = length + 1;
+        if (start[exponent] == '-' || start[exponent] == '+') ++exponent;
+        if (std::isdigit(static_cast<unsigned char>(start[exponent]))) {
+            length = exponent;
+            digits();
+        }
+    }
+    return std::strtod(std::string(start, length).c_str(), nullptr);
+}
+
+Value IsNaN(NativeCall& call) { return std::isnan(call.Number(0)); }
+Value IsFinite(NativeCall& call) { return std::isfinite(call.Number(0)); }
+
+// Every byte but letters, digits and "-_." as %XX (capital hex digits).
+Value Escape(NativeCall& call)
+{
+    static const char* const Hex = "0123456789ABCDEF";
+    std::string escaped;
+    for (const char c : call.Text(0)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '-' || c == '_' || c == '.') {
+            escaped += c;
+        } else {
+            escaped += '%';
+            escaped += Hex[byte >> 4];
+            escaped += Hex[byte & 15];
+        }
+    }
+    return Value(escaped);
+}
+
+Value Unescape(NativeCall& call)
+{
+    const std::string text = call.Text(0);
+    std::string plain;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            plain += static_cast<char>(DigitValue(text[i + 1]) * 16 + DigitValue(text[i + 2]));
+            i += 2;
+        } else {
+            plain += text[i];
+        }
+    }
+    return Value(plain);
+}
+
+struct TFunction {
+    const char* Name;
+    NativeFunction Function;
+};
+constexpr TFunction Functions[] = {
+    {"parseInt", ParseInt}, {"parseFloat", ParseFloat}, {"isNaN", IsNaN},
+    {"isFinite", IsFinite}, {"escape", Escape},         {"unescape", Unescape},
+};
+}  // namespace
+
+void InstallGlobalFunctions(ObjectHeap& heap, Builtins& classes, ScriptObject& globals)
+{
+    for (const TFunction& function : Functions) DefineNative(heap, classes, globals, function.Name, function.Function);
+    globals.members["NaN"] = std::nan("");
+    globals.members["Infinity"] = INFINITY;
+    globals.flags["NaN"] = globals.flags["Infinity"] = DontEnum;
+}
+
+}  // namespace show::swf

@@ -1,0 +1,36 @@
+// A call of a built-in function: what it is called on (`this`), its
+// arguments, and the interpreter it may call back into (a callback of
+// Array.sort, Function.call, a toString of the script's own) and make objects
+// with. Conversions follow the movie's version.
+#pragma once
+
+#include "swf/ActionHost.h"
+#include "swf/Value.h"
+
+#include <span>
+#include <string>
+
+namespace show::swf {
+
+class ActionInterpreter;
+struct Builtins;
+
+struct NativeCall {
+    ActionInterpreter& Interpreter;
+    ActionHost& Host;
+    const Builtins& Classes;
+    Value This;
+    std::span<const Value> Arguments;
+    int Version = 0;
+    int Depth = 0;  // how deep in calls this one is
+
+    Value Arg(size_t index) const { return index < Arguments.size() ? Arguments[index] : Value(); }
+    double Number(size_t index) const;
+    std::string Text(size_t index) const;
+    // `this` as an object, or null.
+    ScriptObject* ThisObject() const { return This.Kind() == ValueKind::Object ? This.AsObject() : nullptr; }
+    // A new object inheriting from `prototype`.
+    ScriptObject* Make(ScriptObject* prototype) const;
+};
+
+}  // namespace show::swf

@@ -1,0 +1,176 @@
+// The built-in classes as scripts use them: Math, the global functions,
+// String methods on string values, Array methods and lengths, Function.call,
+// `new` on a script's constructor with its prototype, toString of objects and
+// arrays in text, and for-in leaving built-in and hidden members out. Each case
+// is a frame script whose traced lines are compared.
+#include "swf/PlayerStage.h"
+#include "tests/swf/support/ActionAssembler.h"
+#include "tests/swf/support/MovieBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace show::swf {
+namespace {
+
+using test::ActionAssembler;
+using test::MovieBuilder;
+using test::Op;
+using A = ActionAssembler;
+
+std::vector<std::string> TraceOf(const A& script, uint8_t version = 7)
+{
+    MovieBuilder movie;
+    movie.Version(version);
+    movie.Main().Action(0, script.Bytes()).Frames(1);
+    std::vector<std::string> lines;
+    Stage stage(movie.Build(), [&lines](const std::string& line) { lines.push_back(line); });
+    return lines;
+}
+
+// Calls `object.method(arguments...)` and traces the result.
+A TraceMethod(A script, const char* object, const char* method, std::vector<test::PushItem> arguments)
+{
+    std::vector<test::PushItem> pushed(arguments.rbegin(), arguments.rend());
+    pushed.push_back(static_cast<double>(arguments.size()));
+    pushed.push_back(object);
+    return script.Push(pushed).Do(Op::GetVariable).Push({method}).Do(Op::CallMethod).Do(Op::Trace);
+}
+
+TEST(Builtins, MathGlobalFunctionsAndStringMethods)
+{
+    struct Case {
+        const char* Name;
+        A Script;
+        std::vector<std::string> Expected;
+    } cases[] = {
+        {"Math", TraceMethod(TraceMethod(A(), "Math", "max", {3.0, 7.0, -2.0}), "Math", "floor", {-2.5}), {"7", "-3"}},
+        {"Math.PI", A().Push({"Math"}).Do(Op::GetVariable).Push({"PI"}).Do(Op::GetMember).Do(Op::Trace), {"3.14159265358979"}},
+        {"parseInt and parseFloat",
+         A().Push({16.0, "ff", 2.0, "parseInt"}).Do(Op::CallFunction).Do(Op::Trace)
+             .Push({" 12px", 1.0, "parseInt"}).Do(Op::CallFunction).Do(Op::Trace)
+             .Push({"x", 1.0, "parseInt"}).Do(Op::CallFunction).Do(Op::Trace)
+             .Push({"-1.5e2abc", 1.0, "parseFloat"}).Do(Op::CallFunction).Do(Op::Trace),
+         {"255", "12", "NaN", "-150"}},
+        {"escape", A().Push({"a b&c", 1.0, "escape"}).Do(Op::CallFunction).Do(Op::Trace), {"a%20b%26c"}},
+        {"string methods",
+         A().Push({"s", "Hello"}).Do(Op::SetVariable)
+             .Push({1.0, 1.0, "s"}).Do(Op::GetVariable).Push({"charAt"}).Do(Op::CallMethod).Do(Op::Trace)
+             .Push({0.0, "s"}).Do(Op::GetVariable).Push({"toUpperCase"}).Do(Op::CallMethod).Do(Op::Trace)
+             .Push({"l", 1.0, "s"}).Do(Op::GetVariable).Push({"indexOf"}).Do(Op::CallMethod).Do(Op::Trace)
+             .Push({"s"}).Do(Op::GetVariable).Push({"length"}).Do(Op::GetMember).Do(Op::Trace),
+         {"e", "HELLO", "2", "5"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TraceOf(c.Script), c.Expected) << c.Name;
+}
+
+TEST(Builtins, ArraysKeepTheirLengthAndReadAsText)
+{
+    const A script = A()
+                         .Push({"list", 3.0, 2.0, 1.0, 3.0})
+                         .Do(Op::InitArray)
+                         .Do(Op::SetVariable)  // list = [1, 2, 3]
+                         .Push({"list"})
+                         .Do(Op::GetVariable)
+                         .Do(Op::Trace)  // as text: its join
+                         .Push({4.0, 1.0, "list"})
+                         .Do(Op::GetVariable)
+                         .Push({"push"})
+                         .Do(Op::CallMethod)
+                         .Do(Op::Trace)  // the new length
+                         .Push({"list"})
+                         .Do(Op::GetVariable)
+                         .Push({"9", "x"})
+                         .Do(Op::SetMember)  // list[9] = "x"
+                         .Push({"list"})
+                         .Do(Op::GetVariable)
+                         .Push({"length"})
+                         .Do(Op::GetMember)
+                         .Do(Op::Trace)
+                         .Push({"list"})
+                         .Do(Op::GetVariable)
+                         .Push({"length", 2.0})
+                         .Do(Op::SetMember)  // list.length = 2
+                         .Push({"-", 1.0, "list"})
+                         .Do(Op::GetVariable)
+                         .Push({"join"})
+                         .Do(Op::CallMethod)
+                         .Do(Op::Trace);
+    EXPECT_EQ(TraceOf(script), (std::vector<std::string>{"1,2,3", "4", "10", "1-2"}));
+}
+
+// function Point(x) { this.x = x; }  Point.prototype.twice = function () { return this.x * 2; };
+// p = new Point(21); trace(p.twice()); trace(p.constructor == Point); trace(p);
+TEST(Builtins, NewRunsAScriptConstructorWhoseObjectsInheritItsPrototype)
+{
+    const A constructorBody = A().Push({"this"}).Do(Op::GetVariable).Push({"x", "x"}).Do(Op::GetVariable).Do(Op::SetMember);
+    const A methodBody = A().Push({"this"}).Do(Op::GetVariable).Push({"x"}).Do(Op::GetMember).Push({2.0}).Do(Op::Multiply).Do(Op::Return);
+    const A script = A()
+                         .DefineFunction("Point", {"x"}, constructorBody)
+                         .Push({"Point"})
+                         .Do(Op::GetVariable)
+                         .Push({"prototype"})
+                         .Do(Op::GetMember)
+                         .Push({"twice"})
+                         .DefineFunction("", {}, methodBody)
+                         .Do(Op::SetMember)
+                         .Push({"p", 21.0, 1.0, "Point"})
+                         .Do(Op::NewObject)
+                         .Do(Op::SetVariable)
+                         .Push({0.0, "p"})
+                         .Do(Op::GetVariable)
+                         .Push({"twice"})
+                         .Do(Op::CallMethod)
+                         .Do(Op::Trace)
+                         .Push({"p"})
+                         .Do(Op::GetVariable)
+                         .Push({"constructor"})
+                         .Do(Op::GetMember)
+                         .Push({"Point"})
+                         .Do(Op::GetVariable)
+                         .Do(Op::StrictEquals)
+                         .Do(Op::Trace)
+                         .Push({"p"})
+                         .Do(Op::GetVariable)
+                         .Do(Op::Trace);
+    EXPECT_EQ(TraceOf(script), (std::vector<std::string>{"42", "true", "[object Object]"}));
+}
+
+// o = {a: 1}; o.prototype-less for-in lists a; an array lists its indices, not
+// its length; Object.prototype.extra = 2 shows in both, the built-ins never.
+TEST(Builtins, ForInListsOwnAndInheritedMembersButNotHiddenOnes)
+{
+    const auto enumerate = [](A script, const char* name) {
+        // for (k in name) trace(k): Enumerate2 pushes null then the names.
+        script.Push({name}).Do(Op::GetVariable).Record(0x55, {});
+        for (int i = 0; i < 4; ++i) script.Do(Op::Trace);
+        return script;
+    };
+    A script = A()
+                   .Push({"Object"})
+                   .Do(Op::GetVariable)
+                   .Push({"prototype"})
+                   .Do(Op::GetMember)
+                   .Push({"extra", 2.0})
+                   .Do(Op::SetMember)
+                   .Push({"o", "a", 1.0, 1.0})
+                   .Do(Op::InitObject)
+                   .Do(Op::SetVariable)
+                   .Push({"list", "z", 1.0})
+                   .Do(Op::InitArray)
+                   .Do(Op::SetVariable);
+    script = enumerate(enumerate(script, "o"), "list");
+    const std::vector<std::string> lines = TraceOf(script);
+    ASSERT_EQ(lines.size(), 8u);
+    // Each list: two names in some order, then the null that ends it.
+    EXPECT_EQ((std::set<std::string>{lines[0], lines[1]}), (std::set<std::string>{"a", "extra"}));
+    EXPECT_EQ(lines[2], "null");
+    EXPECT_EQ((std::set<std::string>{lines[4], lines[5]}), (std::set<std::string>{"0", "extra"})) << "no length";
+    EXPECT_EQ(lines[6], "null");
+}
+
+}  // namespace
+}  // namespace show::swf

@@ -121,6 +121,9 @@ public:
     void Return(const ActionRecord&);
     void NewObject(const ActionRecord&);
     void NewMethod(const ActionRecord&);
+    void InstanceOf(const ActionRecord&);
+    void Extends(const ActionRecord&);
+    void CastOp(const ActionRecord&);
     void InitArray(const ActionRecord&);
     void InitObject(const ActionRecord&);
     void TypeOf(const ActionRecord&) { Push(TypeName(Pop())); }
@@ -267,6 +270,9 @@ HandlerTable MakeHandlers()
     t[0x51] = &Machine::Decrement;
     t[0x52] = &Machine::CallMethod;
     t[0x53] = &Machine::NewMethod;
+    t[0x54] = &Machine::InstanceOf;
+    t[0x69] = &Machine::Extends;
+    t[0x2B] = &Machine::CastOp;
     t[0x55] = &Machine::Enumerate2;
     t[0x60] = &Machine::Binary<B::BitAnd>;
     t[0x61] = &Machine::Binary<B::BitOr>;
@@ -707,6 +713,48 @@ void Machine::NewMethod(const ActionRecord&)
     const Value base = Pop();
     const std::vector<Value> arguments = PopArguments();
     Push(Construct(name.empty() ? base : FindMember(base, name).value_or(Value()), arguments));
+}
+
+// Whether `object` inherits from `constructor`'s prototype.
+bool Inherits(const Value& object, const Value& prototype)
+{
+    if (object.Kind() != ValueKind::Object || prototype.Kind() != ValueKind::Object) return false;
+    const ScriptObject* at = object.AsObject()->prototype;
+    for (int hop = 0; at != nullptr && hop < MaxPrototypeHops; ++hop, at = at->prototype)
+        if (at == prototype.AsObject()) return true;
+    return false;
+}
+
+void Machine::InstanceOf(const ActionRecord&)
+{
+    const Value constructor = Pop();
+    const Value object = Pop();
+    Push(Inherits(object, FindMember(constructor, "prototype").value_or(Value())));
+}
+
+// class Sub extends Super: Sub's prototype becomes a new object inheriting
+// from Super's, which remembers Super as its constructor.
+void Machine::Extends(const ActionRecord&)
+{
+    const Value superclass = Pop();
+    const Value subclass = Pop();
+    if (subclass.Kind() != ValueKind::Object || superclass.Kind() != ValueKind::Object) return;
+    ScriptObject* prototype = Host.Heap().Make();
+    const Value inherited = FindMember(superclass, "prototype").value_or(Value());
+    prototype->prototype = inherited.Kind() == ValueKind::Object ? inherited.AsObject() : nullptr;
+    prototype->members["__constructor__"] = superclass;
+    prototype->flags["__constructor__"] = DontEnum;
+    ScriptObject& sub = *subclass.AsObject();
+    sub.members["prototype"] = Value(prototype);
+    sub.flags["prototype"] = DontEnum | DontDelete;
+}
+
+// An object cast to a class: itself when it is an instance, else null.
+void Machine::CastOp(const ActionRecord&)
+{
+    const Value object = Pop();
+    const Value constructor = Pop();
+    Push(Inherits(object, FindMember(constructor, "prototype").value_or(Value())) ? object : Value(Null{}));
 }
 
 void Machine::InitArray(const ActionRecord&)

@@ -139,6 +139,32 @@ TEST(Builtins, NewRunsAScriptConstructorWhoseObjectsInheritItsPrototype)
     EXPECT_EQ(TraceOf(script), (std::vector<std::string>{"42", "true", "[object Object]"}));
 }
 
+// function Base() {} function Derived() {} Derived extends Base; d = new Derived();
+// d instanceof Base, d instanceof Derived, {} instanceof Base, and casts.
+TEST(Builtins, ExtendsMakesInstancesOfTheBaseClassToo)
+{
+    const auto instanceOf = [](A script, const char* object, const char* constructor) {
+        return script.Push({object}).Do(Op::GetVariable).Push({constructor}).Do(Op::GetVariable).Record(0x54, {}).Do(Op::Trace);
+    };
+    A script = A()
+                   .DefineFunction("Base", {}, A())
+                   .DefineFunction("Derived", {}, A())
+                   .Push({"Derived"})
+                   .Do(Op::GetVariable)
+                   .Push({"Base"})
+                   .Do(Op::GetVariable)
+                   .Record(0x69, {})  // Extends
+                   .Push({"d", 0.0, "Derived"})
+                   .Do(Op::NewObject)
+                   .Do(Op::SetVariable)
+                   .Push({"plain", 0.0})
+                   .Do(Op::InitObject)
+                   .Do(Op::SetVariable);
+    script = instanceOf(instanceOf(instanceOf(script, "d", "Base"), "d", "Derived"), "plain", "Base");
+    script.Push({"Base"}).Do(Op::GetVariable).Push({"plain"}).Do(Op::GetVariable).Record(0x2B, {}).Do(Op::Trace);
+    EXPECT_EQ(TraceOf(script), (std::vector<std::string>{"true", "true", "false", "null"}));
+}
+
 // o = {a: 1}; o.prototype-less for-in lists a; an array lists its indices, not
 // its length; Object.prototype.extra = 2 shows in both, the built-ins never.
 TEST(Builtins, ForInListsOwnAndInheritedMembersButNotHiddenOnes)

@@ -1,11 +1,13 @@
-// The global functions: parseInt, parseFloat, isNaN, isFinite, escape and
-// unescape.
+// The global functions: parseInt, parseFloat, isNaN, isFinite, escape,
+// unescape and ASSetPropFlags.
+#include "swf/ActionInterpreter.h"
 #include "swf/script/Builtins.h"
 #include "swf/script/NativeCall.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace show::swf {
 
@@ -116,6 +118,39 @@ Value Unescape(NativeCall& call)
     return Value(plain);
 }
 
+// ASSetPropFlags(object, names, set, clear): the members named (a list
+// separated by commas, an array of names, or null for all of them) get their
+// flags cleared by `clear`, then set by `set` (1 DontEnum, 2 DontDelete,
+// 4 ReadOnly).
+Value SetPropertyFlags(NativeCall& call)
+{
+    if (call.Arg(0).Kind() != ValueKind::Object) return Value();
+    ScriptObject& object = *call.Arg(0).AsObject();
+    const Value names = call.Arg(1);
+    std::vector<std::string> chosen;
+    if (names.Kind() == ValueKind::Null) {
+        for (const auto& [name, value] : object.members) chosen.push_back(name);
+    } else if (names.Kind() == ValueKind::Object) {
+        const double length = std::min(65536.0, call.Interpreter.NumberOf(call.Interpreter.MemberOf(names, "length"), call.Depth));
+        for (double i = 0; i < length; ++i)
+            chosen.push_back(call.Interpreter.TextOf(call.Interpreter.MemberOf(names, NumberToString(i)), call.Depth));
+    } else {
+        const std::string list = call.Text(1);
+        size_t from = 0;
+        for (size_t at; (at = list.find(',', from)) != std::string::npos; from = at + 1) chosen.push_back(list.substr(from, at - from));
+        chosen.push_back(list.substr(from));
+    }
+    const auto set = static_cast<uint8_t>(ToInt32(call.Number(2)) & (DontEnum | DontDelete | ReadOnly));
+    const auto clear = static_cast<uint8_t>(ToInt32(call.Number(3)) & (DontEnum | DontDelete | ReadOnly));
+    for (const std::string& name : chosen) {
+        if (object.members.count(name) == 0) continue;
+        const uint8_t flags = static_cast<uint8_t>((object.FlagsOf(name) & ~clear) | set);
+        if (flags == 0) object.flags.erase(name);
+        else object.flags[name] = flags;
+    }
+    return Value();
+}
+
 struct TFunction {
     const char* Name;
     NativeFunction Function;
@@ -123,6 +158,7 @@ struct TFunction {
 constexpr TFunction Functions[] = {
     {"parseInt", ParseInt}, {"parseFloat", ParseFloat}, {"isNaN", IsNaN},
     {"isFinite", IsFinite}, {"escape", Escape},         {"unescape", Unescape},
+    {"ASSetPropFlags", SetPropertyFlags},
 };
 }  // namespace
 

@@ -1,5 +1,6 @@
 // Object: the constructor (an empty object, or the object given) and the
-// prototype's toString, valueOf and hasOwnProperty.
+// prototype's toString, valueOf, hasOwnProperty, isPropertyEnumerable and
+// isPrototypeOf.
 #include "swf/script/Builtins.h"
 #include "swf/script/NativeCall.h"
 
@@ -27,6 +28,22 @@ Value HasOwnProperty(NativeCall& call)
     const ScriptObject* object = call.ThisObject();
     return object != nullptr && object->members.count(call.Text(0)) > 0;
 }
+Value IsPropertyEnumerable(NativeCall& call)
+{
+    const ScriptObject* object = call.ThisObject();
+    const std::string name = call.Text(0);
+    return object != nullptr && object->members.count(name) > 0 && !(object->FlagsOf(name) & DontEnum);
+}
+
+Value IsPrototypeOf(NativeCall& call)
+{
+    const ScriptObject* prototype = call.ThisObject();
+    if (prototype == nullptr || call.Arg(0).Kind() != ValueKind::Object) return false;
+    const ScriptObject* at = call.Arg(0).AsObject()->prototype;
+    for (int hop = 0; at != nullptr && hop < 256; ++hop, at = at->prototype)
+        if (at == prototype) return true;
+    return false;
+}
 }  // namespace
 
 void InstallObjectClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals)
@@ -36,6 +53,8 @@ void InstallObjectClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globa
     DefineNative(heap, classes, prototype, "toString", ToText);
     DefineNative(heap, classes, prototype, "valueOf", ValueOf);
     DefineNative(heap, classes, prototype, "hasOwnProperty", HasOwnProperty);
+    DefineNative(heap, classes, prototype, "isPropertyEnumerable", IsPropertyEnumerable);
+    DefineNative(heap, classes, prototype, "isPrototypeOf", IsPrototypeOf);
 }
 
 }  // namespace show::swf

@@ -165,6 +165,26 @@ TEST(Builtins, ExtendsMakesInstancesOfTheBaseClassToo)
     EXPECT_EQ(TraceOf(script), (std::vector<std::string>{"true", "true", "false", "null"}));
 }
 
+// o = {a: 1, b: 2}: ASSetPropFlags hides a from for-in, makes every member
+// read-only, then b undeletable and writable again.
+TEST(Builtins, PropertyFlagsHideProtectAndFreezeMembers)
+{
+    const auto setFlags = [](A script, test::PushItem names, double set, double clear) {
+        return script.Push({clear, set, names, "o"}).Do(Op::GetVariable).Push({4.0, "ASSetPropFlags"}).Do(Op::CallFunction).Do(Op::Pop);
+    };
+    A script = A().Push({"o", "a", 1.0, "b", 2.0, 2.0}).Do(Op::InitObject).Do(Op::SetVariable);
+    script = setFlags(script, "a", 1, 0);
+    script.Push({"o"}).Do(Op::GetVariable).Record(0x55, {}).Do(Op::Trace).Do(Op::Trace);  // b, then the null
+    script = setFlags(script, test::Null{}, 4, 0);
+    script.Push({"o"}).Do(Op::GetVariable).Push({"b", 5.0}).Do(Op::SetMember);
+    script.Push({"o"}).Do(Op::GetVariable).Push({"b"}).Do(Op::GetMember).Do(Op::Trace);
+    script = setFlags(script, "b", 2, 4);
+    script.Push({"o"}).Do(Op::GetVariable).Push({"b"}).Do(Op::Delete).Do(Op::Trace);
+    script.Push({"o"}).Do(Op::GetVariable).Push({"b", 6.0}).Do(Op::SetMember);
+    script.Push({"o"}).Do(Op::GetVariable).Push({"b"}).Do(Op::GetMember).Do(Op::Trace);
+    EXPECT_EQ(TraceOf(script), (std::vector<std::string>{"b", "null", "2", "false", "6"}));
+}
+
 // o = {a: 1}; o.prototype-less for-in lists a; an array lists its indices, not
 // its length; Object.prototype.extra = 2 shows in both, the built-ins never.
 TEST(Builtins, ForInListsOwnAndInheritedMembersButNotHiddenOnes)

@@ -38,8 +38,6 @@ struct Scope {
 
 // Bytes of new string data that cost as much as one action.
 constexpr size_t BytesPerAction = 256;
-// The longest prototype chain followed (a script may make a loop of them).
-constexpr int MaxPrototypeHops = 256;
 
 // Whether `name` is an array index ("0", "17"; not "01" or "-1") and which.
 std::optional<uint32_t> ArrayIndex(const std::string& name)
@@ -715,14 +713,11 @@ void Machine::NewMethod(const ActionRecord&)
     Push(Construct(name.empty() ? base : FindMember(base, name).value_or(Value()), arguments));
 }
 
-// Whether `object` inherits from `constructor`'s prototype.
+// Whether `object` inherits from `prototype`.
 bool Inherits(const Value& object, const Value& prototype)
 {
-    if (object.Kind() != ValueKind::Object || prototype.Kind() != ValueKind::Object) return false;
-    const ScriptObject* at = object.AsObject()->prototype;
-    for (int hop = 0; at != nullptr && hop < MaxPrototypeHops; ++hop, at = at->prototype)
-        if (at == prototype.AsObject()) return true;
-    return false;
+    return object.Kind() == ValueKind::Object && prototype.Kind() == ValueKind::Object &&
+           object.AsObject()->InheritsFrom(prototype.AsObject());
 }
 
 void Machine::InstanceOf(const ActionRecord&)

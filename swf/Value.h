@@ -88,6 +88,9 @@ enum class ObjectKind : uint8_t { Plain, Array };
 // being set. Built-in members are left out of for-in.
 enum PropertyFlag : uint8_t { DontEnum = 1, DontDelete = 2, ReadOnly = 4 };
 
+// The longest prototype chain followed (a script may make a loop of them).
+inline constexpr int MaxPrototypeHops = 256;
+
 struct ScriptObject {
     std::map<std::string, Value> members;
     ObjectKind kind = ObjectKind::Plain;
@@ -98,6 +101,14 @@ struct ScriptObject {
     bool marked = false;                             // the heap's, while it collects
 
     bool IsFunction() const { return function != nullptr || native != nullptr; }
+    // Whether `ancestor` is on this object's prototype chain.
+    bool InheritsFrom(const ScriptObject* ancestor) const
+    {
+        const ScriptObject* at = prototype;
+        for (int hop = 0; at != nullptr && hop < MaxPrototypeHops; ++hop, at = at->prototype)
+            if (at == ancestor) return true;
+        return false;
+    }
     uint8_t FlagsOf(const std::string& name) const
     {
         const auto it = flags.find(name);

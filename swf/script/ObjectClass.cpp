@@ -38,11 +38,7 @@ Value IsPropertyEnumerable(NativeCall& call)
 Value IsPrototypeOf(NativeCall& call)
 {
     const ScriptObject* prototype = call.ThisObject();
-    if (prototype == nullptr || call.Arg(0).Kind() != ValueKind::Object) return false;
-    const ScriptObject* at = call.Arg(0).AsObject()->prototype;
-    for (int hop = 0; at != nullptr && hop < 256; ++hop, at = at->prototype)
-        if (at == prototype) return true;
-    return false;
+    return prototype != nullptr && call.Arg(0).Kind() == ValueKind::Object && call.Arg(0).AsObject()->InheritsFrom(prototype);
 }
 }  // namespace
 

@@ -179,6 +179,7 @@ private:
     void SetVariableByName(const std::string& name, const Value& value);
     std::optional<Value> LookupName(const std::string& name);
     std::optional<Value> FindMember(const Value& base, const std::string& name);
+    std::optional<Value> InheritedMember(const Value& base, const ScriptObject* object, const std::string& name);
     void SetMemberOf(const Value& base, const std::string& name, const Value& value);
     std::optional<Value> ResolvePath(const std::string& path);
     std::optional<ClipRef> ResolveClip(const Value& target);
@@ -601,7 +602,8 @@ void Machine::Delete(const ActionRecord&)
     bool deleted = false;
     if (base.Kind() == ValueKind::Object) {
         ScriptObject& object = *base.AsObject();
-        deleted = !(object.FlagsOf(name) & DontDelete) && object.members.erase(name) > 0;
+        deleted = !(object.FlagsOf(name) & DontDelete) &&
+                  (object.members.erase(name) + object.accessors.erase(name)) > 0;
         if (deleted) object.flags.erase(name);
     }
     else if (base.Kind() == ValueKind::Clip) {
@@ -653,11 +655,13 @@ void Machine::PushMemberNames(const Value& base)
     // each name once; an array's length and what is flagged DontEnum stay out.
     std::set<std::string> seen;
     for (int hop = 0; object != nullptr && hop < MaxPrototypeHops; ++hop, object = object->prototype) {
-        for (const auto& [name, value] : object->members) {
-            if (!seen.insert(name).second) continue;
+        const auto list = [&](const std::string& name) {
+            if (!seen.insert(name).second) return;
             const bool hidden = (object->FlagsOf(name) & DontEnum) || (object->kind == ObjectKind::Array && name == "length");
             if (!hidden) Push(name);
-        }
+        };
+        for (const auto& [name, value] : object->members) list(name);
+        for (const auto& [name, accessor] : object->accessors) list(name);
         Charge(object->members.size());
     }
 }
@@ -868,14 +872,28 @@ void SetArrayMember(ScriptObject& array, const std::string& name, const Value& v
     if (const auto index = ArrayIndex(name); index && *index + 1.0 > lengthOf()) array.members["length"] = *index + 1.0;
 }
 
-// A member of an object or of the prototypes it inherits from.
-std::optional<Value> InheritedMember(const ScriptObject* object, const std::string& name)
+// The accessor of a member on an object or the prototypes it inherits from,
+// where the chain reaches an accessor before a plain member of that name.
+const Accessor* InheritedAccessor(const ScriptObject* object, const std::string& name)
+{
+    for (int hop = 0; object != nullptr && hop < MaxPrototypeHops; ++hop, object = object->prototype) {
+        if (const auto it = object->accessors.find(name); it != object->accessors.end()) return &it->second;
+        if (object->members.count(name) > 0) return nullptr;
+    }
+    return nullptr;
+}
+
+// A member of `base` (an object, or a string, number or boolean through its
+// class) found from `object` up its prototypes: a plain one, or an accessor's
+// getter called with `base` as `this`.
+std::optional<Value> Machine::InheritedMember(const Value& base, const ScriptObject* object, const std::string& name)
 {
     if (name == "__proto__") return object->prototype ? std::optional(Value(const_cast<ScriptObject*>(object->prototype)))
                                                       : std::nullopt;
     for (int hop = 0; object != nullptr && hop < MaxPrototypeHops; ++hop, object = object->prototype) {
-        const auto it = object->members.find(name);
-        if (it != object->members.end()) return it->second;
+        if (const auto it = object->accessors.find(name); it != object->accessors.end())
+            return Interpreter.CallValue(it->second.getter, base, {}, S.depth + 1);
+        if (const auto it = object->members.find(name); it != object->members.end()) return it->second;
     }
     return std::nullopt;
 }
@@ -884,12 +902,12 @@ std::optional<Value> Machine::FindMember(const Value& base, const std::string& n
 {
     const Builtins& classes = Host.Classes();
     switch (base.Kind()) {
-    case ValueKind::Object: return InheritedMember(base.AsObject(), name);
+    case ValueKind::Object: return InheritedMember(base, base.AsObject(), name);
     case ValueKind::String:
         if (name == "length") return static_cast<double>(base.AsString().size());
-        return InheritedMember(classes.StringPrototype, name);
-    case ValueKind::Number: return InheritedMember(classes.NumberPrototype, name);
-    case ValueKind::Bool: return InheritedMember(classes.BooleanPrototype, name);
+        return InheritedMember(base, classes.StringPrototype, name);
+    case ValueKind::Number: return InheritedMember(base, classes.NumberPrototype, name);
+    case ValueKind::Bool: return InheritedMember(base, classes.BooleanPrototype, name);
     default: break;
     }
     if (base.Kind() != ValueKind::Clip || !Host.Exists(base.AsClip())) return std::nullopt;
@@ -912,6 +930,11 @@ void Machine::SetMemberOf(const Value& base, const std::string& name, const Valu
         ScriptObject& object = *base.AsObject();
         if (name == "__proto__") {
             object.prototype = value.Kind() == ValueKind::Object ? value.AsObject() : nullptr;
+            return;
+        }
+        if (const Accessor* accessor = InheritedAccessor(&object, name)) {
+            const Value argument[] = {value};
+            Interpreter.CallValue(accessor->setter, base, argument, S.depth + 1);
             return;
         }
         if (object.FlagsOf(name) & ReadOnly) return;

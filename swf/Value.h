@@ -91,8 +91,16 @@ enum PropertyFlag : uint8_t { DontEnum = 1, DontDelete = 2, ReadOnly = 4 };
 // The longest prototype chain followed (a script may make a loop of them).
 inline constexpr int MaxPrototypeHops = 256;
 
+// A member read and written through functions (addProperty): reading calls
+// the getter, writing the setter, each with the object as `this`.
+struct Accessor {
+    Value getter;
+    Value setter;
+};
+
 struct ScriptObject {
     std::map<std::string, Value> members;
+    std::map<std::string, Accessor> accessors;  // members that are read and written through functions
     ObjectKind kind = ObjectKind::Plain;
     std::map<std::string, uint8_t> flags;  // sparse: a member without an entry has none
     ScriptObject* prototype = nullptr;               // where members not found here are looked for

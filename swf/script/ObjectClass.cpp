@@ -1,6 +1,6 @@
 // Object: the constructor (an empty object, or the object given) and the
-// prototype's toString, valueOf, hasOwnProperty, isPropertyEnumerable and
-// isPrototypeOf.
+// prototype's toString, valueOf, hasOwnProperty, isPropertyEnumerable,
+// isPrototypeOf and addProperty.
 #include "swf/script/Builtins.h"
 #include "swf/script/NativeCall.h"
 
@@ -28,6 +28,23 @@ Value HasOwnProperty(NativeCall& call)
     const ScriptObject* object = call.ThisObject();
     return object != nullptr && object->members.count(call.Text(0)) > 0;
 }
+// addProperty(name, getter, setter): `name` is read through `getter` and
+// written through `setter` (null: not written); false, changing nothing,
+// without a name or a getter.
+Value AddProperty(NativeCall& call)
+{
+    ScriptObject* object = call.ThisObject();
+    const std::string name = call.Text(0);
+    const Value getter = call.Arg(1);
+    const Value setter = call.Arg(2);
+    const auto isFunction = [](const Value& v) { return v.Kind() == ValueKind::Object && v.AsObject()->IsFunction(); };
+    if (object == nullptr || name.empty() || !isFunction(getter)) return false;
+    if (!isFunction(setter) && setter.Kind() != ValueKind::Null) return false;
+    object->members.erase(name);
+    object->accessors[name] = Accessor{getter, isFunction(setter) ? setter : Value()};
+    return true;
+}
+
 Value IsPropertyEnumerable(NativeCall& call)
 {
     const ScriptObject* object = call.ThisObject();
@@ -51,6 +68,7 @@ void InstallObjectClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globa
     DefineNative(heap, classes, prototype, "hasOwnProperty", HasOwnProperty);
     DefineNative(heap, classes, prototype, "isPropertyEnumerable", IsPropertyEnumerable);
     DefineNative(heap, classes, prototype, "isPrototypeOf", IsPrototypeOf);
+    DefineNative(heap, classes, prototype, "addProperty", AddProperty);
 }
 
 }  // namespace show::swf

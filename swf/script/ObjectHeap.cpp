@@ -50,6 +50,10 @@ void ObjectHeap::Collect(const std::function<void(Marker&)>& markRoots)
         marker.Pending.pop_back();
         marker.Mark(object->prototype);
         for (const auto& [name, value] : object->members) marker.Mark(value);
+        for (const auto& [name, accessor] : object->accessors) {
+            marker.Mark(accessor.getter);
+            marker.Mark(accessor.setter);
+        }
     }
     std::erase_if(Objects, [](const std::unique_ptr<ScriptObject>& object) { return !object->marked; });
     for (const auto& object : Objects) object->marked = false;

@@ -185,6 +185,30 @@ TEST(Builtins, PropertyFlagsHideProtectAndFreezeMembers)
     EXPECT_EQ(TraceOf(script), (std::vector<std::string>{"b", "null", "2", "false", "6"}));
 }
 
+// o = {stored: 5}; o.addProperty("twice", function () { return this.stored * 2; },
+//                                     function (v) { this.stored = v; });
+// trace(o.twice); o.twice = 20; trace(o.stored); trace(o.twice);
+// child inherits from o: child.twice reads through the getter with child as this.
+TEST(Builtins, AddPropertyReadsAndWritesThroughFunctions)
+{
+    const A getter = A().Push({"this"}).Do(Op::GetVariable).Push({"stored"}).Do(Op::GetMember).Push({2.0}).Do(Op::Multiply).Do(Op::Return);
+    const A setter = A().Push({"this"}).Do(Op::GetVariable).Push({"stored", "v"}).Do(Op::GetVariable).Do(Op::SetMember);
+    const auto read = [](A script, const char* object, const char* member) {
+        return script.Push({object}).Do(Op::GetVariable).Push({member}).Do(Op::GetMember).Do(Op::Trace);
+    };
+    A script = A().Push({"o", "stored", 5.0, 1.0}).Do(Op::InitObject).Do(Op::SetVariable);
+    script.DefineFunction("", {"v"}, setter).DefineFunction("", {}, getter).Push({"twice", 3.0, "o"}).Do(Op::GetVariable)
+        .Push({"addProperty"}).Do(Op::CallMethod).Do(Op::Trace);
+    script = read(script, "o", "twice");
+    script.Push({"o"}).Do(Op::GetVariable).Push({"twice", 20.0}).Do(Op::SetMember);
+    script = read(read(script, "o", "stored"), "o", "twice");
+    script.Push({"child", 0.0}).Do(Op::InitObject).Do(Op::SetVariable);
+    script.Push({"child"}).Do(Op::GetVariable).Push({"__proto__", "o"}).Do(Op::GetVariable).Do(Op::SetMember);
+    script.Push({"child"}).Do(Op::GetVariable).Push({"stored", 1.5}).Do(Op::SetMember);
+    script = read(script, "child", "twice");
+    EXPECT_EQ(TraceOf(script), (std::vector<std::string>{"true", "10", "20", "40", "3"}));
+}
+
 // o = {a: 1}; o.prototype-less for-in lists a; an array lists its indices, not
 // its length; Object.prototype.extra = 2 shows in both, the built-ins never.
 TEST(Builtins, ForInListsOwnAndInheritedMembersButNotHiddenOnes)

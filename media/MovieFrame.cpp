@@ -3,26 +3,17 @@
 #include <chrono>
 #include <cstring>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "media/MediaStream.h"
+#include "media/MpvHandle.h"
 
 namespace show {
 
 namespace {
 using Clock = std::chrono::steady_clock;
-
-// Nothing of the user's own mpv, no output of any kind, no network fetches
-// through helpers; paused where the frame is wanted, staying on the last frame
-// when the movie is shorter.
-const std::pair<const char*, const char*> FrameReaderOptions[] = {
-    {"config", "no"},        {"load-scripts", "no"},  {"load-stats-overlay", "no"}, {"load-osd-console", "no"},
-    {"load-auto-profiles", "no"}, {"ytdl", "no"},     {"osc", "no"},                {"input-default-bindings", "no"},
-    {"terminal", "no"},      {"msg-level", "all=no"}, {"vo", "null"},               {"ao", "null"},
-    {"sid", "no"},           {"pause", "yes"},             {"keep-open", "yes"},
-    {"hr-seek", "yes"},      {"network-timeout", "10"}, {"vd-lavc-threads", "2"},
-};
 
 // The handle, ended however the reading ends.
 class TFrameReader {
@@ -96,7 +87,8 @@ TMovieFrame Read(const TMpvApi& engine, const TMediaSource& source, double secon
         result.Error = "the media engine could not start";
         return result;
     }
-    for (const auto& [name, value] : FrameReaderOptions) engine.SetOptionString(handle, name, value);
+    for (const auto& [name, value] : MpvOptionsFor(TMpvPurpose::FrameReader, std::thread::hardware_concurrency()))
+        engine.SetOptionString(handle, name.c_str(), value.c_str());
     engine.SetOptionString(handle, "aid", what == TReadWhat::Frame ? "no" : "auto");
     engine.SetOptionString(handle, "start", std::to_string(seconds).c_str());
     if (engine.Initialize(handle) < 0) {

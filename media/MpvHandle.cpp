@@ -44,6 +44,13 @@ const TMpvOptions MusicOptions = {
     {"audio-display", "no"},
     {"force-window", "no"},
 };
+
+// No output of any kind; paused where the frame is wanted, staying on the
+// last frame when the movie is shorter; decoding one frame needs few threads.
+const TMpvOptions FrameReaderOptions = {
+    {"vo", "null"},      {"ao", "null"},      {"sid", "no"},     {"pause", "yes"},
+    {"keep-open", "yes"}, {"hr-seek", "yes"}, {"vd-lavc-threads", "2"},
+};
 }  // namespace
 
 int VideoDecoderThreads(unsigned cores) { return static_cast<int>(std::clamp(cores, 2u, 8u)); }
@@ -52,6 +59,8 @@ TMpvOptions MpvOptionsFor(TMpvPurpose purpose, unsigned cores)
 {
     TMpvOptions options = CommonOptions;
     if (purpose == TMpvPurpose::Music) options.insert(options.end(), MusicOptions.begin(), MusicOptions.end());
+    if (purpose == TMpvPurpose::FrameReader)
+        options.insert(options.end(), FrameReaderOptions.begin(), FrameReaderOptions.end());
     if (purpose == TMpvPurpose::Video) options.emplace_back("vd-lavc-threads", std::to_string(VideoDecoderThreads(cores)));
     return options;
 }

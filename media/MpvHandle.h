@@ -22,8 +22,9 @@ struct TMediaSource;
 
 using TMpvOptions = std::vector<std::pair<std::string, std::string>>;
 
-// What a handle plays: pictures of a video go to a render surface; music has none.
-enum class TMpvPurpose { Video, Music };
+// What a handle plays: pictures of a video go to a render surface; music has
+// none; a frame reader (media/MovieFrame.h) shows and sounds nothing.
+enum class TMpvPurpose { Video, Music, FrameReader };
 
 // How many threads decode a video on a machine with `cores` processors: as
 // many as there are cores, at least two and at most eight. The engine's own

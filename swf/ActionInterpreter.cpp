@@ -759,13 +759,9 @@ void Machine::CastOp(const ActionRecord&)
 void Machine::InitArray(const ActionRecord&)
 {
     const double count = Num(Pop());
-    ScriptObject* array = Host.Heap().Make();
-    array->kind = ObjectKind::Array;
-    array->prototype = Host.Classes().ArrayPrototype;
-    double length = 0;
-    for (; length < count && !Stack.empty(); ++length) array->members[NumberToString(length)] = Pop();
-    array->members["length"] = length;
-    Push(array);
+    std::vector<Value> elements;
+    for (double i = 0; i < count && !Stack.empty(); ++i) elements.push_back(Pop());
+    Push(MakeArray(Host.Heap(), Host.Classes(), elements));
 }
 
 void Machine::InitObject(const ActionRecord&)
@@ -1073,11 +1069,7 @@ Value ActionInterpreter::Call(const ScriptFunction& function, ClipRef self, std:
         const auto preload = [&](uint16_t flag, Value value) {
             if ((function.flags & flag) && next < scope.registers.size()) scope.registers[next++] = std::move(value);
         };
-        ScriptObject* argumentsObject = Host.Heap().Make();
-        argumentsObject->kind = ObjectKind::Array;
-        argumentsObject->prototype = Host.Classes().ArrayPrototype;
-        for (size_t i = 0; i < arguments.size(); ++i) argumentsObject->members[NumberToString(static_cast<double>(i))] = arguments[i];
-        argumentsObject->members["length"] = static_cast<double>(arguments.size());
+        ScriptObject* argumentsObject = MakeArray(Host.Heap(), Host.Classes(), arguments);
         preload(PreloadThis, thisValue.IsUndefined() ? Value(self) : thisValue);
         preload(PreloadArguments, Value(argumentsObject));
         preload(PreloadSuper, Value());

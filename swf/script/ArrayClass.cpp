@@ -13,17 +13,8 @@
 namespace show::swf {
 
 namespace {
-// The most elements a method reads or writes at once (a length may claim billions).
-constexpr double MaxElements = 1 << 20;
-
-// The elements of `this` (any object with a length), read through the interpreter.
-std::vector<Value> Elements(NativeCall& call)
-{
-    std::vector<Value> elements;
-    const double length = std::min(MaxElements, call.Interpreter.NumberOf(call.Interpreter.MemberOf(call.This, "length"), call.Depth));
-    for (double i = 0; i < length; ++i) elements.push_back(call.Interpreter.MemberOf(call.This, NumberToString(i)));
-    return elements;
-}
+// The elements of `this` (any object with a length).
+std::vector<Value> Elements(NativeCall& call) { return call.ElementsOf(call.This); }
 
 // Replaces the elements of `this` with `elements`.
 void SetElements(NativeCall& call, const std::vector<Value>& elements)
@@ -35,24 +26,15 @@ void SetElements(NativeCall& call, const std::vector<Value>& elements)
     array->members["length"] = static_cast<double>(elements.size());
 }
 
-Value NewArray(NativeCall& call, const std::vector<Value>& elements)
-{
-    ScriptObject* array = call.Make(call.Classes.ArrayPrototype);
-    array->kind = ObjectKind::Array;
-    for (size_t i = 0; i < elements.size(); ++i) array->members[NumberToString(static_cast<double>(i))] = elements[i];
-    array->members["length"] = static_cast<double>(elements.size());
-    return Value(array);
-}
-
 Value Construct(NativeCall& call)
 {
     if (call.Arguments.size() == 1 && call.Arg(0).Kind() == ValueKind::Number) {
-        const Value made = NewArray(call, {});
+        const Value made = call.MakeArray({});
         const double length = call.Arg(0).AsNumber();
-        if (length >= 0 && length <= MaxElements) made.AsObject()->members["length"] = std::floor(length);
+        if (length >= 0 && length <= MaxElementsRead) made.AsObject()->members["length"] = std::floor(length);
         return made;
     }
-    return NewArray(call, std::vector<Value>(call.Arguments.begin(), call.Arguments.end()));
+    return call.MakeArray(call.Arguments);
 }
 
 std::string Joined(NativeCall& call, const std::string& separator)
@@ -127,12 +109,10 @@ Value Concat(NativeCall& call)
             elements.push_back(argument);
             continue;
         }
-        NativeCall inner = call;
-        inner.This = argument;
-        const std::vector<Value> more = Elements(inner);
+        const std::vector<Value> more = call.ElementsOf(argument);
         elements.insert(elements.end(), more.begin(), more.end());
     }
-    return NewArray(call, elements);
+    return call.MakeArray(elements);
 }
 
 // A position as slice and splice read it: negative counts from the end.
@@ -149,9 +129,8 @@ Value Slice(NativeCall& call)
     const std::vector<Value> elements = Elements(call);
     const size_t from = Position(call.Arguments.empty() ? 0 : call.Number(0), elements.size());
     const size_t to = call.Arg(1).IsUndefined() ? elements.size() : Position(call.Number(1), elements.size());
-    return NewArray(call, from < to ? std::vector<Value>(elements.begin() + static_cast<std::ptrdiff_t>(from),
-                                                         elements.begin() + static_cast<std::ptrdiff_t>(to))
-                                    : std::vector<Value>{});
+    if (from >= to) return call.MakeArray({});
+    return call.MakeArray(std::span(elements).subspan(from, to - from));
 }
 
 Value Splice(NativeCall& call)
@@ -167,7 +146,7 @@ Value Splice(NativeCall& call)
     if (call.Arguments.size() > 2)
         elements.insert(elements.begin() + static_cast<std::ptrdiff_t>(from), call.Arguments.begin() + 2, call.Arguments.end());
     SetElements(call, elements);
-    return NewArray(call, removed);
+    return call.MakeArray(removed);
 }
 
 Value Sort(NativeCall& call)

@@ -3,6 +3,8 @@
 #include "swf/ActionInterpreter.h"
 #include "swf/script/NativeCall.h"
 
+#include <algorithm>
+
 namespace show::swf {
 
 void Builtins::MarkAll(ObjectHeap::Marker& marker) const
@@ -10,6 +12,16 @@ void Builtins::MarkAll(ObjectHeap::Marker& marker) const
     for (ScriptObject* prototype :
          {ObjectPrototype, FunctionPrototype, ArrayPrototype, StringPrototype, NumberPrototype, BooleanPrototype})
         marker.Mark(prototype);
+}
+
+ScriptObject* MakeArray(ObjectHeap& heap, const Builtins& classes, std::span<const Value> elements)
+{
+    ScriptObject* array = heap.Make();
+    array->kind = ObjectKind::Array;
+    array->prototype = classes.ArrayPrototype;
+    for (size_t i = 0; i < elements.size(); ++i) array->members[NumberToString(static_cast<double>(i))] = elements[i];
+    array->members["length"] = static_cast<double>(elements.size());
+    return array;
 }
 
 ScriptObject* DefineNative(ObjectHeap& heap, const Builtins& classes, ScriptObject& owner, const std::string& name,
@@ -65,6 +77,19 @@ Builtins InstallBuiltins(ObjectHeap& heap, ScriptObject& globals)
 double NativeCall::Number(size_t index) const { return Interpreter.NumberOf(Arg(index), Depth); }
 
 std::string NativeCall::Text(size_t index) const { return Interpreter.TextOf(Arg(index), Depth); }
+
+std::vector<Value> NativeCall::ElementsOf(const Value& list) const
+{
+    std::vector<Value> elements;
+    const double length = std::min(MaxElementsRead, Interpreter.NumberOf(Interpreter.MemberOf(list, "length"), Depth));
+    for (double i = 0; i < length; ++i) elements.push_back(Interpreter.MemberOf(list, NumberToString(i)));
+    return elements;
+}
+
+Value NativeCall::MakeArray(std::span<const Value> elements) const
+{
+    return Value(swf::MakeArray(Host.Heap(), Classes, elements));
+}
 
 ScriptObject* NativeCall::Make(ScriptObject* prototype) const
 {

@@ -8,6 +8,7 @@
 #include "swf/Value.h"
 #include "swf/script/ObjectHeap.h"
 
+#include <span>
 #include <string>
 
 namespace show::swf {
@@ -25,6 +26,9 @@ struct Builtins {
 
 // Makes the built-ins in `heap` and puts their names into `globals`.
 Builtins InstallBuiltins(ObjectHeap& heap, ScriptObject& globals);
+
+// A new array of `elements`, inheriting from Array's prototype.
+ScriptObject* MakeArray(ObjectHeap& heap, const Builtins& classes, std::span<const Value> elements);
 
 // For the class files: a native function object (inheriting from Function's
 // prototype) set as `name` on `owner`.

@@ -10,9 +10,6 @@
 namespace show::swf {
 
 namespace {
-// The most arguments apply passes on (an array's length may claim billions).
-constexpr double MaxAppliedArguments = 65536;
-
 Value NoConstruct(NativeCall&) { return Value(); }
 
 Value Call(NativeCall& call)
@@ -23,12 +20,8 @@ Value Call(NativeCall& call)
 
 Value Apply(NativeCall& call)
 {
-    std::vector<Value> arguments;
-    if (call.Arg(1).Kind() == ValueKind::Object) {
-        const Value list = call.Arg(1);
-        const double length = std::min(MaxAppliedArguments, call.Interpreter.NumberOf(call.Interpreter.MemberOf(list, "length"), call.Depth));
-        for (double i = 0; i < length; ++i) arguments.push_back(call.Interpreter.MemberOf(list, NumberToString(i)));
-    }
+    const std::vector<Value> arguments =
+        call.Arg(1).Kind() == ValueKind::Object ? call.ElementsOf(call.Arg(1)) : std::vector<Value>{};
     return call.Interpreter.CallValue(call.This, call.Arg(0), arguments, call.Depth + 1);
 }
 }  // namespace

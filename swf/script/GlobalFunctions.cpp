@@ -131,9 +131,7 @@ Value SetPropertyFlags(NativeCall& call)
     if (names.Kind() == ValueKind::Null) {
         for (const auto& [name, value] : object.members) chosen.push_back(name);
     } else if (names.Kind() == ValueKind::Object) {
-        const double length = std::min(65536.0, call.Interpreter.NumberOf(call.Interpreter.MemberOf(names, "length"), call.Depth));
-        for (double i = 0; i < length; ++i)
-            chosen.push_back(call.Interpreter.TextOf(call.Interpreter.MemberOf(names, NumberToString(i)), call.Depth));
+        for (const Value& name : call.ElementsOf(names)) chosen.push_back(call.Interpreter.TextOf(name, call.Depth));
     } else {
         const std::string list = call.Text(1);
         size_t from = 0;

@@ -9,11 +9,15 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 namespace show::swf {
 
 class ActionInterpreter;
 struct Builtins;
+
+// The most elements a built-in reads from one list (a length may claim billions).
+inline constexpr double MaxElementsRead = 1 << 20;
 
 struct NativeCall {
     ActionInterpreter& Interpreter;
@@ -31,6 +35,11 @@ struct NativeCall {
     ScriptObject* ThisObject() const { return This.Kind() == ValueKind::Object ? This.AsObject() : nullptr; }
     // A new object inheriting from `prototype`.
     ScriptObject* Make(ScriptObject* prototype) const;
+    // A new array of `elements`.
+    Value MakeArray(std::span<const Value> elements) const;
+    // The elements of any value with a length (an array, arguments, an object
+    // that says it has some), read as a script would read them.
+    std::vector<Value> ElementsOf(const Value& list) const;
 };
 
 }  // namespace show::swf

@@ -113,8 +113,6 @@ Value Slice(NativeCall& call)
 Value Split(NativeCall& call)
 {
     const std::string text = This(call);
-    ScriptObject* array = call.Make(call.Classes.ArrayPrototype);
-    array->kind = ObjectKind::Array;
     std::vector<std::string> parts;
     if (call.Arg(0).IsUndefined()) {
         parts.push_back(text);
@@ -129,9 +127,9 @@ Value Split(NativeCall& call)
             parts.push_back(text.substr(from));
         }
     }
-    for (size_t i = 0; i < parts.size(); ++i) array->members[NumberToString(static_cast<double>(i))] = Value(parts[i]);
-    array->members["length"] = static_cast<double>(parts.size());
-    return Value(array);
+    std::vector<Value> elements;
+    for (std::string& part : parts) elements.emplace_back(std::move(part));
+    return call.MakeArray(elements);
 }
 
 Value ToUpper(NativeCall& call)

@@ -917,6 +917,8 @@ std::optional<Value> Machine::FindMember(const Value& base, const std::string& n
     if (EqualsNoCase(name, "_parent")) {
         if (const auto parent = Host.Parent(clip)) return Value(*parent);
     }
+    // Methods and members the clip inherits (MovieClip's prototype, a class registered for it).
+    if (auto vars = Host.Variables(clip); vars && vars->prototype) return InheritedMember(base, vars->prototype, name);
     return std::nullopt;
 }
 

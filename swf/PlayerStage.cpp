@@ -62,6 +62,7 @@ void Stage::Register(std::unique_ptr<Clip> clip)
 {
     clip->id = NextId++;
     clip->variables = Heap.Make();
+    clip->variables->prototype = clip->kind == ClipKind::Button ? Classes.ButtonPrototype : Classes.MovieClipPrototype;
     ClipByObject[clip->object] = clip->id;
     Clips[clip->id] = std::move(clip);
 }

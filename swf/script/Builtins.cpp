@@ -10,7 +10,8 @@ namespace show::swf {
 void Builtins::MarkAll(ObjectHeap::Marker& marker) const
 {
     for (ScriptObject* prototype :
-         {ObjectPrototype, FunctionPrototype, ArrayPrototype, StringPrototype, NumberPrototype, BooleanPrototype})
+         {ObjectPrototype, FunctionPrototype, ArrayPrototype, StringPrototype, NumberPrototype, BooleanPrototype,
+          MovieClipPrototype, ButtonPrototype})
         marker.Mark(prototype);
 }
 
@@ -64,6 +65,8 @@ Builtins InstallBuiltins(ObjectHeap& heap, ScriptObject& globals)
     classes.StringPrototype = inheriting();
     classes.NumberPrototype = inheriting();
     classes.BooleanPrototype = inheriting();
+    classes.MovieClipPrototype = inheriting();
+    classes.ButtonPrototype = inheriting();
     InstallObjectClass(heap, classes, globals);
     InstallFunctionClass(heap, classes, globals);
     InstallArrayClass(heap, classes, globals);
@@ -71,6 +74,7 @@ Builtins InstallBuiltins(ObjectHeap& heap, ScriptObject& globals)
     InstallNumberAndBooleanClasses(heap, classes, globals);
     InstallMathObject(heap, classes, globals);
     InstallGlobalFunctions(heap, classes, globals);
+    InstallMovieClipClass(heap, classes, globals);
     return classes;
 }
 

@@ -20,6 +20,9 @@ struct Builtins {
     ScriptObject* StringPrototype = nullptr;
     ScriptObject* NumberPrototype = nullptr;
     ScriptObject* BooleanPrototype = nullptr;
+    // What clips inherit: a clip's variables object has the prototype of its kind.
+    ScriptObject* MovieClipPrototype = nullptr;
+    ScriptObject* ButtonPrototype = nullptr;
 
     void MarkAll(ObjectHeap::Marker& marker) const;
 };
@@ -47,5 +50,6 @@ void InstallStringClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globa
 void InstallNumberAndBooleanClasses(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 void InstallMathObject(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 void InstallGlobalFunctions(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
+void InstallMovieClipClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 
 }  // namespace show::swf

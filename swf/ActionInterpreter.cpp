@@ -51,6 +51,12 @@ std::optional<uint32_t> ArrayIndex(const std::string& name)
     return index;
 }
 
+std::string Lowered(std::string text)
+{
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 bool EqualsNoCase(const std::string& a, const char* b)
 {
     size_t i = 0;
@@ -651,19 +657,22 @@ void Machine::PushMemberNames(const Value& base)
     const ScriptObject* object = nullptr;
     if (base.Kind() == ValueKind::Object) object = base.AsObject();
     else if (base.Kind() == ValueKind::Clip) object = Host.Variables(base.AsClip());
-    // The object's own members, then those it inherits that it does not hide,
-    // each name once; an array's length and what is flagged DontEnum stay out.
+    // The object's own members, newest first, then those it inherits that it
+    // does not hide, each name once; an array's length and what is flagged
+    // DontEnum stay out. The loop takes the names from the top of the stack.
+    std::vector<std::string> names;
     std::set<std::string> seen;
     for (int hop = 0; object != nullptr && hop < MaxPrototypeHops; ++hop, object = object->prototype) {
         const auto list = [&](const std::string& name) {
-            if (!seen.insert(name).second) return;
+            if (!seen.insert(object->members.IsCaseless() ? Lowered(name) : name).second) return;
             const bool hidden = (object->FlagsOf(name) & DontEnum) || (object->kind == ObjectKind::Array && name == "length");
-            if (!hidden) Push(name);
+            if (!hidden) names.push_back(name);
         };
-        for (const auto& [name, value] : object->members) list(name);
-        for (const auto& [name, accessor] : object->accessors) list(name);
+        for (auto it = object->members.end(); it != object->members.begin();) list((--it)->first);
+        for (auto it = object->accessors.end(); it != object->accessors.begin();) list((--it)->first);
         Charge(object->members.size());
     }
+    for (auto it = names.rbegin(); it != names.rend(); ++it) Push(*it);
 }
 
 void Machine::CallFunction(const ActionRecord&)
@@ -857,7 +866,7 @@ void SetArrayMember(ScriptObject& array, const std::string& name, const Value& v
     if (name == "length") {
         const double length = value.Kind() == ValueKind::Number ? std::floor(value.AsNumber()) : lengthOf();
         if (!(length >= 0) || length > 4294967295.0) return;
-        std::erase_if(array.members, [&](const auto& member) {
+        erase_if(array.members, [&](const auto& member) {
             const auto index = ArrayIndex(member.first);
             return index && *index >= length;
         });

@@ -121,7 +121,7 @@ public:
     Rgba Background{255, 255, 255, 255};
     uint64_t Pass = 0;  // frame periods run
     ActionBudget Budget;
-    ObjectHeap Heap;  // before everything that holds its objects
+    ObjectHeap Heap{TheMovie.header.version < 7};  // before everything that holds its objects
     ScriptObject* Globals = Heap.Make();
     Builtins Classes = InstallBuiltins(Heap, *Globals);
     // Frees the objects no script can reach any more (only while none runs).

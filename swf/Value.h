@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <variant>
+
+#include "swf/script/NameMap.h"
 #include <vector>
 
 namespace show::swf {
@@ -99,10 +101,13 @@ struct Accessor {
 };
 
 struct ScriptObject {
-    std::map<std::string, Value> members;
-    std::map<std::string, Accessor> accessors;  // members that are read and written through functions
+    // Names are read without regard to case in movies before version 7.
+    explicit ScriptObject(bool caseless = false) : members(caseless), accessors(caseless), flags(caseless) {}
+
+    NameMap<Value> members;
+    NameMap<Accessor> accessors;  // members that are read and written through functions
     ObjectKind kind = ObjectKind::Plain;
-    std::map<std::string, uint8_t> flags;  // sparse: a member without an entry has none
+    NameMap<uint8_t> flags;  // sparse: a member without an entry has none
     ScriptObject* prototype = nullptr;               // where members not found here are looked for
     std::shared_ptr<const ScriptFunction> function;  // set: callable, running the script's code
     NativeFunction native = nullptr;                 // set: callable, running the engine's code

@@ -12,12 +12,12 @@ namespace {
 constexpr size_t LeastObjectsBetweenCollections = 4096;
 }  // namespace
 
-ObjectHeap::ObjectHeap() = default;
+ObjectHeap::ObjectHeap(bool caseless) : CaselessNames(caseless) {}
 ObjectHeap::~ObjectHeap() = default;
 
 ScriptObject* ObjectHeap::Make()
 {
-    Objects.push_back(std::make_unique<ScriptObject>());
+    Objects.push_back(std::make_unique<ScriptObject>(CaselessNames));
     ++MadeSinceCollection;
     return Objects.back().get();
 }

@@ -19,7 +19,8 @@ class Value;
 
 class ObjectHeap {
 public:
-    ObjectHeap();
+    // `caseless`: the movie reads names without regard to case (before version 7).
+    explicit ObjectHeap(bool caseless = false);
     ~ObjectHeap();
     ObjectHeap(const ObjectHeap&) = delete;
     ObjectHeap& operator=(const ObjectHeap&) = delete;
@@ -44,8 +45,10 @@ public:
     void Collect(const std::function<void(Marker&)>& markRoots);
 
     size_t LiveCount() const { return Objects.size(); }
+    bool Caseless() const { return CaselessNames; }
 
 private:
+    bool CaselessNames = false;
     std::vector<std::unique_ptr<ScriptObject>> Objects;
     size_t MadeSinceCollection = 0;
     size_t LiveAfterCollection = 0;

@@ -276,13 +276,14 @@ TEST(ActionInterpreter, ObjectsArraysAndMembers)
                                     .Push({"o", "m", Register{1}, 1.0}).Do(Op::InitObject).Do(Op::SetVariable)
                                     .Push({"r", 0.0, "o"}).Do(Op::GetVariable).Push({"m"}).Do(Op::CallMethod).Do(Op::SetVariable),
          "number:9"},
-        {"for-in over an object's members",
+        // The literal makes b, then a (the last pair is popped first); for-in lists the newest first.
+        {"for-in over an object's members, newest first",
          A().Push({"o", "a", 1.0, "b", 2.0, 2.0}).Do(Op::InitObject).Do(Op::SetVariable).SetVariable("r", "")
              .Push({"o"}).Do(Op::GetVariable).Record(0x55, {})
              .Label("next").StoreRegister(1).Push({Null{}}).Do(Op::Equals2).If("done")
              .Push({"r", "r"}).Do(Op::GetVariable).Push({Register{1}}).Do(Op::Add2).Do(Op::SetVariable).Jump("next")
              .Label("done"),
-         "string:ba"},
+         "string:ab"},
         {"method that is missing", A().Push({"r", 0.0, "o"}).Do(Op::GetVariable).Push({"m"}).Do(Op::CallMethod).Do(Op::SetVariable),
          "undefined:undefined"},
     };

@@ -31,10 +31,18 @@ struct Scope {
     ClipRef target;
     Value thisValue;  // an object a method was called on; undefined: `this` is `self`
     ScriptObject* locals = nullptr;  // inside functions
+    // Objects `with` blocks put in front of the names (innermost last), and the
+    // chain a function was defined in (innermost first: with objects and the
+    // locals of the functions around it), which it keeps as its closure.
+    std::vector<Value> withs;
+    const std::vector<Value>* closure = nullptr;
     std::vector<Value> registers;
     std::shared_ptr<const std::vector<std::string>> constants;
     int depth = 0;
 };
+
+// The most with and try blocks one block of actions nests.
+constexpr int MaxBlockNesting = 64;
 
 // Bytes of new string data that cost as much as one action.
 constexpr size_t BytesPerAction = 256;
@@ -154,8 +162,14 @@ public:
     void DefineFunction(const ActionRecord&);
     void If(const ActionRecord&);
     void GotoFrame2(const ActionRecord&);
+    void With(const ActionRecord&);
+    void Try(const ActionRecord&);
+    void Throw(const ActionRecord&);
 
 private:
+    // Runs actions while the position stays in [from, to) and nothing ends them.
+    void RunRange(size_t from, size_t to);
+    bool Throwing() const;
     Value Pop();
     void PopCount(int count)
     {
@@ -184,6 +198,10 @@ private:
     Value GetVariableByName(const std::string& name);
     void SetVariableByName(const std::string& name, const Value& value);
     std::optional<Value> LookupName(const std::string& name);
+    // Where plain names are looked for before the target clip: with objects,
+    // the function's locals, the chain it was defined in; innermost first.
+    std::vector<Value> ScopeChain() const;
+    bool HasMember(const Value& base, const std::string& name);
     std::optional<Value> FindMember(const Value& base, const std::string& name);
     std::optional<Value> InheritedMember(const Value& base, const ScriptObject* object, const std::string& name);
     void SetMemberOf(const Value& base, const std::string& name, const Value& value);
@@ -199,6 +217,7 @@ private:
     const int Version;
     size_t Pc = 0;
     bool Ended = false;
+    int BlockDepth = 0;  // with and try blocks nested here
     std::vector<Value> Stack;
     Value Returned;
 };
@@ -304,6 +323,9 @@ HandlerTable MakeHandlers()
     t[0x9D] = &Machine::If;
     t[0x9E] = &Machine::PopOne;   // Call
     t[0x9F] = &Machine::GotoFrame2;
+    t[0x94] = &Machine::With;
+    t[0x8F] = &Machine::Try;
+    t[0x2A] = &Machine::Throw;
     return t;
 }
 
@@ -315,14 +337,103 @@ const HandlerTable& Handlers()
 
 Value Machine::Run()
 {
-    while (!Ended && !Budget.Spent()) {
+    RunRange(0, Code.size());
+    return Returned;
+}
+
+bool Machine::Throwing() const { return Interpreter.Thrown().has_value(); }
+
+void Machine::RunRange(size_t from, size_t to)
+{
+    while (!Ended && !Budget.Spent() && !Throwing() && Pc >= from && Pc < to) {
         const auto record = ReadActionRecord(Code, Pc);
-        if (!record) break;
+        if (!record) {
+            Pc = Code.size();
+            break;
+        }
         --Budget.remaining;
         Pc = record->next;
         if (const Handler handler = Handlers()[record->code]) (this->*handler)(*record);
     }
-    return Returned;
+}
+
+// ---- Blocks: with, try ----------------------------------------------------------
+
+void Machine::With(const ActionRecord& r)
+{
+    const uint16_t size = OperandReader(r.operands).U16();
+    const Value object = Pop();
+    const size_t end = std::min(Code.size(), Pc + size);
+    if (BlockDepth >= MaxBlockNesting || (object.Kind() != ValueKind::Object && object.Kind() != ValueKind::Clip)) {
+        Pc = end;  // nothing to look in: the block is skipped, as the reference does
+        return;
+    }
+    ++BlockDepth;
+    S.withs.push_back(object);
+    RunRange(Pc, end);
+    S.withs.pop_back();
+    --BlockDepth;
+}
+
+void Machine::Throw(const ActionRecord&) { Interpreter.Raise(Pop()); }
+
+// try { } catch (e) { } finally { }: the try block runs; a value thrown in it
+// (here or in anything it calls) goes to the catch block, in a register or a
+// local; the finally block runs however the others ended (a throw, a return,
+// a jump out), and what was under way then goes on unless it throws or
+// returns itself.
+void Machine::Try(const ActionRecord& r)
+{
+    OperandReader reader(r.operands);
+    const uint8_t flags = reader.U8();
+    const bool hasCatch = flags & 1, hasFinally = flags & 2, catchInRegister = flags & 4;
+    const uint16_t trySize = reader.U16(), catchSize = reader.U16(), finallySize = reader.U16();
+    std::string catchName;
+    uint8_t catchRegister = 0;
+    if (catchInRegister) catchRegister = reader.U8();
+    else catchName = reader.String();
+    const size_t tryEnd = std::min(Code.size(), Pc + trySize);
+    const size_t catchEnd = std::min(Code.size(), tryEnd + catchSize);
+    const size_t finallyEnd = std::min(Code.size(), catchEnd + finallySize);
+    if (BlockDepth >= MaxBlockNesting) {
+        Ended = true;
+        return;
+    }
+    ++BlockDepth;
+    RunRange(Pc, tryEnd);
+    size_t resume = Pc == tryEnd ? finallyEnd : Pc;
+    if (hasCatch && Throwing() && !Budget.Spent()) {
+        const Value thrown = Interpreter.TakeThrown();
+        if (catchInRegister) {
+            if (catchRegister < S.registers.size()) S.registers[catchRegister] = thrown;
+        } else if (S.locals) {
+            S.locals->members[catchName] = thrown;
+        } else {
+            SetVariableByName(catchName, thrown);
+        }
+        Pc = tryEnd;
+        RunRange(tryEnd, catchEnd);
+        resume = Pc == catchEnd ? finallyEnd : Pc;
+    }
+    if (hasFinally && !Budget.Spent()) {
+        // What the blocks before left under way waits while the finally block runs.
+        std::optional<Value> pendingThrow = Interpreter.TakeThrownIfAny();
+        const bool pendingEnd = Ended;
+        const Value pendingReturn = Returned;
+        Ended = false;
+        Pc = catchEnd;
+        RunRange(catchEnd, finallyEnd);
+        if (!Ended && !Throwing()) {
+            if (Pc != finallyEnd) resume = Pc;
+            Ended = pendingEnd;
+            Returned = pendingReturn;
+            if (pendingThrow) Interpreter.Raise(*pendingThrow);
+        } else {
+            resume = Pc;
+        }
+    }
+    Pc = resume;
+    --BlockDepth;
 }
 
 Value Machine::Pop()
@@ -684,7 +795,7 @@ void Machine::CallFunction(const ActionRecord&)
         // A plain call: `this` is the clip the function was defined in.
         const ScriptFunction& function = *callee.AsObject()->function;
         const ClipRef self = Host.Exists(function.definedIn) ? function.definedIn : S.self;
-        Push(Interpreter.Call(function, self, arguments, S.depth + 1));
+        Push(Interpreter.Call(function, self, arguments, S.depth + 1, Value(), &callee.AsObject()->closure));
         return;
     }
     Push(Interpreter.CallValue(callee, Value(), arguments, S.depth + 1));
@@ -813,6 +924,7 @@ void Machine::DefineFunctionValue(ScriptFunction function, uint16_t bodySize)
     ScriptObject* object = Host.Heap().Make();
     const std::string name = function.name;
     object->function = std::make_shared<const ScriptFunction>(std::move(function));
+    object->closure = ScopeChain();
     // A function is a Function, and a constructor for objects that inherit from its prototype.
     object->prototype = Host.Classes().FunctionPrototype;
     ScriptObject* prototype = Host.Heap().Make();
@@ -954,7 +1066,15 @@ void Machine::SetMemberOf(const Value& base, const std::string& name, const Valu
         Host.SetProperty(base.AsClip(), *index, value);
         return;
     }
-    if (auto vars = Host.Variables(base.AsClip())) vars->members[name] = value;
+    ScriptObject* vars = Host.Variables(base.AsClip());
+    if (!vars) return;
+    // A property the clip's class defines (a text field's text) is set through it.
+    if (const Accessor* accessor = InheritedAccessor(vars, name)) {
+        const Value argument[] = {value};
+        Interpreter.CallValue(accessor->setter, base, argument, S.depth + 1);
+        return;
+    }
+    vars->members[name] = value;
 }
 
 // A plain name through the scope chain: special names, the function's locals,
@@ -968,15 +1088,31 @@ std::optional<Value> Machine::LookupName(const std::string& name)
         if (const auto parent = Host.Parent(S.target)) return Value(*parent);
         return std::nullopt;
     }
-    if (S.locals) {
-        const auto it = S.locals->members.find(name);
-        if (it != S.locals->members.end()) return it->second;
-    }
+    for (const Value& scope : ScopeChain())
+        if (auto found = FindMember(scope, name)) return found;
     if (auto found = FindMember(Value(S.target), name)) return found;
     const auto globals = Host.Globals();
     const auto it = globals->members.find(name);
     if (it != globals->members.end()) return it->second;
     return std::nullopt;
+}
+
+std::vector<Value> Machine::ScopeChain() const
+{
+    std::vector<Value> chain(S.withs.rbegin(), S.withs.rend());
+    if (S.locals) chain.push_back(Value(S.locals));
+    if (S.closure) chain.insert(chain.end(), S.closure->begin(), S.closure->end());
+    return chain;
+}
+
+bool Machine::HasMember(const Value& base, const std::string& name)
+{
+    if (base.Kind() == ValueKind::Clip) return FindMember(base, name).has_value();
+    if (base.Kind() != ValueKind::Object) return false;
+    const ScriptObject* object = base.AsObject();
+    for (int hop = 0; object != nullptr && hop < MaxPrototypeHops; ++hop, object = object->prototype)
+        if (object->members.contains(name) || object->accessors.contains(name)) return true;
+    return false;
 }
 
 std::optional<Value> Machine::ResolvePath(const std::string& path)
@@ -1030,8 +1166,14 @@ void Machine::SetVariableByName(const std::string& name, const Value& value)
 {
     const auto path = SplitVariablePath(name);
     if (!path.hasTarget) {
-        if (S.locals && S.locals->members.contains(name)) S.locals->members[name] = value;
-        else SetMemberOf(Value(S.target), name, value);
+        // Set where the name is found along the scope chain, else on the target clip.
+        for (const Value& scope : ScopeChain()) {
+            if (HasMember(scope, name)) {
+                SetMemberOf(scope, name, value);
+                return;
+            }
+        }
+        SetMemberOf(Value(S.target), name, value);
         return;
     }
     const auto base = path.target.empty() ? std::optional(Value(S.target)) : ResolvePath(path.target);
@@ -1047,6 +1189,15 @@ void ActionInterpreter::Run(std::span<const uint8_t> code, ClipRef self)
     scope.target = self;
     scope.registers.resize(4);
     Machine(*this, scope, code).Run();
+    ReportUncaught();
+}
+
+void ActionInterpreter::ReportUncaught()
+{
+    if (!Exception) return;
+    const Value thrown = TakeThrown();
+    Host.Trace("Warning: Uncaught exception, " + TextOf(thrown, 0));
+    Exception.reset();
 }
 
 Value ActionInterpreter::ReadVariable(ClipRef scope, const std::string& name)
@@ -1064,7 +1215,7 @@ void ActionInterpreter::WriteVariable(ClipRef scope, const std::string& name, co
 }
 
 Value ActionInterpreter::Call(const ScriptFunction& function, ClipRef self, std::span<const Value> arguments, int depth,
-                              const Value& thisValue)
+                              const Value& thisValue, const std::vector<Value>* closure)
 {
     if (depth > MaxCallDepth || Budget.Spent()) return Value();
     Scope scope;
@@ -1074,6 +1225,7 @@ Value ActionInterpreter::Call(const ScriptFunction& function, ClipRef self, std:
     scope.depth = depth;
     scope.constants = function.constants;
     scope.locals = Host.Heap().Make();
+    scope.closure = closure;
     scope.registers.resize(function.secondForm ? std::max<size_t>(function.registerCount, 1) : 4);
     if (function.secondForm) {
         size_t next = 1;
@@ -1115,7 +1267,8 @@ Value ActionInterpreter::CallValue(const Value& callee, const Value& thisValue, 
     const ClipRef self = thisValue.Kind() == ValueKind::Clip && Host.Exists(thisValue.AsClip())
                              ? thisValue.AsClip()
                              : (Host.Exists(script.definedIn) ? script.definedIn : Host.Root());
-    return Call(script, self, arguments, depth, thisValue.Kind() == ValueKind::Object ? thisValue : Value());
+    return Call(script, self, arguments, depth, thisValue.Kind() == ValueKind::Object ? thisValue : Value(),
+                &function->closure);
 }
 
 Value ActionInterpreter::MemberOf(const Value& base, const std::string& name)

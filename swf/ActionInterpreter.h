@@ -8,8 +8,11 @@
 #include "swf/Value.h"
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace show::swf {
 
@@ -35,8 +38,9 @@ public:
 
     // Calls a script's function with arguments, as CallFunction does; `thisValue`
     // is its `this` when it is called on an object (else `self`).
+    // `closure`: the scope chain the function was defined in.
     Value Call(const ScriptFunction& function, ClipRef self, std::span<const Value> arguments, int depth,
-               const Value& thisValue = {});
+               const Value& thisValue = {}, const std::vector<Value>* closure = nullptr);
     // Calls any value: a script's function or a built-in; undefined for what
     // is not a function.
     Value CallValue(const Value& callee, const Value& thisValue, std::span<const Value> arguments, int depth);
@@ -56,9 +60,25 @@ public:
     ActionHost& GetHost() { return Host; }
     ActionBudget& GetBudget() { return Budget; }
 
+    // A value a script threw: every block of actions ends until a try block
+    // catches it; one nobody catches ends the frame script that threw it.
+    const std::optional<Value>& Thrown() const { return Exception; }
+    void Raise(const Value& value) { Exception = value; }
+    Value TakeThrown()
+    {
+        Value taken = Exception.value_or(Value());
+        Exception.reset();
+        return taken;
+    }
+    std::optional<Value> TakeThrownIfAny() { return std::exchange(Exception, std::nullopt); }
+    // After a script the player ran (a frame's, an event handler): a value
+    // still thrown ends there, with the reference's warning line.
+    void ReportUncaught();
+
 private:
     ActionHost& Host;
     ActionBudget& Budget;
+    std::optional<Value> Exception;
 };
 
 }  // namespace show::swf

@@ -100,6 +100,12 @@ struct Accessor {
     Value setter;
 };
 
+// What a built-in class keeps in its objects beyond their members (a text
+// format's parts): the class's own type, found again by dynamic_cast.
+struct NativeState {
+    virtual ~NativeState() = default;
+};
+
 struct ScriptObject {
     // Names are read without regard to case in movies before version 7.
     explicit ScriptObject(bool caseless = false) : members(caseless), accessors(caseless), flags(caseless) {}
@@ -111,6 +117,11 @@ struct ScriptObject {
     ScriptObject* prototype = nullptr;               // where members not found here are looked for
     std::shared_ptr<const ScriptFunction> function;  // set: callable, running the script's code
     NativeFunction native = nullptr;                 // set: callable, running the engine's code
+    std::unique_ptr<NativeState> state;              // a built-in class's data, if any
+    // A script's function: the scope chain it was defined in (with objects and
+    // the locals of the functions around it, innermost first), where its names
+    // are looked for after its own locals.
+    std::vector<Value> closure;
     bool marked = false;                             // the heap's, while it collects
 
     bool IsFunction() const { return function != nullptr || native != nullptr; }

@@ -50,6 +50,7 @@ void ObjectHeap::Collect(const std::function<void(Marker&)>& markRoots)
         marker.Pending.pop_back();
         marker.Mark(object->prototype);
         for (const auto& [name, value] : object->members) marker.Mark(value);
+        for (const Value& scope : object->closure) marker.Mark(scope);
         for (const auto& [name, accessor] : object->accessors) {
             marker.Mark(accessor.getter);
             marker.Mark(accessor.setter);

@@ -4,6 +4,7 @@
 // player owns clips.
 #pragma once
 
+#include "swf/ClipDrawing.h"
 #include "swf/Value.h"
 #include "swf/script/ObjectHeap.h"
 
@@ -19,6 +20,16 @@ namespace show::swf {
 using TraceLines = std::function<void(const std::string& line)>;
 
 struct Builtins;
+
+// What scripts set on the Stage object; the player records it and fits the
+// movie its own way.
+struct ScriptStageState {
+    std::string scaleMode = "showAll";
+    std::string align;  // of the letters L, T, R, B, in that order
+    bool fullScreen = false;
+    bool showMenu = true;
+};
+
 
 class ActionHost {
 public:
@@ -51,6 +62,37 @@ public:
 
     virtual double TimeMs() const = 0;
     virtual uint32_t Random(uint32_t below) = 0;  // 0 when below is 0
+
+    // ---- The movie-clip runtime (MovieClip's methods). Depths are scripts'
+    // (the timeline's depth 1 is -16383); a clip made replaces what was at
+    // its depth; nothing when it cannot be made.
+    virtual std::optional<ClipRef> CreateEmptyClip(ClipRef parent, const std::string& name, double depth) = 0;
+    // A sprite the movie exports under `exportName`.
+    virtual std::optional<ClipRef> AttachClip(ClipRef parent, const std::string& exportName, const std::string& name,
+                                              double depth) = 0;
+    virtual std::optional<ClipRef> DuplicateClip(ClipRef clip, const std::string& name, double depth) = 0;
+    // Only clips at scripts' depths go; false for the others.
+    virtual bool RemoveClip(ClipRef clip) = 0;
+    virtual std::optional<double> Depth(ClipRef clip) = 0;
+    virtual std::optional<ClipRef> ClipAtDepth(ClipRef parent, double depth) = 0;
+    virtual double NextHighestDepth(ClipRef parent) = 0;
+    virtual void SwapDepths(ClipRef clip, double depth) = 0;
+    virtual int ClipVersion(ClipRef clip) = 0;
+    // From the clip's space to the stage's, in twips.
+    virtual Matrix ClipToStage(ClipRef clip) = 0;
+    // The clip's extent in its own space, in twips; nothing for a clip with nothing drawn.
+    virtual std::optional<Rect> ClipBounds(ClipRef clip) = 0;
+    // Whether a stage point (twips) is on the clip: within its bounds, or on
+    // what it draws when `shapeFlag`.
+    virtual bool HitTest(ClipRef clip, Point stage, bool shapeFlag) = 0;
+    // Makes `mask` (none: removes the mask) the area `clip` shows through.
+    virtual void SetMask(ClipRef clip, std::optional<ClipRef> mask) = 0;
+    // The clip's drawing, made on first use; null for a clip that cannot draw.
+    virtual ClipDrawing* Drawing(ClipRef clip) = 0;
+
+    // The Stage object's state, and the stage's extent (twips) as the movie gives it.
+    virtual ScriptStageState& StageState() = 0;
+    virtual Rect StageBounds() = 0;
 
     // A line a script traces; a host nobody reads drops it.
     virtual void Trace(const std::string& line) { (void)line; }

@@ -6,6 +6,7 @@
 #include "swf/ActionOperators.h"
 #include "swf/ActionPaths.h"
 #include "swf/ActionRecord.h"
+#include "swf/DisplayObject.h"
 #include "swf/script/Builtins.h"
 #include "swf/script/NativeCall.h"
 
@@ -130,6 +131,8 @@ public:
     void DefineLocal(const ActionRecord&);
     void DefineLocal2(const ActionRecord&);
     void CallFunction(const ActionRecord&);
+    void CloneSprite(const ActionRecord&);
+    void RemoveSprite(const ActionRecord&);
     void Return(const ActionRecord&);
     void NewObject(const ActionRecord&);
     void NewMethod(const ActionRecord&);
@@ -254,8 +257,8 @@ HandlerTable MakeHandlers()
     t[0x21] = &Machine::Binary<B::StringAdd>;
     t[0x22] = &Machine::GetProperty;
     t[0x23] = &Machine::SetProperty;
-    t[0x24] = &Machine::PopThree;  // CloneSprite
-    t[0x25] = &Machine::PopOne;    // RemoveSprite
+    t[0x24] = &Machine::CloneSprite;
+    t[0x25] = &Machine::RemoveSprite;
     t[0x26] = &Machine::Trace;
     t[0x27] = &Machine::StartDrag;
     t[0x28] = &Machine::Nothing;   // EndDrag
@@ -577,7 +580,7 @@ void Machine::SetTarget2(const ActionRecord&)
 
 void Machine::GetProperty(const ActionRecord&)
 {
-    const double index = Num(Pop());
+    const double index = std::trunc(Num(Pop()));  // -0.8 is _x
     const Value target = Pop();
     const auto clip = ResolveClip(target);
     if (!clip || !(index >= 0 && index < PropertyCount)) {
@@ -590,7 +593,7 @@ void Machine::GetProperty(const ActionRecord&)
 void Machine::SetProperty(const ActionRecord&)
 {
     const Value value = Pop();
-    const double index = Num(Pop());
+    const double index = std::trunc(Num(Pop()));
     const Value target = Pop();
     const auto clip = ResolveClip(target);
     if (clip && index >= 0 && index < PropertyCount) Host.SetProperty(*clip, static_cast<int>(index), value);
@@ -798,7 +801,28 @@ void Machine::CallFunction(const ActionRecord&)
         Push(Interpreter.Call(function, self, arguments, S.depth + 1, Value(), &callee.AsObject()->closure));
         return;
     }
-    Push(Interpreter.CallValue(callee, Value(), arguments, S.depth + 1));
+    // A built-in called by name acts on the target (createEmptyMovieClip(...) in a clip's script).
+    Push(Interpreter.CallValue(callee, Value(S.target), arguments, S.depth + 1));
+}
+
+// duplicateMovieClip(target, name, depth) and removeMovieClip(target) as actions:
+// the depth is the timeline's.
+void Machine::CloneSprite(const ActionRecord&)
+{
+    const Value depth = Pop();
+    const Value name = Pop();
+    const Value source = Pop();
+    const double placed = Num(depth);
+    const std::string cloneName = Str(name);
+    const auto clip = ResolveClip(source.Kind() == ValueKind::Clip ? source : Value(Str(source)));
+    if (clip) Host.DuplicateClip(*clip, cloneName, placed - ScriptDepthOffset);
+}
+
+void Machine::RemoveSprite(const ActionRecord&)
+{
+    const Value target = Pop();
+    const auto clip = ResolveClip(target.Kind() == ValueKind::Clip ? target : Value(Str(target)));
+    if (clip) Host.RemoveClip(*clip);
 }
 
 void Machine::CallMethod(const ActionRecord&)

@@ -115,7 +115,8 @@ bool ObjectContains(const Movie& movie, const DisplayObject& object, Point paren
     const auto inverse = Invert(object.matrix);
     if (!inverse) return false;
     const Point local = inverse->Apply(parentSpace);
-    if (object.character && std::holds_alternative<Sprite>(*object.character)) {
+    if (!object.character || std::holds_alternative<Sprite>(*object.character)) {
+        if (object.drawing && !object.drawing->Empty() && ShapeContains(object.drawing->GetShape(), local)) return true;
         for (const auto& [depth, child] : object.children)
             if (ObjectContains(movie, *child, local, nesting + 1)) return true;
         return false;

@@ -37,9 +37,9 @@ void Stage::ShowButtonState(Clip& button)
         placement.cxform = record.cxform;
         wanted[record.depth] = placement;
     }
-    std::vector<uint16_t> depths;
+    std::vector<int32_t> depths;
     for (const auto& [depth, child] : button.object->children) depths.push_back(depth);
-    for (const uint16_t depth : depths) {
+    for (const int32_t depth : depths) {
         const auto it = wanted.find(depth);
         DisplayObject& object = *button.object->children.at(depth);
         if (it == wanted.end() || it->second.characterId != object.characterId) DestroyChild(button, depth);

@@ -3,6 +3,7 @@
 // holds the records of its current state. The player owns and updates it.
 #pragma once
 
+#include "swf/ClipDrawing.h"
 #include "swf/Movie.h"
 
 #include <cstdint>
@@ -12,8 +13,14 @@
 
 namespace show::swf {
 
+// A timeline places objects at depths 1 to 65535; scripts number depths from
+// -16384 (the timeline's depth less this offset) and place clips up to
+// MaxScriptDepth, so depths are kept as 32-bit numbers in the timeline's numbering.
+inline constexpr int32_t ScriptDepthOffset = 16384;
+inline constexpr int32_t MaxScriptDepth = 2130690044;
+
 struct DisplayObject {
-    uint16_t depth = 0;
+    int32_t depth = 0;
     uint16_t characterId = 0;
     const Character* character = nullptr;  // null for the root
     Matrix matrix;                          // in the parent's space
@@ -23,7 +30,8 @@ struct DisplayObject {
     std::string name;
     bool visible = true;
     std::string text;                       // edit texts: the current text (UTF-8)
-    std::map<uint16_t, std::unique_ptr<DisplayObject>> children;  // by depth, painting order
+    std::shared_ptr<ClipDrawing> drawing;   // what scripts drew into a clip, under its children
+    std::map<int32_t, std::unique_ptr<DisplayObject>> children;  // by depth, painting order
 };
 
 }  // namespace show::swf

@@ -285,6 +285,8 @@ struct Movie {
     std::optional<Rgba> background;  // the first SetBackgroundColor
     std::unordered_map<uint16_t, std::shared_ptr<const Character>> dictionary;
     Timeline timeline;
+    // ExportAssets: the names scripts attach characters by (attachMovie).
+    std::map<std::string, uint16_t> exports;
     std::vector<std::string> notes;  // what was skipped or damaged, for standard error
 
     const Character* Find(uint16_t id) const

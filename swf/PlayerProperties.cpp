@@ -37,11 +37,23 @@ void Include(std::optional<Bounds>& into, const Bounds& b)
     into->yMin = std::min(into->yMin, b.yMin), into->yMax = std::max(into->yMax, b.yMax);
 }
 
+// A clip's drawing and children.
+std::optional<Bounds> ChildrenBounds(const Movie& movie, const DisplayObject& object)
+{
+    std::optional<Bounds> all;
+    if (object.drawing && !object.drawing->Empty()) Include(all, FromRect(object.drawing->GetShape().bounds));
+    for (const auto& [depth, child] : object.children)
+        if (const auto b = ObjectBounds(movie, *child)) Include(all, *b);
+    return all;
+}
+
+}  // namespace
+
 // The character's own extent, children included, before the object's matrix.
 std::optional<Bounds> LocalBounds(const Movie& movie, const DisplayObject& object)
 {
     const Character* character = object.character;
-    if (!character) return std::nullopt;
+    if (!character) return ChildrenBounds(movie, object);
     if (const auto* shape = std::get_if<Shape>(character)) return FromRect(shape->bounds);
     if (const auto* morph = std::get_if<MorphShape>(character)) {
         const double t = object.ratio / 65535.0;
@@ -53,11 +65,10 @@ std::optional<Bounds> LocalBounds(const Movie& movie, const DisplayObject& objec
     if (const auto* edit = std::get_if<EditText>(character)) return FromRect(edit->bounds);
     if (const auto* bitmap = std::get_if<Bitmap>(character))
         return Bounds{0, 0, bitmap->image.width * TwipsPerPixel, bitmap->image.height * TwipsPerPixel};
-    std::optional<Bounds> all;
-    for (const auto& [depth, child] : object.children)
-        if (const auto b = ObjectBounds(movie, *child)) Include(all, *b);
-    return all;
+    return ChildrenBounds(movie, object);
 }
+
+namespace {
 
 double XScale(const Matrix& m) { return std::hypot(m.a, m.b); }
 double YScale(const Matrix& m) { return std::hypot(m.c, m.d); }

@@ -24,6 +24,8 @@ struct Bounds {
 // The object's extent in its parent's space (its matrix applied); nothing for
 // an object with nothing drawn.
 std::optional<Bounds> ObjectBounds(const Movie& movie, const DisplayObject& object);
+// The same in the object's own space (before its matrix).
+std::optional<Bounds> LocalBounds(const Movie& movie, const DisplayObject& object);
 
 // Properties that come from the object alone (position, scale, rotation,
 // alpha, visibility, size, name); nothing for the others.

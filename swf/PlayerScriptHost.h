@@ -32,6 +32,24 @@ public:
     double TimeMs() const override;
     uint32_t Random(uint32_t below) override;
     void Trace(const std::string& line) override;
+    // The movie-clip runtime (PlayerScriptClips.cpp).
+    std::optional<ClipRef> CreateEmptyClip(ClipRef parent, const std::string& name, double depth) override;
+    std::optional<ClipRef> AttachClip(ClipRef parent, const std::string& exportName, const std::string& name,
+                                      double depth) override;
+    std::optional<ClipRef> DuplicateClip(ClipRef clip, const std::string& name, double depth) override;
+    bool RemoveClip(ClipRef clip) override;
+    std::optional<double> Depth(ClipRef clip) override;
+    std::optional<ClipRef> ClipAtDepth(ClipRef parent, double depth) override;
+    double NextHighestDepth(ClipRef parent) override;
+    void SwapDepths(ClipRef clip, double depth) override;
+    int ClipVersion(ClipRef clip) override;
+    Matrix ClipToStage(ClipRef clip) override;
+    std::optional<Rect> ClipBounds(ClipRef clip) override;
+    bool HitTest(ClipRef clip, Point stage, bool shapeFlag) override;
+    void SetMask(ClipRef clip, std::optional<ClipRef> mask) override;
+    ClipDrawing* Drawing(ClipRef clip) override;
+    ScriptStageState& StageState() override;
+    Rect StageBounds() override;
 
 private:
     Stage& TheStage;

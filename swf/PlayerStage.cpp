@@ -88,10 +88,15 @@ void Stage::Unregister(DisplayObject& object)
 
 DisplayObject* Stage::CreateChild(Clip& parent, const Placement& placement)
 {
-    const Character* character = TheMovie.Find(placement.characterId);
+    return PlaceCharacter(parent, placement.depth, placement, TheMovie.Find(placement.characterId));
+}
+
+DisplayObject* Stage::PlaceCharacter(Clip& parent, int32_t depth, const Placement& placement,
+                                     const Character* character)
+{
     if (!character || parent.nesting >= MaxClipNesting || ObjectCount >= MaxObjects) return nullptr;
     auto made = std::make_unique<DisplayObject>();
-    made->depth = placement.depth;
+    made->depth = depth;
     CopyPlacement(*made, placement);
     // A clip, button or text field placed without a name gets the next
     // "instanceN", as scripts see it; shapes and static text stay unnamed.
@@ -101,7 +106,7 @@ DisplayObject* Stage::CreateChild(Clip& parent, const Placement& placement)
     made->character = character;
     if (const auto* edit = std::get_if<EditText>(character)) made->text = edit->initialText;
     DisplayObject* object = made.get();
-    auto& slot = parent.object->children[placement.depth];
+    auto& slot = parent.object->children[depth];
     if (slot) Unregister(*slot);
     slot = std::move(made);
     ++ObjectCount;
@@ -118,7 +123,7 @@ DisplayObject* Stage::CreateChild(Clip& parent, const Placement& placement)
         clip->timeline = &sprite->timeline;
         clip->createdInPass = Pass;
         clip->clipActions = placement.clipActions;
-        clip->pendingLoad = placement.clipActions != nullptr;
+        clip->pendingLoad = true;  // its load event: the clip actions for it and an onLoad function
         Clip* madeClip = clip.get();
         Register(std::move(clip));
         if (!sprite->timeline.frames.empty()) {
@@ -141,7 +146,7 @@ DisplayObject* Stage::CreateChild(Clip& parent, const Placement& placement)
     return object;
 }
 
-void Stage::DestroyChild(Clip& parent, uint16_t depth)
+void Stage::DestroyChild(Clip& parent, int32_t depth)
 {
     const auto it = parent.object->children.find(depth);
     if (it == parent.object->children.end()) return;
@@ -169,12 +174,34 @@ void Stage::QueueScript(uint64_t clip, std::span<const uint8_t> code)
     if (!code.empty()) FrameQueue.push_back({clip, code});
 }
 
+namespace {
+
+// The function a clip may hold for an event, called after the event's clip actions.
+struct EventHandlerName {
+    uint32_t event;
+    const char* name;
+};
+
+constexpr EventHandlerName EventHandlerNames[] = {
+    {ClipLoad, "onLoad"},           {ClipEnterFrame, "onEnterFrame"}, {ClipUnload, "onUnload"},
+    {ClipMouseDown, "onMouseDown"}, {ClipMouseUp, "onMouseUp"},       {ClipMouseMove, "onMouseMove"},
+    {ClipKeyDown, "onKeyDown"},     {ClipKeyUp, "onKeyUp"},           {ClipData, "onData"},
+};
+
+}  // namespace
+
 void Stage::QueueClipEvent(const Clip& clip, uint32_t event)
 {
-    if (!clip.clipActions) return;
-    for (const auto& action : *clip.clipActions)
-        if (action.events & event) QueueScript(clip.id, action.code);
+    if (clip.clipActions) {
+        for (const auto& action : *clip.clipActions)
+            if (action.events & event) QueueScript(clip.id, action.code);
+    }
+    if (clip.kind != ClipKind::Sprite && clip.kind != ClipKind::Root) return;
+    for (const auto& handler : EventHandlerNames)
+        if (handler.event == event) FrameQueue.push_back({clip.id, {}, handler.name});
 }
+
+
 
 void Stage::CollectPendingScripts(bool enterFrame)
 {
@@ -186,13 +213,14 @@ void Stage::CollectPendingScripts(bool enterFrame)
 void Stage::CollectPending(Clip& clip, bool enterFrame)
 {
     const bool isNew = clip.createdInPass == Pass && clip.kind != ClipKind::Root;
+    // A new clip's load event comes before the scripts of its first frame.
+    if (clip.pendingLoad) QueueClipEvent(clip, ClipLoad);
+    clip.pendingLoad = false;
     if (clip.pendingScripts && clip.timeline && *clip.pendingScripts < clip.timeline->frames.size()) {
         for (const auto& tag : clip.timeline->frames[*clip.pendingScripts].tags)
             if (const auto* action = std::get_if<DoAction>(&tag)) QueueScript(clip.id, action->code);
     }
     clip.pendingScripts.reset();
-    if (clip.pendingLoad) QueueClipEvent(clip, ClipLoad);
-    clip.pendingLoad = false;
     if (enterFrame && !isNew) QueueClipEvent(clip, ClipEnterFrame);
     for (const uint64_t id : ChildClips(clip))
         if (Clip* child = Find(id)) CollectPending(*child, enterFrame);
@@ -213,10 +241,19 @@ void Stage::RunScripts()
         const QueuedScript script = queue.front();
         queue.pop_front();
         if (!Find(script.clip)) continue;
-        interpreter.Run(script.code, ClipRef{script.clip});
+        if (script.handler) RunHandler(interpreter, script);
+        else interpreter.Run(script.code, ClipRef{script.clip});
         CollectPendingScripts(false);
     }
     SyncTextFields();
+}
+
+void Stage::RunHandler(ActionInterpreter& interpreter, const QueuedScript& script)
+{
+    const Value clip(ClipRef{script.clip});
+    const Value handler = interpreter.MemberOf(clip, script.handler);
+    if (handler.Kind() == ValueKind::Object && handler.AsObject()->IsFunction())
+        interpreter.CallValue(handler, clip, {}, 0);
 }
 
 void Stage::BroadcastClipEvent(uint32_t event)

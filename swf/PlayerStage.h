@@ -47,6 +47,8 @@ struct Clip {
     bool pendingLoad = false;
     const std::vector<ClipAction>* clipActions = nullptr;
 
+    uint64_t mask = 0;  // the clip a script made this one's mask (setMask); 0: none
+
     // Buttons.
     const Button* button = nullptr;
     ButtonMouseState mouse = ButtonMouseState::Idle;
@@ -58,6 +60,7 @@ struct Clip {
 struct QueuedScript {
     uint64_t clip = 0;
     std::span<const uint8_t> code;
+    const char* handler = nullptr;  // instead of code: the clip's own function of this name (onEnterFrame, ...)
 };
 
 struct MouseTracking {
@@ -81,9 +84,22 @@ public:
     // Makes a placed object under `parent` (a timeline or button clip) with its
     // clip state; a sprite shows its frame 0 at once, a button its Up state.
     DisplayObject* CreateChild(Clip& parent, const Placement& placement);
-    void DestroyChild(Clip& parent, uint16_t depth);
+    // The same with a character of the caller's at a depth of any range (scripts').
+    DisplayObject* PlaceCharacter(Clip& parent, int32_t depth, const Placement& placement, const Character* character);
+    void DestroyChild(Clip& parent, int32_t depth);
     // The clips under `clip`, in painting order (buttons' record sprites too).
     std::vector<uint64_t> ChildClips(const Clip& clip) const;
+
+    // ---- Clips scripts make, move and remove (StageScriptClips.cpp). Depths
+    // are in the timeline's numbering (a script's depth plus ScriptDepthOffset);
+    // each replaces what was at its depth.
+    Clip* CreateEmptyClip(Clip& parent, const std::string& name, int32_t depth);
+    Clip* AttachClip(Clip& parent, const Character& character, const std::string& name, int32_t depth);
+    // A copy of `source` beside it: its character, placement, clip events and drawing, from its first frame.
+    Clip* DuplicateClip(Clip& source, const std::string& name, int32_t depth);
+    void RemoveClip(Clip& clip);
+    // Moves `clip` to `depth` of its parent; what was there takes the clip's old depth.
+    void MoveToDepth(Clip& clip, int32_t depth);
 
     // ---- Scripts (PlayerStage.cpp)
     void QueueInitScript(uint64_t clip, std::span<const uint8_t> code);
@@ -129,11 +145,15 @@ public:
     std::minstd_rand RandomSource{20061};
     TraceLines TraceSink;  // where scripts' trace lines go; none: dropped
     MouseTracking Mouse;
+    ScriptStageState StageState;  // what scripts set on the Stage object
 
 private:
     void Register(std::unique_ptr<Clip> clip);
     void Unregister(DisplayObject& object);
     void CollectPending(Clip& clip, bool enterFrame);
+    void RunHandler(ActionInterpreter& interpreter, const QueuedScript& script);
+    // A clip a script made, with its load event queued.
+    Clip* Loaded(DisplayObject* object);
     void SyncTextFieldsOf(Clip& clip, ActionInterpreter& interpreter);
     void ApplyTag(Clip& clip, const FrameTag& tag);
     void AdvanceClip(Clip& clip);

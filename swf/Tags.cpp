@@ -56,7 +56,7 @@ constexpr TagEntry TagTable[] = {
     {TagSoundStreamHead2, "SoundStreamHead2", nullptr, Where::Anywhere},
     {TagDefineMorphShape, "DefineMorphShape", ParseDefineMorphShape, Where::MainOnly},
     {TagDefineFont2, "DefineFont2", ParseDefineFont23, Where::MainOnly},
-    {TagExportAssets, "ExportAssets", nullptr, Where::Anywhere},
+    {TagExportAssets, "ExportAssets", ParseExportAssets, Where::Anywhere},
     {TagImportAssets, "ImportAssets", nullptr, Where::Anywhere},
     {TagEnableDebugger, "EnableDebugger", nullptr, Where::Anywhere},
     {TagDoInitAction, "DoInitAction", ParseDoInitAction, Where::MainOnly},

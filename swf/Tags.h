@@ -103,6 +103,7 @@ void ParseDoInitAction(TagContext& tag);
 void ParseFrameLabel(TagContext& tag);
 void ParseSetBackgroundColor(TagContext& tag);
 void ParseFileAttributes(TagContext& tag);
+void ParseExportAssets(TagContext& tag);
 void ParseDoAbc(TagContext& tag);
 
 // Steps over a filter list (PlaceObject3, DefineButton2); false when a filter

@@ -51,9 +51,11 @@ void Stage::RebuildTo(Clip& clip, uint32_t frame)
 {
     if (!clip.timeline) return;
     const PlacementList wanted = PlacementsAt(*clip.timeline, frame, TheMovie);
-    std::vector<uint16_t> depths;
-    for (const auto& [depth, child] : clip.object->children) depths.push_back(depth);
-    for (const uint16_t depth : depths) {
+    std::vector<int32_t> depths;
+    // Clips at scripts' depths are the scripts' to keep or remove.
+    for (const auto& [depth, child] : clip.object->children)
+        if (depth < ScriptDepthOffset) depths.push_back(depth);
+    for (const int32_t depth : depths) {
         const auto it = wanted.find(depth);
         DisplayObject& object = *clip.object->children.at(depth);
         if (it == wanted.end() || it->second.characterId != object.characterId) DestroyChild(clip, depth);

@@ -217,6 +217,18 @@ void ParseFileAttributes(TagContext& tag)
     tag.state.movie.as3 = (reader.U8() & 0x08) != 0;
 }
 
+void ParseExportAssets(TagContext& tag)
+{
+    BitReader reader(tag.body);
+    const uint16_t count = reader.U16();
+    for (uint16_t i = 0; i < count && !reader.Failed(); ++i) {
+        const uint16_t id = reader.U16();
+        const std::string name = tag.state.Text(reader.String());
+        if (reader.Failed()) break;
+        if (!name.empty()) tag.state.movie.exports.emplace(name, id);
+    }
+}
+
 void ParseDoAbc(TagContext& tag) { tag.state.movie.hasAbc = true; }
 
 void ParseDefineSprite(TagContext& tag)

@@ -75,6 +75,7 @@ Builtins InstallBuiltins(ObjectHeap& heap, ScriptObject& globals)
     InstallMathObject(heap, classes, globals);
     InstallGlobalFunctions(heap, classes, globals);
     InstallMovieClipClass(heap, classes, globals);
+    InstallStageObject(heap, classes, globals);
     return classes;
 }
 

@@ -51,5 +51,6 @@ void InstallNumberAndBooleanClasses(ObjectHeap& heap, Builtins& classes, ScriptO
 void InstallMathObject(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 void InstallGlobalFunctions(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 void InstallMovieClipClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
+void InstallStageObject(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 
 }  // namespace show::swf

@@ -1,22 +1,352 @@
 // MovieClip and Button: the classes whose prototypes clips inherit from (a
 // clip's variables object has the prototype of its kind), and MovieClip's
-// methods, which act on the clip they are called on through the host.
+// methods, which act on the clip they are called on through the host: clips
+// made, copied, removed and moved between depths, extents and hit tests,
+// coordinates between spaces, masks and the timeline. The drawing methods
+// live in MovieClipDrawing.cpp.
 #include "swf/ActionInterpreter.h"
+#include "swf/ButtonHitTest.h"
 #include "swf/script/Builtins.h"
+#include "swf/script/MovieClipMethods.h"
 #include "swf/script/NativeCall.h"
+
+#include <array>
+#include <cmath>
 
 namespace show::swf {
 
 namespace {
+
+constexpr double TwipsPerPixel = 20;
+// What getBounds gives for a clip with nothing in it (the format's largest coordinate).
+constexpr double EmptyBoundsValue = 6710886.35;
+
 // `new MovieClip()` makes a plain object: clips are made by the timeline and
 // by the methods that attach and duplicate them.
 Value ConstructNothing(NativeCall&) { return Value(); }
+
+Value Optional(const std::optional<ClipRef>& clip) { return clip ? Value(*clip) : Value(); }
+
+// An init object's members copied onto a clip made from it.
+void CopyInitObject(NativeCall& call, const std::optional<ClipRef>& clip, const Value& init)
+{
+    if (!clip || init.Kind() != ValueKind::Object) return;
+    for (const auto& [name, value] : init.AsObject()->members)
+        call.Interpreter.SetMemberOf(Value(*clip), name, value);
+}
+
+Value CreateEmptyMovieClip(NativeCall& call)
+{
+    const auto self = ThisClip(call);
+    if (!self || call.Arguments.size() < 2) return Value();
+    return Optional(call.Host.CreateEmptyClip(*self, call.Text(0), call.Number(1)));
+}
+
+Value AttachMovie(NativeCall& call)
+{
+    const auto self = ThisClip(call);
+    if (!self || call.Arguments.size() < 3) return Value();
+    const std::string exportName = call.Text(0);
+    const std::string name = call.Text(1);
+    const auto made = call.Host.AttachClip(*self, exportName, name, call.Number(2));
+    CopyInitObject(call, made, call.Arg(3));
+    return Optional(made);
+}
+
+Value DuplicateMovieClip(NativeCall& call)
+{
+    const auto self = ThisClip(call);
+    if (!self || call.Arguments.size() < 2) return Value();
+    const std::string name = call.Text(0);
+    const auto made = call.Host.DuplicateClip(*self, name, call.Number(1));
+    CopyInitObject(call, made, call.Arg(2));
+    return Optional(made);
+}
+
+Value RemoveMovieClip(NativeCall& call)
+{
+    if (const auto self = ThisClip(call)) call.Host.RemoveClip(*self);
+    return Value();
+}
+
+Value GetDepth(NativeCall& call)
+{
+    const auto self = ThisClip(call);
+    if (!self) return Value();
+    const auto depth = call.Host.Depth(*self);
+    return depth ? Value(*depth) : Value();
+}
+
+Value GetInstanceAtDepth(NativeCall& call)
+{
+    const auto self = ThisClip(call);
+    if (!self || call.Arguments.empty()) return Value();
+    return Optional(call.Host.ClipAtDepth(*self, call.Number(0)));
+}
+
+Value GetNextHighestDepth(NativeCall& call)
+{
+    const auto self = ThisClip(call);
+    return self ? Value(call.Host.NextHighestDepth(*self)) : Value();
+}
+
+// swapDepths(depth) or swapDepths(sibling): a sibling given by value or name.
+Value SwapDepths(NativeCall& call)
+{
+    const auto self = ThisClip(call);
+    if (!self || call.Arguments.empty()) return Value();
+    const Value target = call.Arg(0);
+    if (target.Kind() == ValueKind::Clip || target.Kind() == ValueKind::String) {
+        std::optional<ClipRef> other;
+        if (target.Kind() == ValueKind::Clip) other = target.AsClip();
+        else if (const auto parent = call.Host.Parent(*self)) other = call.Host.ChildByName(*parent, target.AsString());
+        if (!other || call.Host.Parent(*other) != call.Host.Parent(*self)) return Value();
+        if (const auto depth = call.Host.Depth(*other)) call.Host.SwapDepths(*self, *depth);
+        return Value();
+    }
+    const double depth = call.Number(0);
+    if (!std::isnan(depth)) call.Host.SwapDepths(*self, depth);
+    return Value();
+}
+
+// A clip's extent in another clip's space (its own by default), in pixels.
+Value GetBounds(NativeCall& call)
+{
+    const auto self = ThisClip(call);
+    if (!self) return Value();
+    std::optional<ClipRef> space = self;
+    if (!call.Arguments.empty()) {
+        space = ClipOf(call, call.Arg(0));
+        if (!space) return Value();
+    }
+    ScriptObject* result = call.Make(call.Classes.ObjectPrototype);
+    const auto bounds = call.Host.ClipBounds(*self);
+    if (!bounds) {
+        for (const char* name : {"xMin", "xMax", "yMin", "yMax"}) result->members[name] = EmptyBoundsValue;
+        return Value(result);
+    }
+    const Matrix toStage = call.Host.ClipToStage(*self);
+    const auto fromStage = Invert(call.Host.ClipToStage(*space));
+    const Matrix toSpace = fromStage ? *fromStage * toStage : toStage;
+    double xMin = INFINITY, xMax = -INFINITY, yMin = INFINITY, yMax = -INFINITY;
+    for (const Point corner : {Point{double(bounds->xMin), double(bounds->yMin)}, Point{double(bounds->xMax), double(bounds->yMin)},
+                               Point{double(bounds->xMin), double(bounds->yMax)}, Point{double(bounds->xMax), double(bounds->yMax)}}) {
+        const Point p = toSpace.Apply(corner);
+        xMin = std::min(xMin, p.x), xMax = std::max(xMax, p.x);
+        yMin = std::min(yMin, p.y), yMax = std::max(yMax, p.y);
+    }
+    result->members["xMin"] = xMin / TwipsPerPixel;
+    result->members["xMax"] = xMax / TwipsPerPixel;
+    result->members["yMin"] = yMin / TwipsPerPixel;
+    result->members["yMax"] = yMax / TwipsPerPixel;
+    return Value(result);
+}
+
+// hitTest(x, y, shapeFlag) with a stage point in pixels, or hitTest(clip):
+// whether the two clips' extents on the stage overlap.
+Value HitTest(NativeCall& call)
+{
+    const auto self = ThisClip(call);
+    if (!self) return Value();
+    if (call.Arguments.size() >= 2) {
+        const double x = call.Number(0), y = call.Number(1);
+        const bool shapeFlag = ToBool(call.Arg(2), call.Version);
+        if (!std::isfinite(x) || !std::isfinite(y)) return false;
+        return call.Host.HitTest(*self, {x * TwipsPerPixel, y * TwipsPerPixel}, shapeFlag);
+    }
+    if (call.Arguments.size() != 1) return false;
+    const auto other = ClipOf(call, call.Arg(0));
+    if (!other) return false;
+    const auto stageBounds = [&](ClipRef clip) -> std::optional<std::array<double, 4>> {
+        const auto bounds = call.Host.ClipBounds(clip);
+        if (!bounds) return std::nullopt;
+        const Matrix m = call.Host.ClipToStage(clip);
+        std::array<double, 4> box{INFINITY, -INFINITY, INFINITY, -INFINITY};
+        for (const Point corner : {Point{double(bounds->xMin), double(bounds->yMin)}, Point{double(bounds->xMax), double(bounds->yMin)},
+                                   Point{double(bounds->xMin), double(bounds->yMax)}, Point{double(bounds->xMax), double(bounds->yMax)}}) {
+            const Point p = m.Apply(corner);
+            box[0] = std::min(box[0], p.x), box[1] = std::max(box[1], p.x);
+            box[2] = std::min(box[2], p.y), box[3] = std::max(box[3], p.y);
+        }
+        return box;
+    };
+    const auto a = stageBounds(*self), b = stageBounds(*other);
+    if (!a || !b) return false;
+    return (*a)[0] <= (*b)[1] && (*b)[0] <= (*a)[1] && (*a)[2] <= (*b)[3] && (*b)[2] <= (*a)[3];
+}
+
+// localToGlobal / globalToLocal: an object's x and y (pixels) changed in place.
+Value ConvertPoint(NativeCall& call, bool toGlobal)
+{
+    const auto self = ThisClip(call);
+    const Value point = call.Arg(0);
+    if (!self || point.Kind() != ValueKind::Object) return Value();
+    const Value xValue = call.Interpreter.MemberOf(point, "x");
+    const Value yValue = call.Interpreter.MemberOf(point, "y");
+    if (xValue.Kind() != ValueKind::Number || yValue.Kind() != ValueKind::Number) return Value();
+    const Matrix toStage = call.Host.ClipToStage(*self);
+    std::optional<Matrix> matrix = toGlobal ? std::optional(toStage) : Invert(toStage);
+    if (!matrix) return Value();
+    const Point result = matrix->Apply({xValue.AsNumber() * TwipsPerPixel, yValue.AsNumber() * TwipsPerPixel});
+    call.Interpreter.SetMemberOf(point, "x", result.x / TwipsPerPixel);
+    call.Interpreter.SetMemberOf(point, "y", result.y / TwipsPerPixel);
+    return Value();
+}
+
+Value LocalToGlobal(NativeCall& call) { return ConvertPoint(call, true); }
+Value GlobalToLocal(NativeCall& call) { return ConvertPoint(call, false); }
+
+Value SetMask(NativeCall& call)
+{
+    const auto self = ThisClip(call);
+    if (!self) return Value();
+    call.Host.SetMask(*self, ClipOf(call, call.Arg(0)));
+    return true;
+}
+
+Value GetSwfVersion(NativeCall& call)
+{
+    const auto self = ThisClip(call);
+    return self ? Value(static_cast<double>(call.Host.ClipVersion(*self))) : Value(-1.0);
+}
+
+Value Ignored(NativeCall&) { return Value(); }
+
+// ---- The timeline
+
+Value Play(NativeCall& call)
+{
+    if (const auto self = ThisClip(call)) call.Host.SetPlaying(*self, true);
+    return Value();
+}
+
+Value Stop(NativeCall& call)
+{
+    if (const auto self = ThisClip(call)) call.Host.SetPlaying(*self, false);
+    return Value();
+}
+
+Value NextFrame(NativeCall& call)
+{
+    if (const auto self = ThisClip(call)) call.Host.GotoFrame(*self, call.Host.CurrentFrame(*self) + 1, false);
+    return Value();
+}
+
+Value PrevFrame(NativeCall& call)
+{
+    if (const auto self = ThisClip(call)) {
+        const uint32_t current = call.Host.CurrentFrame(*self);
+        if (current > 0) call.Host.GotoFrame(*self, current - 1, false);
+    }
+    return Value();
+}
+
+// A frame by its 1-based number (read as a 32-bit integer, so 4294967298 is
+// 2; frames before the first leave the clip where it is), or a label; a
+// string that reads as a number is one, an object gives its text.
+void GotoFrameValue(NativeCall& call, bool play)
+{
+    const auto self = ThisClip(call);
+    if (!self || call.Arguments.empty()) return;
+    Value frame = call.Arg(0);
+    if (frame.Kind() == ValueKind::Object) frame = Value(call.Text(0));
+    double number = 0;
+    if (frame.Kind() == ValueKind::String) {
+        number = ToNumber(frame, 7);
+        if (std::isnan(number)) {
+            call.Host.GotoLabel(*self, frame.AsString(), play);
+            return;
+        }
+    } else {
+        number = call.Number(0);
+    }
+    const int64_t index = static_cast<int32_t>(static_cast<uint32_t>(ToInt32(number)) - 1u);
+    if (index < 0) return;
+    call.Host.GotoFrame(*self, static_cast<uint32_t>(index), play);
+}
+
+Value GotoAndPlay(NativeCall& call)
+{
+    GotoFrameValue(call, true);
+    return Value();
+}
+
+Value GotoAndStop(NativeCall& call)
+{
+    GotoFrameValue(call, false);
+    return Value();
+}
+
+struct MethodEntry {
+    const char* name;
+    NativeFunction function;
+};
+
+constexpr MethodEntry MovieClipMethods[] = {
+    {"createEmptyMovieClip", CreateEmptyMovieClip},
+    {"attachMovie", AttachMovie},
+    {"duplicateMovieClip", DuplicateMovieClip},
+    {"removeMovieClip", RemoveMovieClip},
+    {"getDepth", GetDepth},
+    {"getInstanceAtDepth", GetInstanceAtDepth},
+    {"getNextHighestDepth", GetNextHighestDepth},
+    {"swapDepths", SwapDepths},
+    {"getBounds", GetBounds},
+    {"getRect", GetBounds},
+    {"hitTest", HitTest},
+    {"localToGlobal", LocalToGlobal},
+    {"globalToLocal", GlobalToLocal},
+    {"setMask", SetMask},
+    {"getSWFVersion", GetSwfVersion},
+    {"getURL", Ignored},
+    {"loadMovie", Ignored},
+    {"loadVariables", Ignored},
+    {"unloadMovie", Ignored},
+    {"startDrag", Ignored},
+    {"stopDrag", Ignored},
+    {"play", Play},
+    {"stop", Stop},
+    {"nextFrame", NextFrame},
+    {"prevFrame", PrevFrame},
+    {"gotoAndPlay", GotoAndPlay},
+    {"gotoAndStop", GotoAndStop},
+};
+
 }  // namespace
+
+std::optional<ClipRef> ThisClip(const NativeCall& call)
+{
+    if (call.This.Kind() != ValueKind::Clip || !call.Host.Exists(call.This.AsClip())) return std::nullopt;
+    return call.This.AsClip();
+}
+
+std::optional<ClipRef> ClipOf(NativeCall& call, const Value& value)
+{
+    if (value.Kind() == ValueKind::Clip) {
+        if (call.Host.Exists(value.AsClip())) return value.AsClip();
+        return std::nullopt;
+    }
+    if (value.Kind() != ValueKind::String) return std::nullopt;
+    const auto self = ThisClip(call);
+    const Value found = call.Interpreter.ReadVariable(self ? *self : call.Host.Root(), value.AsString());
+    if (found.Kind() == ValueKind::Clip && call.Host.Exists(found.AsClip())) return found.AsClip();
+    return std::nullopt;
+}
 
 void InstallMovieClipClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals)
 {
     DefineClass(heap, classes, globals, "MovieClip", ConstructNothing, classes.MovieClipPrototype);
     DefineClass(heap, classes, globals, "Button", ConstructNothing, classes.ButtonPrototype);
+    for (const auto& method : MovieClipMethods)
+        DefineNative(heap, classes, *classes.MovieClipPrototype, method.name, method.function);
+    InstallMovieClipDrawing(heap, classes);
+    // Clips and buttons show the hand over them unless a script says otherwise.
+    for (ScriptObject* prototype : {classes.MovieClipPrototype, classes.ButtonPrototype}) {
+        prototype->members["useHandCursor"] = true;
+        prototype->flags["useHandCursor"] = DontEnum;
+        prototype->members["enabled"] = true;
+        prototype->flags["enabled"] = DontEnum;
+    }
 }
 
 }  // namespace show::swf

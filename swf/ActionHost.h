@@ -4,6 +4,7 @@
 // player owns clips.
 #pragma once
 
+#include "swf/TextFieldModel.h"
 #include "swf/ClipDrawing.h"
 #include "swf/Value.h"
 #include "swf/script/ObjectHeap.h"
@@ -29,7 +30,6 @@ struct ScriptStageState {
     bool fullScreen = false;
     bool showMenu = true;
 };
-
 
 class ActionHost {
 public:
@@ -96,6 +96,27 @@ public:
 
     // A line a script traces; a host nobody reads drops it.
     virtual void Trace(const std::string& line) { (void)line; }
+
+    // ---- Text fields: their state (read and changed by TextField's methods),
+    // their measures, and the fields scripts make.
+    // The field of a text field clip; null for any other clip.
+    virtual TextFieldState* TextField(ClipRef clip) { (void)clip; return nullptr; }
+    // After a script changed a field: a field that sizes itself to its text refits.
+    virtual void TextFieldChanged(ClipRef clip) { (void)clip; }
+    virtual TextExtent MeasureField(ClipRef clip) { (void)clip; return {}; }
+    virtual TextExtent MeasureText(const std::u16string& text, const TextFormat& format, std::optional<double> wrapWidth)
+    {
+        (void)text, (void)format, (void)wrapWidth;
+        return {};
+    }
+    // A new field `name` at `depth` (a script's) of `parent`, bounds in twips;
+    // nothing when it cannot be made. Fields go as clips do (RemoveClip).
+    virtual std::optional<ClipRef> CreateTextField(ClipRef parent, const std::string& name, double depth,
+                                                   const Rect& bounds)
+    {
+        (void)parent, (void)name, (void)depth, (void)bounds;
+        return std::nullopt;
+    }
 };
 
 }  // namespace show::swf

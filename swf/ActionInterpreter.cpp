@@ -457,7 +457,10 @@ std::string Machine::Str(const Value& v)
     if (v.Kind() == ValueKind::Clip)
         return Host.Exists(v.AsClip()) ? Host.TargetPath(v.AsClip(), true) : std::string();
     if (v.Kind() == ValueKind::Object) {
-        const Value text = Interpreter.CallValue(FindMember(v, "toString").value_or(Value()), v, {}, S.depth + 1);
+        // An object that inherits no toString at all (one made without a prototype).
+        const auto method = FindMember(v, "toString");
+        if (!method) return v.AsObject()->IsFunction() ? "[type Function]" : "[type Object]";
+        const Value text = Interpreter.CallValue(*method, v, {}, S.depth + 1);
         if (text.Kind() != ValueKind::Object && !text.IsUndefined()) return Str(text);
     }
     return ToString(v, Version);

@@ -5,6 +5,7 @@
 
 #include "swf/ClipDrawing.h"
 #include "swf/Movie.h"
+#include "swf/TextFieldModel.h"
 
 #include <cstdint>
 #include <map>
@@ -29,7 +30,8 @@ struct DisplayObject {
     uint16_t clipDepth = 0;                 // > 0: a mask for depths (depth, clipDepth] of the same parent
     std::string name;
     bool visible = true;
-    std::string text;                       // edit texts: the current text (UTF-8)
+    std::shared_ptr<TextFieldState> field;  // edit texts: the text and format scripts and the renderer see
+    std::shared_ptr<const Character> madeCharacter;  // what `character` points to for a field a script made
     std::shared_ptr<ClipDrawing> drawing;   // what scripts drew into a clip, under its children
     std::map<int32_t, std::unique_ptr<DisplayObject>> children;  // by depth, painting order
 };

@@ -213,7 +213,7 @@ void ParseDefineEditText(TagContext& tag)
     if (hasFontClass) edit.fontClass = reader.String();
     if (hasFont || hasFontClass) edit.height = reader.U16();
     if (hasColor) edit.color = reader.ReadRgba();
-    if (hasMaxLength) reader.U16();
+    if (hasMaxLength) edit.maxLength = reader.U16();
     if (hasLayout) {
         const uint8_t align = reader.U8();
         edit.align = align == 1 ? TextAlign::Right : align == 2 ? TextAlign::Center : align == 3 ? TextAlign::Justify

@@ -165,6 +165,7 @@ struct EditText {
     double leftMargin = 0, rightMargin = 0, indent = 0, leading = 0;
     std::string variableName;
     std::string initialText;   // UTF-8
+    std::optional<uint16_t> maxLength;  // characters a user may type
     bool wordWrap = false, multiline = false, password = false, readOnly = false;
     bool border = false, html = false, useOutlines = false, autoSize = false, noSelect = false;
 };

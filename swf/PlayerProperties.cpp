@@ -62,7 +62,7 @@ std::optional<Bounds> LocalBounds(const Movie& movie, const DisplayObject& objec
                       a.yMax + (b.yMax - a.yMax) * t};
     }
     if (const auto* text = std::get_if<Text>(character)) return Transformed(FromRect(text->bounds), text->matrix);
-    if (const auto* edit = std::get_if<EditText>(character)) return FromRect(edit->bounds);
+    if (const auto* edit = std::get_if<EditText>(character)) return FromRect(object.field ? object.field->bounds : edit->bounds);
     if (const auto* bitmap = std::get_if<Bitmap>(character))
         return Bounds{0, 0, bitmap->image.width * TwipsPerPixel, bitmap->image.height * TwipsPerPixel};
     return ChildrenBounds(movie, object);
@@ -153,6 +153,15 @@ void WriteObjectProperty(const Movie& movie, DisplayObject& object, ClipProperty
         if (!usable || !b) break;
         const bool width = property == ClipProperty::Width;
         const double current = width ? b->xMax - b->xMin : b->yMax - b->yMin;
+        if (object.field) {  // a text field changes its size, not its scale
+            Rect& r = object.field->bounds;
+            const double scale = width ? XScale(m) : YScale(m);
+            if (scale == 0) break;
+            const auto size = static_cast<int32_t>(std::round(std::max(0.0, number) * TwipsPerPixel / std::abs(scale)));
+            if (width) r.xMax = r.xMin + size;
+            else r.yMax = r.yMin + size;
+            break;
+        }
         if (current <= 0) break;
         const double factor = number * TwipsPerPixel / current;
         if (width) SetXScale(m, XScale(m) * factor);

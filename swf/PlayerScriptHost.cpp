@@ -144,7 +144,16 @@ double PlayerScriptHost::TimeMs() const
 
 void PlayerScriptHost::Trace(const std::string& line)
 {
-    if (TheStage.TraceSink) TheStage.TraceSink(line);
+    if (!TheStage.TraceSink) return;
+    // A lone carriage return (text fields end their lines with one) ends a
+    // line of the log as a line feed does.
+    std::string written;
+    written.reserve(line.size());
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\r' && (i + 1 >= line.size() || line[i + 1] != '\n')) written.push_back('\n');
+        else written.push_back(line[i]);
+    }
+    TheStage.TraceSink(written);
 }
 
 uint32_t PlayerScriptHost::Random(uint32_t below)

@@ -51,6 +51,14 @@ public:
     ScriptStageState& StageState() override;
     Rect StageBounds() override;
 
+    // Text fields (PlayerTextFields.cpp's host side, PlayerScriptText.cpp).
+    TextFieldState* TextField(ClipRef clip) override;
+    void TextFieldChanged(ClipRef clip) override;
+    TextExtent MeasureField(ClipRef clip) override;
+    TextExtent MeasureText(const std::u16string& text, const TextFormat& format, std::optional<double> wrapWidth) override;
+    std::optional<ClipRef> CreateTextField(ClipRef parent, const std::string& name, double depth,
+                                           const Rect& bounds) override;
+
 private:
     Stage& TheStage;
 };

@@ -62,7 +62,9 @@ void Stage::Register(std::unique_ptr<Clip> clip)
 {
     clip->id = NextId++;
     clip->variables = Heap.Make();
-    clip->variables->prototype = clip->kind == ClipKind::Button ? Classes.ButtonPrototype : Classes.MovieClipPrototype;
+    clip->variables->prototype = clip->kind == ClipKind::Button ? Classes.ButtonPrototype
+                                 : clip->kind == ClipKind::Text ? Classes.TextFieldPrototype
+                                                                : Classes.MovieClipPrototype;
     ClipByObject[clip->object] = clip->id;
     Clips[clip->id] = std::move(clip);
 }
@@ -104,13 +106,16 @@ DisplayObject* Stage::PlaceCharacter(Clip& parent, int32_t depth, const Placemen
                             std::holds_alternative<EditText>(*character);
     if (made->name.empty() && scriptable) made->name = "instance" + std::to_string(++InstancesNamed);
     made->character = character;
-    if (const auto* edit = std::get_if<EditText>(character)) made->text = edit->initialText;
+    ResetTextField(*made);
     DisplayObject* object = made.get();
     auto& slot = parent.object->children[depth];
     if (slot) Unregister(*slot);
     slot = std::move(made);
     ++ObjectCount;
-    if (std::holds_alternative<EditText>(*character)) BindTextField(parent, *object);
+    if (std::holds_alternative<EditText>(*character)) {
+        BindTextField(parent, *object);
+        RegisterTextField(parent, *object);
+    }
     const uint64_t parentId = parent.id;
     const uint32_t nesting = parent.nesting + 1;
 

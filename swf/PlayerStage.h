@@ -24,7 +24,7 @@
 
 namespace show::swf {
 
-enum class ClipKind : uint8_t { Root, Sprite, Button };
+enum class ClipKind : uint8_t { Root, Sprite, Button, Text };
 
 // Bounds no movie pushes the display tree past (a sprite placing itself).
 inline constexpr uint32_t MaxClipNesting = 32;
@@ -110,9 +110,17 @@ public:
     // Runs queued scripts until none are left or the budget is spent.
     void RunScripts();
     void BroadcastClipEvent(uint32_t event);
-    // Text fields bound to a variable show its value (PlayerTextFields.cpp).
+    // ---- Text fields (PlayerTextFields.cpp)
+    // Text fields bound to a variable show its value.
     void BindTextField(Clip& parent, DisplayObject& field);
     void SyncTextFields();
+    // Gives an edit text object the field state its character defines.
+    void ResetTextField(DisplayObject& object);
+    // A field a script makes (createTextField): named, at `depth` of `parent`,
+    // with `bounds` in twips; it replaces what was at that depth.
+    DisplayObject* CreateTextField(Clip& parent, const std::string& name, int32_t depth, const Rect& bounds);
+    // A field's size follows its text where it sizes itself (autoSize).
+    void FitTextField(DisplayObject& object);
 
     // ---- Timelines (Timeline.cpp)
     void ApplyFrameTags(Clip& clip, uint32_t frame);
@@ -155,6 +163,7 @@ private:
     // A clip a script made, with its load event queued.
     Clip* Loaded(DisplayObject* object);
     void SyncTextFieldsOf(Clip& clip, ActionInterpreter& interpreter);
+    void RegisterTextField(Clip& parent, DisplayObject& object);
     void ApplyTag(Clip& clip, const FrameTag& tag);
     void AdvanceClip(Clip& clip);
     void AdvanceTree(Clip& clip);

@@ -1,31 +1,110 @@
-// Text fields bound to a variable: a field made where its variable is unset
-// sets it to the field's initial text; after scripts run, each bound field
-// shows its variable's value.
+// Text fields on the stage: each edit text instance gets the state its
+// character defines and a clip of its own (scripts reach it by name); fields
+// scripts make; fields that size themselves to their text; and fields bound
+// to a variable: a field made where its variable is unset sets it to the
+// field's initial text, and after scripts run each bound field shows its
+// variable's value.
 #include "swf/PlayerScriptHost.h"
 #include "swf/PlayerStage.h"
+
+#include <cmath>
 
 namespace show::swf {
 
 namespace {
 
-const EditText* BoundField(const DisplayObject& object)
+const EditText* EditTextOf(const DisplayObject& object)
 {
-    const auto* edit = object.character ? std::get_if<EditText>(object.character) : nullptr;
-    return edit && !edit->variableName.empty() ? edit : nullptr;
+    return object.character ? std::get_if<EditText>(object.character) : nullptr;
 }
+
+// Pixels fields keep between their bounds and their text, on each side.
+constexpr double FieldGutter = 2;
 
 }  // namespace
 
-void Stage::BindTextField(Clip& parent, DisplayObject& field)
+void Stage::ResetTextField(DisplayObject& object)
 {
-    const EditText* edit = BoundField(field);
-    if (!edit) return;
+    const EditText* edit = EditTextOf(object);
+    if (!edit) {
+        object.field.reset();
+        return;
+    }
+    object.field = std::make_shared<TextFieldState>(MakeTextFieldState(TheMovie, *edit));
+    FitTextField(object);
+}
+
+void Stage::RegisterTextField(Clip& parent, DisplayObject& object)
+{
+    auto clip = std::make_unique<Clip>();
+    clip->kind = ClipKind::Text;
+    clip->object = &object;
+    clip->parent = parent.id;
+    clip->nesting = parent.nesting + 1;
+    clip->createdInPass = Pass;
+    Register(std::move(clip));
+}
+
+DisplayObject* Stage::CreateTextField(Clip& parent, const std::string& name, int32_t depth, const Rect& bounds)
+{
+    if (parent.nesting >= MaxClipNesting || ObjectCount >= MaxObjects) return nullptr;
+    EditText edit;
+    edit.bounds = bounds;
+    edit.readOnly = true;
+    auto character = std::make_shared<const Character>(std::move(edit));
+    auto made = std::make_unique<DisplayObject>();
+    made->depth = depth;
+    made->name = name;
+    made->character = character.get();
+    made->madeCharacter = std::move(character);
+    made->matrix.tx = bounds.xMin;
+    made->matrix.ty = bounds.yMin;
+    DisplayObject* object = made.get();
+    ResetTextField(*object);
+    // A field a script makes starts with the default format and no bounds offset.
+    object->field->newFormat = DefaultTextFormat();
+    object->field->bounds = Rect{0, bounds.Width(), 0, bounds.Height()};
+    object->field->SetText({});
+    object->field->editable = false;
+    object->field->border = object->field->background = false;
+    auto& slot = parent.object->children[depth];
+    if (slot) Unregister(*slot);
+    slot = std::move(made);
+    ++ObjectCount;
+    RegisterTextField(parent, *object);
+    return object;
+}
+
+void Stage::FitTextField(DisplayObject& object)
+{
+    TextFieldState* field = object.field.get();
+    if (!field || field->autoSize == AutoSize::None) return;
+    const TextExtent extent = MeasureField(TheMovie, *field);
+    const double width = std::round((extent.width + 2 * FieldGutter) * 20);
+    const double height = std::round((extent.height + 2 * FieldGutter) * 20);
+    Rect& bounds = field->bounds;
+    if (!field->wordWrap) {
+        const double oldWidth = bounds.Width();
+        double left = bounds.xMin;
+        if (field->autoSize == AutoSize::Center) left += (oldWidth - width) / 2;
+        else if (field->autoSize == AutoSize::Right) left += oldWidth - width;
+        bounds.xMin = static_cast<int32_t>(std::round(left));
+        bounds.xMax = static_cast<int32_t>(std::round(left + width));
+    }
+    bounds.yMax = static_cast<int32_t>(bounds.yMin + height);
+}
+
+void Stage::BindTextField(Clip& parent, DisplayObject& object)
+{
+    const EditText* edit = EditTextOf(object);
+    if (!edit || edit->variableName.empty() || !object.field) return;
     PlayerScriptHost host(*this);
     ActionBudget budget;
     ActionInterpreter interpreter(host, budget);
     const Value current = interpreter.ReadVariable(ClipRef{parent.id}, edit->variableName);
-    if (current.IsUndefined()) interpreter.WriteVariable(ClipRef{parent.id}, edit->variableName, Value(edit->initialText));
-    else field.text = ToString(current, TheMovie.header.version);
+    if (current.IsUndefined())
+        interpreter.WriteVariable(ClipRef{parent.id}, edit->variableName, Value(Utf8FromUtf16(object.field->text)));
+    else object.field->SetText(FieldLineEnds(Utf16FromUtf8(ToString(current, TheMovie.header.version))));
 }
 
 void Stage::SyncTextFields()
@@ -39,10 +118,15 @@ void Stage::SyncTextFields()
 void Stage::SyncTextFieldsOf(Clip& clip, ActionInterpreter& interpreter)
 {
     for (auto& [depth, child] : clip.object->children) {
-        if (const EditText* edit = BoundField(*child)) {
-            const Value value = interpreter.ReadVariable(ClipRef{clip.id}, edit->variableName);
-            if (!value.IsUndefined()) child->text = ToString(value, TheMovie.header.version);
-        }
+        TextFieldState* field = child->field.get();
+        if (!field || field->variable.empty()) continue;
+        const Value value = interpreter.ReadVariable(ClipRef{clip.id}, field->variable);
+        if (value.IsUndefined()) continue;
+        const std::u16string text = FieldLineEnds(Utf16FromUtf8(ToString(value, TheMovie.header.version)));
+        if (text == field->text) continue;
+        if (field->html) SetFieldHtml(*field, text);
+        else field->SetText(text);
+        FitTextField(*child);
     }
     for (const uint64_t id : ChildClips(clip))
         if (Clip* found = Find(id)) SyncTextFieldsOf(*found, interpreter);

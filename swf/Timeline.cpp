@@ -20,7 +20,7 @@ void Stage::ApplyTag(Clip& clip, const FrameTag& tag)
                 CanReplaceCharacter(object.character, TheMovie.Find(*place->characterId))) {
                 placement.characterId = *place->characterId;
                 object.character = TheMovie.Find(*place->characterId);
-                if (const auto* edit = std::get_if<EditText>(object.character)) object.text = edit->initialText;
+                ResetTextField(object);
             }
             ApplyPlaceProperties(placement, *place);
             CopyPlacement(object, placement);

@@ -53,12 +53,20 @@ QString FontFamily(const Movie& movie, uint16_t fontId)
 
 QString DisplayedText(const EditText& edit, const DisplayObject& object)
 {
-    QString text = QString::fromUtf8(object.text.empty() ? edit.initialText : object.text);
-    if (edit.html) text = QTextDocumentFragment::fromHtml(text).toPlainText();
-    if (edit.password) text.fill(QLatin1Char('*'));
+    if (!object.field) {
+        QString text = QString::fromUtf8(edit.initialText);
+        if (edit.html) text = QTextDocumentFragment::fromHtml(text).toPlainText();
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        return text;
+    }
+    const TextFieldState& field = *object.field;
+    QString text = QString::fromUtf16(field.text.data(), static_cast<qsizetype>(field.text.size()));
+    if (field.password) text.fill(QLatin1Char('*'));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
 }
+
+Rgba ColorFromRgb(uint32_t rgb) { return Rgba{uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255}; }
 
 }  // namespace
 
@@ -106,27 +114,42 @@ void PaintEditText(PaintContext& context, const Movie& movie, const EditText& ed
     QPainter& painter = context.painter;
     // Laid out in pixels (twips / 20) so that the toolkit's font sizes apply.
     painter.setWorldTransform(QTransform::fromScale(20, 20) * toDevice);
-    const QRectF bounds(edit.bounds.xMin / 20.0, edit.bounds.yMin / 20.0, edit.bounds.Width() / 20.0,
-                        edit.bounds.Height() / 20.0);
+    const TextFieldState* field = object.field.get();
+    const Rect& area = field ? field->bounds : edit.bounds;
+    const QRectF bounds(area.xMin / 20.0, area.yMin / 20.0, area.Width() / 20.0, area.Height() / 20.0);
     painter.save();
-    if (edit.border) {
-        painter.setPen(QPen(ToQColor(Rgba{0, 0, 0, 255}, cxform), 0));
-        painter.setBrush(ToQColor(Rgba{255, 255, 255, 255}, cxform));
+    const bool border = field ? field->border : edit.border;
+    const bool background = field ? field->background : edit.border;
+    if (border || background) {
+        painter.setPen(border ? QPen(ToQColor(ColorFromRgb(field ? field->borderColor : 0), cxform), 0) : QPen(Qt::NoPen));
+        painter.setBrush(background ? QBrush(ToQColor(ColorFromRgb(field ? field->backgroundColor : 0xFFFFFF), cxform))
+                                    : QBrush(Qt::NoBrush));
         painter.drawRect(bounds);
     }
     painter.setClipRect(bounds, Qt::IntersectClip);
 
+    const TextFormat format = field ? field->FormatAt(0) : TextFormat{};
     QFont font;
-    const QString family = FontFamily(movie, edit.fontId);
+    QString family = FontFamily(movie, edit.fontId);
+    if (format.font) family = QString::fromUtf8(format.font->c_str()).trimmed();
     font.setStyleHint(QFont::SansSerif);
     font.setFamily(family.isEmpty() ? QStringLiteral("sans-serif") : family);
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(edit.height / 20))));
+    const double size = format.size.value_or(edit.height / 20);
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(std::clamp(size, 1.0, 1000.0)))));
+    font.setBold(format.bold.value_or(false));
+    font.setItalic(format.italic.value_or(false));
+    font.setUnderline(format.underline.value_or(false));
     painter.setFont(font);
-    painter.setPen(ToQColor(edit.color.value_or(Rgba{0, 0, 0, 255}), cxform));
+    const Rgba color = format.color ? ColorFromRgb(*format.color) : edit.color.value_or(Rgba{0, 0, 0, 255});
+    painter.setPen(ToQColor(color, cxform));
 
-    const QRectF textArea = bounds.adjusted(EditTextGutter + edit.leftMargin / 20, EditTextGutter,
-                                            -EditTextGutter - edit.rightMargin / 20, -EditTextGutter);
-    const int flags = static_cast<int>(ToQAlignment(edit.align) | Qt::AlignTop) | (edit.wordWrap ? Qt::TextWordWrap : 0);
+    const double leftMargin = format.leftMargin.value_or(edit.leftMargin / 20);
+    const double rightMargin = format.rightMargin.value_or(edit.rightMargin / 20);
+    const QRectF textArea = bounds.adjusted(EditTextGutter + leftMargin, EditTextGutter,
+                                            -EditTextGutter - rightMargin, -EditTextGutter);
+    const bool wordWrap = field ? field->wordWrap : edit.wordWrap;
+    const int flags = static_cast<int>(ToQAlignment(format.align.value_or(edit.align)) | Qt::AlignTop) |
+                      (wordWrap ? Qt::TextWordWrap : 0);
     painter.drawText(textArea, flags, DisplayedText(edit, object));
     painter.restore();
 }

@@ -11,7 +11,7 @@ void Builtins::MarkAll(ObjectHeap::Marker& marker) const
 {
     for (ScriptObject* prototype :
          {ObjectPrototype, FunctionPrototype, ArrayPrototype, StringPrototype, NumberPrototype, BooleanPrototype,
-          MovieClipPrototype, ButtonPrototype})
+          MovieClipPrototype, ButtonPrototype, TextFieldPrototype, TextFormatPrototype})
         marker.Mark(prototype);
 }
 
@@ -67,6 +67,8 @@ Builtins InstallBuiltins(ObjectHeap& heap, ScriptObject& globals)
     classes.BooleanPrototype = inheriting();
     classes.MovieClipPrototype = inheriting();
     classes.ButtonPrototype = inheriting();
+    classes.TextFieldPrototype = inheriting();
+    classes.TextFormatPrototype = inheriting();
     InstallObjectClass(heap, classes, globals);
     InstallFunctionClass(heap, classes, globals);
     InstallArrayClass(heap, classes, globals);
@@ -76,6 +78,8 @@ Builtins InstallBuiltins(ObjectHeap& heap, ScriptObject& globals)
     InstallGlobalFunctions(heap, classes, globals);
     InstallMovieClipClass(heap, classes, globals);
     InstallStageObject(heap, classes, globals);
+    InstallTextFormatClass(heap, classes, globals);
+    InstallTextFieldClass(heap, classes, globals);
     return classes;
 }
 

@@ -23,6 +23,8 @@ struct Builtins {
     // What clips inherit: a clip's variables object has the prototype of its kind.
     ScriptObject* MovieClipPrototype = nullptr;
     ScriptObject* ButtonPrototype = nullptr;
+    ScriptObject* TextFieldPrototype = nullptr;
+    ScriptObject* TextFormatPrototype = nullptr;
 
     void MarkAll(ObjectHeap::Marker& marker) const;
 };
@@ -52,5 +54,7 @@ void InstallMathObject(ObjectHeap& heap, Builtins& classes, ScriptObject& global
 void InstallGlobalFunctions(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 void InstallMovieClipClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 void InstallStageObject(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
+void InstallTextFormatClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
+void InstallTextFieldClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 
 }  // namespace show::swf

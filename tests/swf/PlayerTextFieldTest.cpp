@@ -15,6 +15,12 @@ using test::MovieBuilder;
 using test::Op;
 using A = ActionAssembler;
 
+// The text a field shows, as UTF-8.
+std::string Shown(const DisplayObject* object)
+{
+    return object && object->field ? Utf8FromUtf16(object->field->text) : std::string("<no field>");
+}
+
 EditText BoundField(const std::string& variable, const std::string& initial)
 {
     EditText field;
@@ -34,12 +40,12 @@ TEST(PlayerTextFields, ShowTheirVariable)
         .Place(0, 3, 3)
         .Action(1, A().SetVariable("msg", "changed").SetVariable("count", 3.0).Bytes());
     Player player(movie.Build());
-    EXPECT_EQ(At(player.Root(), {1})->text, "start");
-    EXPECT_EQ(At(player.Root(), {3})->text, "plain");
+    EXPECT_EQ(Shown(At(player.Root(), {1})), "start");
+    EXPECT_EQ(Shown(At(player.Root(), {3})), "plain");
     player.Advance();
-    EXPECT_EQ(At(player.Root(), {1})->text, "changed");
-    EXPECT_EQ(At(player.Root(), {2})->text, "3");
-    EXPECT_EQ(At(player.Root(), {3})->text, "plain");
+    EXPECT_EQ(Shown(At(player.Root(), {1})), "changed");
+    EXPECT_EQ(Shown(At(player.Root(), {2})), "3");
+    EXPECT_EQ(Shown(At(player.Root(), {3})), "plain");
 }
 
 TEST(PlayerTextFields, TheInitialTextSetsTheVariableForScripts)
@@ -48,7 +54,7 @@ TEST(PlayerTextFields, TheInitialTextSetsTheVariableForScripts)
     movie.Define(1, BoundField("msg", "hello")).Define(2, BoundField("copy", ""));
     movie.Main().Place(0, 1, 1).Place(0, 2, 2).Action(0, A().Push({"copy", "msg"}).Do(Op::GetVariable).Do(Op::SetVariable).Bytes());
     Player player(movie.Build());
-    EXPECT_EQ(At(player.Root(), {2})->text, "hello");
+    EXPECT_EQ(Shown(At(player.Root(), {2})), "hello");
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+// Scripts' view of text fields: a text field clip's state, its measures, and
+// the fields scripts make, over the stage.
+#include "swf/PlayerScriptHost.h"
+#include "swf/PlayerStage.h"
+
+#include <cmath>
+
+namespace show::swf {
+
+TextFieldState* PlayerScriptHost::TextField(ClipRef clip)
+{
+    Clip* found = TheStage.Find(clip.id);
+    return found && found->kind == ClipKind::Text ? found->object->field.get() : nullptr;
+}
+
+void PlayerScriptHost::TextFieldChanged(ClipRef clip)
+{
+    if (Clip* found = TheStage.Find(clip.id); found && found->kind == ClipKind::Text) TheStage.FitTextField(*found->object);
+}
+
+TextExtent PlayerScriptHost::MeasureField(ClipRef clip)
+{
+    const TextFieldState* field = TextField(clip);
+    return field ? swf::MeasureField(TheStage.TheMovie, *field) : TextExtent{};
+}
+
+TextExtent PlayerScriptHost::MeasureText(const std::u16string& text, const TextFormat& format,
+                                         std::optional<double> wrapWidth)
+{
+    return swf::MeasureText(TheStage.TheMovie, text, format, wrapWidth);
+}
+
+std::optional<ClipRef> PlayerScriptHost::CreateTextField(ClipRef parent, const std::string& name, double depth,
+                                                         const Rect& bounds)
+{
+    Clip* found = TheStage.Find(parent.id);
+    if (!found || found->kind == ClipKind::Text || !std::isfinite(depth)) return std::nullopt;
+    const double placed = std::trunc(depth) + ScriptDepthOffset;
+    if (placed < 0 || placed > double{MaxScriptDepth} + ScriptDepthOffset) return std::nullopt;
+    DisplayObject* made = TheStage.CreateTextField(*found, name, static_cast<int32_t>(placed), bounds);
+    if (!made) return std::nullopt;
+    const Clip* clip = TheStage.ClipOf(*made);
+    return clip ? std::optional(ClipRef{clip->id}) : std::nullopt;
+}
+
+}  // namespace show::swf

@@ -41,11 +41,12 @@ TEST(PlayerScriptOrder, InitThenParentThenChildrenByDepthThenClipEvents)
         .Action(1, Append("root1"))
         .Frames(2);
     Stage stage(movie.Build());
-    EXPECT_EQ(Log(stage), "init,root,childB,loadB,childA,");
+    // A new clip's load event runs before its first frame's scripts.
+    EXPECT_EQ(Log(stage), "init,root,loadB,childB,childA,");
     stage.AdvanceAll();
-    EXPECT_EQ(Log(stage), "init,root,childB,loadB,childA,root1,childB1,enterB,childA1,");
+    EXPECT_EQ(Log(stage), "init,root,loadB,childB,childA,root1,childB1,enterB,childA1,");
     stage.AdvanceAll();  // the main timeline wraps: init actions do not run again
-    EXPECT_EQ(Log(stage), "init,root,childB,loadB,childA,root1,childB1,enterB,childA1,root,childB,enterB,childA,");
+    EXPECT_EQ(Log(stage), "init,root,loadB,childB,childA,root1,childB1,enterB,childA1,root,childB,enterB,childA,");
 }
 
 TEST(PlayerScriptOrder, AGotoRunsTheTargetScriptAfterThoseQueued)

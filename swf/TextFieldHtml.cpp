@@ -230,8 +230,9 @@ void SetFieldHtml(TextFieldState& field, const std::u16string& html)
         text.push_back(u'\r');
     };
     // With condenseWhite, the text between two tags is written when it ends:
-    // nothing when it is all white space, else each run of white space as
-    // its spaces less its other white characters (tabs, line ends), one at least.
+    // nothing when it is all white space, else each run of white space at
+    // its ends as one space and each run inside it as its spaces less its
+    // other white characters (tabs, line ends), one at least.
     const bool condense = field.condenseWhite;
     std::u16string pending;
     std::vector<bool> pendingLiteral;  // from an entity: never white space
@@ -243,9 +244,12 @@ void SetFieldHtml(TextFieldState& field, const std::u16string& html)
                 emit(pending[i++]);
                 continue;
             }
+            const bool atStart = i == 0;
             long spaces = 0, others = 0;
             for (; i < pending.size() && !pendingLiteral[i] && IsSpace(pending[i]); ++i) ++(pending[i] == u' ' ? spaces : others);
-            for (long n = std::max(1L, spaces - others); n > 0; --n) emit(u' ');
+            const bool atEnd = i == pending.size();
+            const long count = atStart || atEnd ? 1 : std::max(1L, spaces - others);
+            for (long n = count; n > 0; --n) emit(u' ');
         }
         pending.clear();
         pendingLiteral.clear();

@@ -44,6 +44,25 @@ TEST(TextFieldModel, HtmlReadsIntoText)
     }
 }
 
+TEST(TextFieldModel, CondensedWhiteSpace)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {" \n ", ""},                          // all white: nothing
+        {"<b> </b> <p>x</p> ", "x"},            // white between tags: nothing
+        {"\n \tx \t  \n", " x "},              // at a text's ends: one space
+        {"a b  c", "a b  c"},                  // spaces inside stay
+        {"a  \t \n  b", "a   b"},              // less the tabs and line ends
+        {"a\n\nb", "a b"},                      // one at least
+        {"a&nbsp;&nbsp;b", "a\u00A0\u00A0b"},   // entities are not white space
+    };
+    for (const auto& [html, text] : cases) {
+        TextFieldState field = Field(false);
+        field.condenseWhite = true;
+        SetFieldHtml(field, Utf16FromUtf8(html));
+        EXPECT_EQ(TextOf(field), text) << html;
+    }
+}
+
 TEST(TextFieldModel, HtmlSetsFormatsOnTheirText)
 {
     TextFieldState field = Field(false);

@@ -108,9 +108,34 @@ public:
     {
         const Value b = Pop();
         const Value a = Pop();
-        Value result = ApplyBinary(Op, Textual(a), Textual(b), Version);
+        // The left operand's valueOf runs before the right one's, but for the
+        // first generation's equality, which reads the right one first.
+        Value left, right;
+        if constexpr (Op == BinaryOperator::Equals) {
+            right = Textual<Op>(b);
+            left = Textual<Op>(a);
+        } else {
+            left = Textual<Op>(a);
+            right = Textual<Op>(b);
+        }
+        Value result = ApplyBinary(Op, left, right, Version);
         if (result.Kind() == ValueKind::String) ChargeBytes(result.AsString().size());
         Push(std::move(result));
+    }
+    // == of the second generation: two objects (or clips) by identity, else
+    // with an object's primitive in its place.
+    void Equals2(const ActionRecord&)
+    {
+        const Value b = Pop();
+        const Value a = Pop();
+        const auto isObject = [](const Value& v) { return v.Kind() == ValueKind::Object || v.Kind() == ValueKind::Clip; };
+        if (isObject(a) && isObject(b)) {
+            Push(StrictEquals(a, b));
+            return;
+        }
+        const Value left = Textual<BinaryOperator::TypedEquals>(a);
+        const Value right = Textual<BinaryOperator::TypedEquals>(b);
+        Push(LooseEquals(left, right, Version));
     }
     void Not(const ActionRecord&) { Push(TruthValue(!ToBool(Pop(), Version), Version)); }
     void StringLength(const ActionRecord&) { Push(static_cast<double>(Str(Pop()).size())); }
@@ -187,8 +212,15 @@ private:
     std::string Str(const Value& v);
     // An object as its valueOf (or, failing that, its toString) gives it; other values as they are.
     Value Primitive(const Value& v);
-    // Clips as their path and objects as their primitive, for operators.
-    Value Textual(const Value& v) { return v.Kind() == ValueKind::Clip ? Value(Str(v)) : Primitive(v); }
+    // Clips as their path and objects as their primitive, for operators;
+    // comparisons keep a clip, which is no number.
+    template <BinaryOperator Op>
+    Value Textual(const Value& v)
+    {
+        constexpr bool comparison = Op == BinaryOperator::TypedLess || Op == BinaryOperator::TypedGreater;
+        if (v.Kind() == ValueKind::Clip) return comparison ? v : Value(Str(v));
+        return Primitive(v);
+    }
     // `new` on a constructor value: the object made, initialised by it.
     Value Construct(const Value& constructor, const std::vector<Value>& arguments);
     void JumpBy(int16_t offset);
@@ -286,7 +318,7 @@ HandlerTable MakeHandlers()
     t[0x46] = &Machine::Enumerate;
     t[0x47] = &Machine::Binary<B::TypedAdd>;
     t[0x48] = &Machine::Binary<B::TypedLess>;
-    t[0x49] = &Machine::Binary<B::TypedEquals>;
+    t[0x49] = &Machine::Equals2;
     t[0x4A] = &Machine::ToNumberAction;
     t[0x4B] = &Machine::ToStringAction;
     t[0x4C] = &Machine::PushDuplicate;
@@ -457,11 +489,13 @@ std::string Machine::Str(const Value& v)
     if (v.Kind() == ValueKind::Clip)
         return Host.Exists(v.AsClip()) ? Host.TargetPath(v.AsClip(), true) : std::string();
     if (v.Kind() == ValueKind::Object) {
-        // An object that inherits no toString at all (one made without a prototype).
-        const auto method = FindMember(v, "toString");
-        if (!method) return v.AsObject()->IsFunction() ? "[type Function]" : "[type Object]";
-        const Value text = Interpreter.CallValue(*method, v, {}, S.depth + 1);
-        if (text.Kind() != ValueKind::Object && !text.IsUndefined()) return Str(text);
+        // Its toString's result; an object without one callable is named by its type.
+        const Value method = FindMember(v, "toString").value_or(Value());
+        if (method.Kind() != ValueKind::Object || !method.AsObject()->IsFunction())
+            return v.AsObject()->IsFunction() ? "[type Function]" : "[type Object]";
+        const Value text = Interpreter.CallValue(method, v, {}, S.depth + 1);
+        if (text.Kind() == ValueKind::Clip) return Str(text);
+        return ToString(text, Version);
     }
     return ToString(v, Version);
 }
@@ -469,11 +503,17 @@ std::string Machine::Str(const Value& v)
 Value Machine::Primitive(const Value& v)
 {
     if (v.Kind() != ValueKind::Object) return v;
+    // valueOf's result, or toString's when valueOf gives an object; an object
+    // with neither to call is undefined.
+    bool callable = false;
     for (const char* method : {"valueOf", "toString"}) {
-        const Value result = Interpreter.CallValue(FindMember(v, method).value_or(Value()), v, {}, S.depth + 1);
-        if (result.Kind() != ValueKind::Object && !result.IsUndefined()) return result;
+        const Value function = FindMember(v, method).value_or(Value());
+        if (function.Kind() != ValueKind::Object || !function.AsObject()->IsFunction()) continue;
+        callable = true;
+        const Value result = Interpreter.CallValue(function, v, {}, S.depth + 1);
+        if (result.Kind() != ValueKind::Object) return result;
     }
-    return v;
+    return callable ? v : Value();
 }
 
 // An undefined value traces as "undefined" in every version, though older
@@ -481,7 +521,10 @@ Value Machine::Primitive(const Value& v)
 void Machine::Trace(const ActionRecord&)
 {
     const Value value = Pop();
-    Host.Trace(value.IsUndefined() ? std::string("undefined") : Str(value));
+    std::string line = value.IsUndefined() ? std::string("undefined") : Str(value);
+    // A carriage return breaks the line, as a newline does.
+    std::replace(line.begin(), line.end(), '\r', '\n');
+    Host.Trace(line);
 }
 
 // ---- Control ------------------------------------------------------------------
@@ -844,7 +887,7 @@ Value Machine::Construct(const Value& constructor, const std::vector<Value>& arg
     ScriptObject* made = Host.Heap().Make();
     const Value prototype = FindMember(constructor, "prototype").value_or(Value());
     made->prototype = prototype.Kind() == ValueKind::Object ? prototype.AsObject() : classes.ObjectPrototype;
-    const Value result = Interpreter.CallValue(constructor, Value(made), arguments, S.depth + 1);
+    const Value result = Interpreter.CallValue(constructor, Value(made), arguments, S.depth + 1, true);
     // A constructor that gives back an object of its own (Array, a script's) gives that.
     return result.Kind() == ValueKind::Object ? result : Value(made);
 }
@@ -1280,12 +1323,12 @@ Value ActionInterpreter::Call(const ScriptFunction& function, ClipRef self, std:
 }
 
 Value ActionInterpreter::CallValue(const Value& callee, const Value& thisValue, std::span<const Value> arguments,
-                                    int depth)
+                                    int depth, bool constructing)
 {
     if (callee.Kind() != ValueKind::Object || depth > MaxCallDepth || Budget.Spent()) return Value();
     ScriptObject* function = callee.AsObject();
     if (function->native != nullptr) {
-        NativeCall call{*this, Host, Host.Classes(), thisValue, arguments, Host.Version(), depth};
+        NativeCall call{*this, Host, Host.Classes(), thisValue, arguments, Host.Version(), depth, constructing};
         return function->native(call);
     }
     if (!function->function) return Value();

@@ -43,7 +43,9 @@ public:
                const Value& thisValue = {}, const std::vector<Value>* closure = nullptr);
     // Calls any value: a script's function or a built-in; undefined for what
     // is not a function.
-    Value CallValue(const Value& callee, const Value& thisValue, std::span<const Value> arguments, int depth);
+    // `constructing`: called by `new`, `thisValue` being the object made.
+    Value CallValue(const Value& callee, const Value& thisValue, std::span<const Value> arguments, int depth,
+                    bool constructing = false);
     // A member of any value: through an object's prototypes, a clip's
     // properties, variables and children, a string's, number's or boolean's class.
     Value MemberOf(const Value& base, const std::string& name);

@@ -1,6 +1,7 @@
 // Conversions and comparisons of script values.
 #include "swf/Value.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,10 +25,34 @@ double ParseNumber(const std::string& text, int version)
     const double invalid = version < 5 ? 0.0 : NotANumber;
     if (begin == end) return invalid;
     const std::string trimmed = text.substr(begin, end - begin);
-    if (version >= 6 && trimmed.size() > 2 && trimmed[0] == '0' && (trimmed[1] == 'x' || trimmed[1] == 'X')) {
-        char* stop = nullptr;
-        const long long parsed = std::strtoll(trimmed.c_str() + 2, &stop, 16);
-        return *stop == '\0' ? static_cast<double>(parsed) : invalid;
+    if (version >= 6) {
+        // "0x1F" is hexadecimal and "017", all octal digits, octal; a sign may come first.
+        const size_t digits = trimmed[0] == '-' || trimmed[0] == '+' ? 1 : 0;
+        const double sign = trimmed[0] == '-' ? -1.0 : 1.0;
+        const std::string body = trimmed.substr(digits);
+        if (body.size() > 2 && body[0] == '0' && (body[1] == 'x' || body[1] == 'X')) {
+            double parsed = 0;
+            size_t first = 2;
+            double hexSign = 1.0;  // "0x-10" is -16
+            if (body[2] == '-' || body[2] == '+') {
+                hexSign = body[2] == '-' ? -1.0 : 1.0;
+                ++first;
+                if (first == body.size()) return invalid;
+            }
+            for (size_t i = first; i < body.size(); ++i) {
+                const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(body[i])));
+                const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+                if (digit < 0) return invalid;
+                parsed = parsed * 16 + digit;
+            }
+            return sign * hexSign * parsed;
+        }
+        if (body.size() > 1 && body[0] == '0' &&
+            body.find_first_not_of("01234567") == std::string::npos) {
+            double parsed = 0;
+            for (const char c : body) parsed = parsed * 8 + (c - '0');
+            return sign * parsed;
+        }
     }
     // strtod would accept "inf", "nan" and hex floats: only decimal forms count.
     for (char c : trimmed)
@@ -115,7 +140,8 @@ bool StrictEquals(const Value& a, const Value& b)
     case ValueKind::Undefined:
     case ValueKind::Null: return true;
     case ValueKind::Bool: return a.AsBool() == b.AsBool();
-    case ValueKind::Number: return a.AsNumber() == b.AsNumber();
+    // NaN equals NaN here, as the reference runtime has it.
+    case ValueKind::Number: return a.AsNumber() == b.AsNumber() || (std::isnan(a.AsNumber()) && std::isnan(b.AsNumber()));
     case ValueKind::String: return a.AsString() == b.AsString();
     case ValueKind::Object: return a.AsObject() == b.AsObject();
     case ValueKind::Clip: return a.AsClip() == b.AsClip();

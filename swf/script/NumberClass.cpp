@@ -1,6 +1,7 @@
 // Number and Boolean: the conversion functions, Number's constants, and the
 // prototypes' toString (Number's with a radix from 2 to 36) and valueOf.
 #include "swf/ActionInterpreter.h"
+#include "swf/script/BoxedPrimitive.h"
 #include "swf/script/Builtins.h"
 #include "swf/script/NativeCall.h"
 
@@ -10,16 +11,26 @@
 namespace show::swf {
 
 namespace {
-Value ToNumberFunction(NativeCall& call) { return call.Arguments.empty() ? 0.0 : call.Number(0); }
-Value ToBooleanFunction(NativeCall& call) { return ToBool(call.Arg(0), call.Version); }
+// Called: the conversion; with `new`: the object made holds it.
+Value Converted(NativeCall& call, Value primitive)
+{
+    if (call.Constructing && call.ThisObject() != nullptr) Box(*call.ThisObject(), primitive);
+    return primitive;
+}
+Value ToNumberFunction(NativeCall& call) { return Converted(call, call.Arguments.empty() ? 0.0 : call.Number(0)); }
+Value ToBooleanFunction(NativeCall& call) { return Converted(call, ToBool(call.Arg(0), call.Version)); }
 
-Value NumberValue(NativeCall& call) { return call.This.Kind() == ValueKind::Number ? call.This : Value(std::nan("")); }
+Value NumberValue(NativeCall& call)
+{
+    const Value* number = PrimitiveOf(call.This, ValueKind::Number);
+    return number != nullptr ? *number : Value(std::nan(""));
+}
 
 // Digits of a whole number in `radix`; other numbers, and radix 10, as the
 // usual text.
 Value NumberText(NativeCall& call)
 {
-    const double number = call.This.Kind() == ValueKind::Number ? call.This.AsNumber() : std::nan("");
+    const double number = NumberValue(call).AsNumber();
     const double radix = call.Arg(0).IsUndefined() ? 10 : std::trunc(call.Number(0));
     if (radix == 10 || radix < 2 || radix > 36 || std::isnan(number) || std::isinf(number))
         return Value(NumberToString(number));
@@ -34,10 +45,14 @@ Value NumberText(NativeCall& call)
     return Value((negative ? "-" : "") + digits);
 }
 
-Value BooleanValue(NativeCall& call) { return call.This.Kind() == ValueKind::Bool ? call.This : Value(false); }
+Value BooleanValue(NativeCall& call)
+{
+    const Value* truth = PrimitiveOf(call.This, ValueKind::Bool);
+    return truth != nullptr ? *truth : Value(false);
+}
 Value BooleanText(NativeCall& call)
 {
-    return Value(std::string(call.This.Kind() == ValueKind::Bool && call.This.AsBool() ? "true" : "false"));
+    return Value(std::string(BooleanValue(call).AsBool() ? "true" : "false"));
 }
 }  // namespace
 

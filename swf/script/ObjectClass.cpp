@@ -1,16 +1,32 @@
 // Object: the constructor (an empty object, or the object given) and the
 // prototype's toString, valueOf, hasOwnProperty, isPropertyEnumerable,
 // isPrototypeOf and addProperty.
+#include "swf/script/BoxedPrimitive.h"
 #include "swf/script/Builtins.h"
 #include "swf/script/NativeCall.h"
 
 namespace show::swf {
 
 namespace {
+// Object(v): an object as it is, a number, string or boolean boxed in an
+// object of its class, else a new empty object.
 Value Construct(NativeCall& call)
 {
-    if (call.Arg(0).Kind() == ValueKind::Object) return call.Arg(0);
-    if (ScriptObject* made = call.ThisObject(); made != nullptr && made->prototype == call.Classes.ObjectPrototype)
+    const Value given = call.Arg(0);
+    if (given.Kind() == ValueKind::Object || given.Kind() == ValueKind::Clip) return given;
+    const struct {
+        ValueKind Kind;
+        ScriptObject* Prototype;
+    } boxes[] = {{ValueKind::Number, call.Classes.NumberPrototype},
+                 {ValueKind::String, call.Classes.StringPrototype},
+                 {ValueKind::Bool, call.Classes.BooleanPrototype}};
+    for (const auto& box : boxes) {
+        if (given.Kind() != box.Kind) continue;
+        ScriptObject* boxed = call.Make(box.Prototype);
+        Box(*boxed, given);
+        return Value(boxed);
+    }
+    if (ScriptObject* made = call.ThisObject(); call.Constructing && made != nullptr)
         return Value(made);  // `new Object()`: the object made for it
     return Value(call.Make(call.Classes.ObjectPrototype));
 }

@@ -3,6 +3,7 @@
 // lastIndexOf, substr, substring, slice, split, toUpperCase, toLowerCase,
 // concat, toString and valueOf. Positions count bytes.
 #include "swf/ActionInterpreter.h"
+#include "swf/script/BoxedPrimitive.h"
 #include "swf/script/Builtins.h"
 #include "swf/script/NativeCall.h"
 
@@ -13,7 +14,11 @@
 namespace show::swf {
 
 namespace {
-std::string This(NativeCall& call) { return call.Interpreter.TextOf(call.This, call.Depth + 1); }
+std::string This(NativeCall& call)
+{
+    if (const Value* text = PrimitiveOf(call.This, ValueKind::String)) return text->AsString();
+    return call.Interpreter.TextOf(call.This, call.Depth + 1);
+}
 
 // A position clamped into 0..length (NaN as 0).
 size_t Clamped(double at, size_t length)
@@ -31,7 +36,13 @@ size_t FromEnd(double at, size_t length)
     return static_cast<size_t>(std::min(at, static_cast<double>(length)));
 }
 
-Value Convert(NativeCall& call) { return Value(call.Arguments.empty() ? std::string() : call.Text(0)); }
+// Called: the conversion; with `new`: the object made holds it.
+Value Convert(NativeCall& call)
+{
+    Value text(call.Arguments.empty() ? std::string() : call.Text(0));
+    if (call.Constructing && call.ThisObject() != nullptr) Box(*call.ThisObject(), text);
+    return text;
+}
 
 Value FromCharCode(NativeCall& call)
 {

@@ -37,6 +37,8 @@ struct Scope {
     // locals of the functions around it), which it keeps as its closure.
     std::vector<Value> withs;
     const std::vector<Value>* closure = nullptr;
+    // The object the running method was found on: `super` is what it inherits.
+    const ScriptObject* home = nullptr;
     std::vector<Value> registers;
     std::shared_ptr<const std::vector<std::string>> constants;
     int depth = 0;
@@ -73,6 +75,9 @@ bool EqualsNoCase(const std::string& a, const char* b)
         if (std::tolower(static_cast<unsigned char>(a[i])) != b[i]) return false;
     return i == a.size() && !b[i];
 }
+
+// The `this` of a `super` object, or null for any other value.
+const Value* SuperThis(const Value& base);
 
 class Machine;
 using Handler = void (Machine::*)(const ActionRecord&);
@@ -844,7 +849,7 @@ void Machine::CallFunction(const ActionRecord&)
         // A plain call: `this` is the clip the function was defined in.
         const ScriptFunction& function = *callee.AsObject()->function;
         const ClipRef self = Host.Exists(function.definedIn) ? function.definedIn : S.self;
-        Push(Interpreter.Call(function, self, arguments, S.depth + 1, Value(), &callee.AsObject()->closure));
+        Push(Interpreter.Call(*callee.AsObject(), self, arguments, S.depth + 1));
         return;
     }
     // A built-in called by name acts on the target (createEmptyMovieClip(...) in a clip's script).
@@ -877,7 +882,20 @@ void Machine::CallMethod(const ActionRecord&)
     const Value base = Pop();
     const std::vector<Value> arguments = PopArguments();
     const Value callee = name.empty() ? base : FindMember(base, name).value_or(Value());
-    Push(Interpreter.CallValue(callee, name.empty() ? Value() : base, arguments, S.depth + 1));
+    if (name.empty()) {
+        Push(Interpreter.CallValue(callee, Value(), arguments, S.depth + 1));
+        return;
+    }
+    // The method runs with `base` as `this` (super.method(): this method's
+    // `this`), knowing which object it was found on.
+    const Value* superThis = SuperThis(base);
+    const ScriptObject* start = base.Kind() == ValueKind::Object ? base.AsObject()
+                                : base.Kind() == ValueKind::Clip   ? Host.Variables(base.AsClip())
+                                                                   : nullptr;
+    const ScriptObject* holder = start;
+    for (int hop = 0; holder != nullptr && hop < MaxPrototypeHops; ++hop, holder = holder->prototype)
+        if (holder->members.contains(name)) break;
+    Push(Interpreter.CallValue(callee, superThis ? *superThis : base, arguments, S.depth + 1, false, holder));
 }
 
 Value Machine::Construct(const Value& constructor, const std::vector<Value>& arguments)
@@ -887,6 +905,13 @@ Value Machine::Construct(const Value& constructor, const std::vector<Value>& arg
     ScriptObject* made = Host.Heap().Make();
     const Value prototype = FindMember(constructor, "prototype").value_or(Value());
     made->prototype = prototype.Kind() == ValueKind::Object ? prototype.AsObject() : classes.ObjectPrototype;
+    // The object remembers what made it; before version 7 as its own `constructor` too.
+    made->members["__constructor__"] = constructor;
+    made->flags["__constructor__"] = DontEnum;
+    if (Version < 7) {
+        made->members["constructor"] = constructor;
+        made->flags["constructor"] = DontEnum;
+    }
     const Value result = Interpreter.CallValue(constructor, Value(made), arguments, S.depth + 1, true);
     // A constructor that gives back an object of its own (Array, a script's) gives that.
     return result.Kind() == ValueKind::Object ? result : Value(made);
@@ -1061,10 +1086,14 @@ void SetArrayMember(ScriptObject& array, const std::string& name, const Value& v
 
 // The accessor of a member on an object or the prototypes it inherits from,
 // where the chain reaches an accessor before a plain member of that name.
-const Accessor* InheritedAccessor(const ScriptObject* object, const std::string& name)
+const Accessor* InheritedAccessor(const ScriptObject* object, const std::string& name,
+                                  const ScriptObject** holder = nullptr)
 {
     for (int hop = 0; object != nullptr && hop < MaxPrototypeHops; ++hop, object = object->prototype) {
-        if (const auto it = object->accessors.find(name); it != object->accessors.end()) return &it->second;
+        if (const auto it = object->accessors.find(name); it != object->accessors.end()) {
+            if (holder) *holder = object;
+            return &it->second;
+        }
         if (object->members.count(name) > 0) return nullptr;
     }
     return nullptr;
@@ -1075,11 +1104,15 @@ const Accessor* InheritedAccessor(const ScriptObject* object, const std::string&
 // getter called with `base` as `this`.
 std::optional<Value> Machine::InheritedMember(const Value& base, const ScriptObject* object, const std::string& name)
 {
-    if (name == "__proto__") return object->prototype ? std::optional(Value(const_cast<ScriptObject*>(object->prototype)))
-                                                      : std::nullopt;
+    const Value* superThis = SuperThis(base);
+    if (name == "__proto__") {
+        // `super` stands for the prototype it looks members up from.
+        const ScriptObject* proto = superThis && object->prototype ? object->prototype->prototype : object->prototype;
+        return proto ? std::optional(Value(const_cast<ScriptObject*>(proto))) : std::nullopt;
+    }
     for (int hop = 0; object != nullptr && hop < MaxPrototypeHops; ++hop, object = object->prototype) {
         if (const auto it = object->accessors.find(name); it != object->accessors.end())
-            return Interpreter.CallValue(it->second.getter, base, {}, S.depth + 1);
+            return Interpreter.CallValue(it->second.getter, superThis ? *superThis : base, {}, S.depth + 1, false, object);
         if (const auto it = object->members.find(name); it != object->members.end()) return it->second;
     }
     return std::nullopt;
@@ -1121,9 +1154,11 @@ void Machine::SetMemberOf(const Value& base, const std::string& name, const Valu
             object.prototype = value.Kind() == ValueKind::Object ? value.AsObject() : nullptr;
             return;
         }
-        if (const Accessor* accessor = InheritedAccessor(&object, name)) {
+        const ScriptObject* holder = nullptr;
+        if (const Accessor* accessor = InheritedAccessor(&object, name, &holder)) {
             const Value argument[] = {value};
-            Interpreter.CallValue(accessor->setter, base, argument, S.depth + 1);
+            const Value* superThis = SuperThis(base);
+            Interpreter.CallValue(accessor->setter, superThis ? *superThis : base, argument, S.depth + 1, false, holder);
             return;
         }
         if (object.FlagsOf(name) & ReadOnly) return;
@@ -1284,10 +1319,67 @@ void ActionInterpreter::WriteVariable(ClipRef scope, const std::string& name, co
     Machine(*this, at, {}).Write(name, value);
 }
 
-Value ActionInterpreter::Call(const ScriptFunction& function, ClipRef self, std::span<const Value> arguments, int depth,
-                              const Value& thisValue, const std::vector<Value>* closure)
+namespace {
+// What `super` is in a method: an object that looks members up from the
+// prototype above the one the method was found on, calls them with the
+// method's `this`, and when called itself runs that prototype's
+// constructor (`__constructor__`, set by extends).
+struct SuperState final : NativeState {
+    Value thisValue;
+    Value constructor;
+    const ScriptObject* home = nullptr;  // kept alive by `this`, which inherits from it
+};
+
+Value CallSuper(NativeCall& call)
 {
-    if (depth > MaxCallDepth || Budget.Spent()) return Value();
+    const auto* state = call.Callee ? dynamic_cast<const SuperState*>(call.Callee->state.get()) : nullptr;
+    if (state == nullptr) return Value();
+    return call.Interpreter.CallValue(state->constructor, state->thisValue, call.Arguments, call.Depth + 1, false,
+                                      state->home->prototype);
+}
+
+// The object on `self`'s prototype chain (itself first) that holds `method`.
+const ScriptObject* HomeOf(const ScriptObject* self, const ScriptObject* method)
+{
+    for (int hop = 0; self != nullptr && hop < MaxPrototypeHops; ++hop, self = self->prototype)
+        for (const auto& [name, value] : self->members)
+            if (value.Kind() == ValueKind::Object && value.AsObject() == method) return self;
+    return nullptr;
+}
+
+const Value* SuperThis(const Value& base)
+{
+    if (base.Kind() != ValueKind::Object) return nullptr;
+    const auto* state = dynamic_cast<const SuperState*>(base.AsObject()->state.get());
+    return state != nullptr ? &state->thisValue : nullptr;
+}
+}  // namespace
+
+Value ActionInterpreter::MakeSuper(const Value& thisValue, ScriptObject* callee, bool constructing,
+                                    const ScriptObject* knownHome)
+{
+    if (thisValue.Kind() != ValueKind::Object) return Value();
+    const ScriptObject* self = thisValue.AsObject();
+    const ScriptObject* home = knownHome ? knownHome : constructing ? self->prototype : HomeOf(self, callee);
+    if (home == nullptr) home = self->prototype;
+    if (home == nullptr) return Value();
+    ScriptObject* made = Host.Heap().Make();
+    made->prototype = home->prototype;
+    made->native = CallSuper;
+    auto state = std::make_unique<SuperState>();
+    state->thisValue = thisValue;
+    state->home = home;
+    if (const auto it = home->members.find("__constructor__"); it != home->members.end()) state->constructor = it->second;
+    made->state = std::move(state);
+    return Value(made);
+}
+
+Value ActionInterpreter::Call(ScriptObject& callee, ClipRef self, std::span<const Value> arguments, int depth,
+                              const Value& thisValue, bool constructing, const ScriptObject* home)
+{
+    if (depth > MaxCallDepth || Budget.Spent() || !callee.function) return Value();
+    const ScriptFunction& function = *callee.function;
+    const std::vector<Value>* closure = &callee.closure;
     Scope scope;
     scope.self = self;
     scope.target = self;
@@ -1302,16 +1394,24 @@ Value ActionInterpreter::Call(const ScriptFunction& function, ClipRef self, std:
         const auto preload = [&](uint16_t flag, Value value) {
             if ((function.flags & flag) && next < scope.registers.size()) scope.registers[next++] = std::move(value);
         };
-        ScriptObject* argumentsObject = MakeArray(Host.Heap(), Host.Classes(), arguments);
         preload(PreloadThis, thisValue.IsUndefined() ? Value(self) : thisValue);
-        preload(PreloadArguments, Value(argumentsObject));
-        preload(PreloadSuper, Value());
+        if (function.flags & PreloadArguments) preload(PreloadArguments, MakeArguments(callee, arguments));
+        if (function.flags & PreloadSuper) preload(PreloadSuper, MakeSuper(thisValue, &callee, constructing, home));
         preload(PreloadRoot, Value(Host.Root()));
         if (function.flags & PreloadParent) {
             const auto parent = Host.Parent(self);
             preload(PreloadParent, parent ? Value(*parent) : Value());
         }
         preload(PreloadGlobal, Value(Host.Globals()));
+    }
+    // What is not in a register is a local, unless the function suppresses it.
+    const auto wants = [&](uint16_t preloadFlag, uint16_t suppressFlag) {
+        return !function.secondForm || !(function.flags & (preloadFlag | suppressFlag));
+    };
+    if (wants(PreloadArguments, SuppressArguments)) scope.locals->members["arguments"] = MakeArguments(callee, arguments);
+    if (wants(PreloadSuper, SuppressSuper)) {
+        if (Value super = MakeSuper(thisValue, &callee, constructing, home); !super.IsUndefined())
+            scope.locals->members["super"] = super;
     }
     for (size_t i = 0; i < function.parameters.size(); ++i) {
         const Value argument = i < arguments.size() ? arguments[i] : Value();
@@ -1322,13 +1422,21 @@ Value ActionInterpreter::Call(const ScriptFunction& function, ClipRef self, std:
     return Machine(*this, scope, function.body).Run();
 }
 
+Value ActionInterpreter::MakeArguments(ScriptObject& callee, std::span<const Value> arguments)
+{
+    ScriptObject* made = MakeArray(Host.Heap(), Host.Classes(), arguments);
+    made->members["callee"] = Value(&callee);
+    made->flags["callee"] = DontEnum;
+    return Value(made);
+}
+
 Value ActionInterpreter::CallValue(const Value& callee, const Value& thisValue, std::span<const Value> arguments,
-                                    int depth, bool constructing)
+                                    int depth, bool constructing, const ScriptObject* home)
 {
     if (callee.Kind() != ValueKind::Object || depth > MaxCallDepth || Budget.Spent()) return Value();
     ScriptObject* function = callee.AsObject();
     if (function->native != nullptr) {
-        NativeCall call{*this, Host, Host.Classes(), thisValue, arguments, Host.Version(), depth, constructing};
+        NativeCall call{*this, Host, Host.Classes(), thisValue, arguments, Host.Version(), depth, constructing, function};
         return function->native(call);
     }
     if (!function->function) return Value();
@@ -1337,8 +1445,8 @@ Value ActionInterpreter::CallValue(const Value& callee, const Value& thisValue, 
     const ClipRef self = thisValue.Kind() == ValueKind::Clip && Host.Exists(thisValue.AsClip())
                              ? thisValue.AsClip()
                              : (Host.Exists(script.definedIn) ? script.definedIn : Host.Root());
-    return Call(script, self, arguments, depth, thisValue.Kind() == ValueKind::Object ? thisValue : Value(),
-                &function->closure);
+    return Call(*function, self, arguments, depth, thisValue.Kind() == ValueKind::Object ? thisValue : Value(),
+                constructing, home);
 }
 
 Value ActionInterpreter::MemberOf(const Value& base, const std::string& name)

@@ -38,14 +38,20 @@ public:
 
     // Calls a script's function with arguments, as CallFunction does; `thisValue`
     // is its `this` when it is called on an object (else `self`).
-    // `closure`: the scope chain the function was defined in.
-    Value Call(const ScriptFunction& function, ClipRef self, std::span<const Value> arguments, int depth,
-               const Value& thisValue = {}, const std::vector<Value>* closure = nullptr);
+    // `callee` is the function object (its closure, `arguments.callee`, where
+    // `super` starts); `constructing`: called by `new`.
+    // `home`: the object the method was found on (where `super` starts), when known.
+    Value Call(ScriptObject& callee, ClipRef self, std::span<const Value> arguments, int depth,
+               const Value& thisValue = {}, bool constructing = false, const ScriptObject* home = nullptr);
     // Calls any value: a script's function or a built-in; undefined for what
     // is not a function.
     // `constructing`: called by `new`, `thisValue` being the object made.
     Value CallValue(const Value& callee, const Value& thisValue, std::span<const Value> arguments, int depth,
-                    bool constructing = false);
+                    bool constructing = false, const ScriptObject* home = nullptr);
+    // `super` in a method of `callee` called on `thisValue`.
+    Value MakeSuper(const Value& thisValue, ScriptObject* callee, bool constructing, const ScriptObject* home);
+    // A function's `arguments`: an array of them with `callee`.
+    Value MakeArguments(ScriptObject& callee, std::span<const Value> arguments);
     // A member of any value: through an object's prototypes, a clip's
     // properties, variables and children, a string's, number's or boolean's class.
     Value MemberOf(const Value& base, const std::string& name);

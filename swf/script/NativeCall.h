@@ -28,6 +28,7 @@ struct NativeCall {
     int Version = 0;
     int Depth = 0;  // how deep in calls this one is
     bool Constructing = false;  // called by `new`: `This` is the object being made
+    ScriptObject* Callee = nullptr;  // the function object called
 
     Value Arg(size_t index) const { return index < Arguments.size() ? Arguments[index] : Value(); }
     double Number(size_t index) const;

@@ -9,6 +9,7 @@
 #include "swf/DisplayObject.h"
 #include "swf/script/Builtins.h"
 #include "swf/script/NativeCall.h"
+#include "swf/script/Utf16.h"
 
 #include <algorithm>
 #include <array>
@@ -1124,7 +1125,7 @@ std::optional<Value> Machine::FindMember(const Value& base, const std::string& n
     switch (base.Kind()) {
     case ValueKind::Object: return InheritedMember(base, base.AsObject(), name);
     case ValueKind::String:
-        if (name == "length") return static_cast<double>(base.AsString().size());
+        if (name == "length") return static_cast<double>(ToUnits(base.AsString(), Version).size());
         return InheritedMember(base, classes.StringPrototype, name);
     case ValueKind::Number: return InheritedMember(base, classes.NumberPrototype, name);
     case ValueKind::Bool: return InheritedMember(base, classes.BooleanPrototype, name);

@@ -1,11 +1,12 @@
 // String: the conversion function, String.fromCharCode, and the methods a
 // string value reaches through the prototype: charAt, charCodeAt, indexOf,
 // lastIndexOf, substr, substring, slice, split, toUpperCase, toLowerCase,
-// concat, toString and valueOf. Positions count bytes.
+// concat, toString and valueOf. Positions count UTF-16 units.
 #include "swf/ActionInterpreter.h"
 #include "swf/script/BoxedPrimitive.h"
 #include "swf/script/Builtins.h"
 #include "swf/script/NativeCall.h"
+#include "swf/script/Utf16.h"
 
 #include <algorithm>
 #include <cctype>
@@ -44,117 +45,158 @@ Value Convert(NativeCall& call)
     return text;
 }
 
+// The text `this` is, in units.
+std::u16string Units(NativeCall& call) { return ToUnits(This(call), call.Version); }
+std::u16string UnitsOf(NativeCall& call, size_t index) { return ToUnits(call.Text(index), call.Version); }
+Value Text(const std::u16string& units, const NativeCall& call) { return Value(FromUnits(units, call.Version)); }
+
 Value FromCharCode(NativeCall& call)
 {
-    std::string text;
+    std::u16string units;
     for (size_t i = 0; i < call.Arguments.size(); ++i) {
-        const auto code = static_cast<uint32_t>(static_cast<uint16_t>(std::fmod(std::trunc(call.Number(i)), 65536.0)));
-        if (code < 0x80) {
-            text += static_cast<char>(code);
-        } else if (code < 0x800) {
-            text += static_cast<char>(0xC0 | (code >> 6));
-            text += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            text += static_cast<char>(0xE0 | (code >> 12));
-            text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            text += static_cast<char>(0x80 | (code & 0x3F));
-        }
+        const double code = std::fmod(std::trunc(call.Number(i)), 65536.0);
+        units.push_back(static_cast<char16_t>(std::isnan(code) ? 0 : code < 0 ? code + 65536 : code));
     }
-    return Value(text);
+    return Text(units, call);
 }
 
 Value CharAt(NativeCall& call)
 {
-    const std::string text = This(call);
-    const double at = call.Number(0);
+    const std::u16string text = Units(call);
+    const double at = ToInt32(call.Number(0));  // positions wrap as 32-bit integers
     if (std::isnan(at) || at < 0 || at >= static_cast<double>(text.size())) return Value(std::string());
-    return Value(std::string(1, text[static_cast<size_t>(at)]));
+    return Text(text.substr(static_cast<size_t>(at), 1), call);
 }
 
 Value CharCodeAt(NativeCall& call)
 {
-    const std::string text = This(call);
-    const double at = call.Number(0);
+    const std::u16string text = Units(call);
+    const double at = ToInt32(call.Number(0));  // positions wrap as 32-bit integers
     if (std::isnan(at) || at < 0 || at >= static_cast<double>(text.size())) return std::nan("");
-    return static_cast<double>(static_cast<unsigned char>(text[static_cast<size_t>(at)]));
+    return static_cast<double>(text[static_cast<size_t>(at)]);
 }
 
+// indexOf(text, from): from wraps as a 32-bit integer, below 0 is 0; past
+// the end nothing is found. Without arguments: undefined.
 Value IndexOf(NativeCall& call)
 {
-    const std::string text = This(call);
-    const size_t from = call.Arguments.size() > 1 ? Clamped(call.Number(1), text.size()) : 0;
-    const size_t found = text.find(call.Text(0), from);
-    return found == std::string::npos ? -1.0 : static_cast<double>(found);
+    if (call.Arguments.empty()) return Value();
+    const std::u16string text = Units(call);
+    const double from = call.Arg(1).IsUndefined() ? 0 : std::max(0.0, static_cast<double>(ToInt32(call.Number(1))));
+    if (from > static_cast<double>(text.size())) return -1.0;
+    const size_t found = text.find(UnitsOf(call, 0), static_cast<size_t>(from));
+    return found == std::u16string::npos ? -1.0 : static_cast<double>(found);
 }
 
+// lastIndexOf(text, from): from wraps as a 32-bit integer; below 0 nothing
+// is found; undefined is the end.
 Value LastIndexOf(NativeCall& call)
 {
-    const std::string text = This(call);
-    const size_t from = call.Arguments.size() > 1 ? Clamped(call.Number(1), text.size()) : std::string::npos;
-    const size_t found = text.rfind(call.Text(0), from);
-    return found == std::string::npos ? -1.0 : static_cast<double>(found);
+    if (call.Arguments.empty()) return Value();
+    const std::u16string text = Units(call);
+    size_t from = std::u16string::npos;
+    if (!call.Arg(0).IsUndefined() && !call.Arg(1).IsUndefined()) {
+        const int32_t at = ToInt32(call.Number(1));
+        if (at < 0) return -1.0;
+        from = static_cast<size_t>(at);
+    }
+    const size_t found = text.rfind(UnitsOf(call, 0), from);
+    return found == std::u16string::npos ? -1.0 : static_cast<double>(found);
 }
 
+// substr(start, count) (positions wrap as 32-bit integers): a negative start counts from the end; a negative
+// count is counted back from the end too, and gives nothing when that
+// reaches the end.
 Value Substr(NativeCall& call)
 {
-    const std::string text = This(call);
-    const size_t from = FromEnd(call.Number(0), text.size());
-    const double count = call.Arg(1).IsUndefined() ? static_cast<double>(text.size()) : std::trunc(call.Number(1));
+    if (call.Arguments.empty()) return Value();
+    const std::u16string text = Units(call);
+    const double length = static_cast<double>(text.size());
+    const size_t from = FromEnd(ToInt32(call.Number(0)), text.size());
+    double count = call.Arg(1).IsUndefined() ? length : ToInt32(call.Number(1));
+    if (count < 0) {
+        count += length;
+        if (static_cast<double>(from) + count >= length) return Value(std::string());
+    }
     if (!(count > 0)) return Value(std::string());
-    return Value(text.substr(from, static_cast<size_t>(std::min(count, static_cast<double>(text.size())))));
+    return Text(text.substr(from, static_cast<size_t>(std::min(count, length))), call);
 }
 
 Value Substring(NativeCall& call)
 {
-    const std::string text = This(call);
-    size_t from = Clamped(call.Number(0), text.size());
-    size_t to = call.Arg(1).IsUndefined() ? text.size() : Clamped(call.Number(1), text.size());
+    if (call.Arguments.empty()) return Value();
+    const std::u16string text = Units(call);
+    size_t from = Clamped(ToInt32(call.Number(0)), text.size());
+    size_t to = call.Arg(1).IsUndefined() ? text.size() : Clamped(ToInt32(call.Number(1)), text.size());
     if (from > to) std::swap(from, to);
-    return Value(text.substr(from, to - from));
+    return Text(text.substr(from, to - from), call);
 }
 
 Value Slice(NativeCall& call)
 {
-    const std::string text = This(call);
-    const size_t from = FromEnd(call.Number(0), text.size());
-    const size_t to = call.Arg(1).IsUndefined() ? text.size() : FromEnd(call.Number(1), text.size());
-    return Value(from < to ? text.substr(from, to - from) : std::string());
+    if (call.Arguments.empty()) return Value();
+    const std::u16string text = Units(call);
+    const size_t from = FromEnd(ToInt32(call.Number(0)), text.size());
+    const size_t to = call.Arg(1).IsUndefined() ? text.size() : FromEnd(ToInt32(call.Number(1)), text.size());
+    return from < to ? Text(text.substr(from, to - from), call) : Value(std::string());
 }
 
 Value Split(NativeCall& call)
 {
-    const std::string text = This(call);
-    std::vector<std::string> parts;
+    const std::u16string text = Units(call);
+    std::vector<std::u16string> parts;
     if (call.Arg(0).IsUndefined()) {
         parts.push_back(text);
     } else {
-        const std::string separator = call.Text(0);
+        const std::u16string separator = UnitsOf(call, 0);
         if (separator.empty()) {
-            for (const char c : text) parts.emplace_back(1, c);
+            for (const char16_t c : text) parts.emplace_back(1, c);
         } else {
             size_t from = 0;
-            for (size_t at; (at = text.find(separator, from)) != std::string::npos; from = at + separator.size())
+            for (size_t at; (at = text.find(separator, from)) != std::u16string::npos; from = at + separator.size())
                 parts.push_back(text.substr(from, at - from));
             parts.push_back(text.substr(from));
         }
     }
+    // A limit, when given, keeps that many parts.
+    if (!call.Arg(0).IsUndefined() && !call.Arg(1).IsUndefined()) {
+        const double limit = std::max(0.0, std::trunc(call.Number(1)));
+        if (limit < static_cast<double>(parts.size())) parts.resize(static_cast<size_t>(limit));
+    }
     std::vector<Value> elements;
-    for (std::string& part : parts) elements.emplace_back(std::move(part));
+    for (const std::u16string& part : parts) elements.push_back(Text(part, call));
     return call.MakeArray(elements);
+}
+
+// Case changes of the Latin letters and of the Latin-1, Greek and Cyrillic blocks.
+char16_t ChangeCase(char16_t c, bool upper)
+{
+    if (upper) {
+        if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7) || (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) ||
+            (c >= 0x430 && c <= 0x44F))
+            return static_cast<char16_t>(c >= 0x430 ? c - 0x20 : c - 0x20);
+        if (c >= 0x450 && c <= 0x45F) return static_cast<char16_t>(c - 0x50);
+        return c;
+    }
+    if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) ||
+        (c >= 0x410 && c <= 0x42F))
+        return static_cast<char16_t>(c + 0x20);
+    if (c >= 0x400 && c <= 0x40F) return static_cast<char16_t>(c + 0x50);
+    return c;
 }
 
 Value ToUpper(NativeCall& call)
 {
-    std::string text = This(call);
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return Value(text);
+    std::u16string text = Units(call);
+    for (char16_t& c : text) c = ChangeCase(c, true);
+    return Text(text, call);
 }
 
 Value ToLower(NativeCall& call)
 {
-    std::string text = This(call);
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return Value(text);
+    std::u16string text = Units(call);
+    for (char16_t& c : text) c = ChangeCase(c, false);
+    return Text(text, call);
 }
 
 Value Concat(NativeCall& call)

@@ -15,23 +15,23 @@ constexpr double NotANumber = std::numeric_limits<double>::quiet_NaN();
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
-// A whole string read as a number: surrounding blanks allowed, "0x" hex, an
+// A whole string read as a number: leading blanks allowed (trailing ones are not), "0x" hex, an
 // empty string is not a number.
 double ParseNumber(const std::string& text, int version)
 {
     size_t begin = 0, end = text.size();
     while (begin < end && IsSpace(text[begin])) ++begin;
-    while (end > begin && IsSpace(text[end - 1])) --end;
     const double invalid = version < 5 ? 0.0 : NotANumber;
     if (begin == end) return invalid;
     const std::string trimmed = text.substr(begin, end - begin);
-    if (version >= 6) {
-        // "0x1F" is hexadecimal and "017", all octal digits, octal; a sign may come first.
+    if (version >= 6 && begin == 0) {
+        // "0x1F" is hexadecimal and "017", all octal digits, octal (a sign may
+        // come first, no blanks), each as a 32-bit integer.
         const size_t digits = trimmed[0] == '-' || trimmed[0] == '+' ? 1 : 0;
         const double sign = trimmed[0] == '-' ? -1.0 : 1.0;
         const std::string body = trimmed.substr(digits);
         if (body.size() > 2 && body[0] == '0' && (body[1] == 'x' || body[1] == 'X')) {
-            double parsed = 0;
+            uint32_t parsed = 0;  // digits past 32 bits wrap, as the reference reads them
             size_t first = 2;
             double hexSign = 1.0;  // "0x-10" is -16
             if (body[2] == '-' || body[2] == '+') {
@@ -43,15 +43,15 @@ double ParseNumber(const std::string& text, int version)
                 const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(body[i])));
                 const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
                 if (digit < 0) return invalid;
-                parsed = parsed * 16 + digit;
+                parsed = parsed * 16 + static_cast<uint32_t>(digit);
             }
-            return sign * hexSign * parsed;
+            return ToInt32(sign * hexSign * static_cast<int32_t>(parsed));
         }
         if (body.size() > 1 && body[0] == '0' &&
             body.find_first_not_of("01234567") == std::string::npos) {
             double parsed = 0;
             for (const char c : body) parsed = parsed * 8 + (c - '0');
-            return sign * parsed;
+            return ToInt32(sign * parsed);
         }
     }
     // strtod would accept "inf", "nan" and hex floats: only decimal forms count.

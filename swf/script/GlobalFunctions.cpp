@@ -27,23 +27,44 @@ int DigitValue(char c)
     return 99;
 }
 
-// The leading whole number of the text in `radix` (2 to 36; none given: 16
-// after "0x", else 10), with its sign; NaN where no digit leads.
+bool IsHexPrefix(const std::string& text, size_t at)
+{
+    return at + 1 < text.size() && text[at] == '0' && (text[at + 1] == 'x' || text[at + 1] == 'X');
+}
+
+// parseInt(text, radix): the leading whole number of the text. A radix given
+// must be 2 to 36. A "0x" opening the text is passed over (hexadecimal when
+// no radix is given); with a sign before it, the text is read from the "x"
+// with a radix and is no number without one. Otherwise blanks and a sign may
+// lead, and without a radix a text of octal digits after a leading 0 (no
+// blanks before) is octal.
 Value ParseInt(NativeCall& call)
 {
+    if (call.Arguments.empty()) return Value();
     const std::string text = call.Text(0);
-    size_t at = SkipSpaces(text);
+    const bool radixGiven = call.Arguments.size() > 1;
+    int radix = radixGiven ? ToInt32(call.Number(1)) : 0;
+    if (radixGiven && (radix < 2 || radix > 36)) return std::nan("");
+    size_t at = 0;
     bool negative = false;
-    if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
-    double radix = call.Arg(1).IsUndefined() ? 0 : std::trunc(call.Number(1));
-    if (radix == 0 || radix == 16) {
-        if (at + 1 < text.size() && text[at] == '0' && (text[at + 1] == 'x' || text[at + 1] == 'X')) {
-            at += 2;
-            radix = 16;
-        }
+    if (IsHexPrefix(text, 0)) {
+        at = 2;
+        if (!radixGiven) radix = 16;
+    } else if (!text.empty() && (text[0] == '-' || text[0] == '+') && IsHexPrefix(text, 1)) {
+        if (!radixGiven) return std::nan("");
+        at = 2;  // from the "x": "-0x100" in base 36 is "x100"
     }
-    if (radix == 0) radix = 10;
-    if (radix < 2 || radix > 36) return std::nan("");
+    const bool signedHex = at == 2 && !IsHexPrefix(text, 0);
+    if (!signedHex) {
+        while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+        if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
+    }
+    if (radix == 0) {
+        const bool blanksLed = !text.empty() && std::isspace(static_cast<unsigned char>(text[0]));
+        const bool octal = !blanksLed && at + 1 < text.size() && text[at] == '0' &&
+                           text.find_first_not_of("01234567", at) == std::string::npos;
+        radix = octal ? 8 : 10;
+    }
     double value = 0;
     bool any = false;
     for (; at < text.size() && DigitValue(text[at]) < radix; ++at, any = true) value = value * radix + DigitValue(text[at]);

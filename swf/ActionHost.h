@@ -60,6 +60,9 @@ public:
     virtual bool GotoLabel(ClipRef clip, const std::string& label, bool play) = 0;
     virtual void SetPlaying(ClipRef clip, bool playing) = 0;
 
+    // How deep script calls may nest before the script running is ended.
+    virtual int RecursionLimit() const { return 256; }
+
     virtual double TimeMs() const = 0;
     virtual uint32_t Random(uint32_t below) = 0;  // 0 when below is 0
 

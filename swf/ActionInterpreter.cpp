@@ -242,6 +242,9 @@ private:
     // Where plain names are looked for before the target clip: with objects,
     // the function's locals, the chain it was defined in; innermost first.
     std::vector<Value> ScopeChain() const;
+    // A getter or setter called, within the nesting they are allowed.
+    Value CallAccessor(const Value& function, const Value& thisValue, std::span<const Value> arguments,
+                       const ScriptObject* home);
     bool HasMember(const Value& base, const std::string& name);
     std::optional<Value> FindMember(const Value& base, const std::string& name);
     std::optional<Value> InheritedMember(const Value& base, const ScriptObject* object, const std::string& name);
@@ -382,7 +385,7 @@ Value Machine::Run()
     return Returned;
 }
 
-bool Machine::Throwing() const { return Interpreter.Thrown().has_value(); }
+bool Machine::Throwing() const { return Interpreter.Thrown().has_value() || Interpreter.Aborted(); }
 
 void Machine::RunRange(size_t from, size_t to)
 {
@@ -443,7 +446,7 @@ void Machine::Try(const ActionRecord& r)
     ++BlockDepth;
     RunRange(Pc, tryEnd);
     size_t resume = Pc == tryEnd ? finallyEnd : Pc;
-    if (hasCatch && Throwing() && !Budget.Spent()) {
+    if (hasCatch && Interpreter.Thrown() && !Budget.Spent()) {
         const Value thrown = Interpreter.TakeThrown();
         if (catchInRegister) {
             if (catchRegister < S.registers.size()) S.registers[catchRegister] = thrown;
@@ -1113,7 +1116,7 @@ std::optional<Value> Machine::InheritedMember(const Value& base, const ScriptObj
     }
     for (int hop = 0; object != nullptr && hop < MaxPrototypeHops; ++hop, object = object->prototype) {
         if (const auto it = object->accessors.find(name); it != object->accessors.end())
-            return Interpreter.CallValue(it->second.getter, superThis ? *superThis : base, {}, S.depth + 1, false, object);
+            return CallAccessor(it->second.getter, superThis ? *superThis : base, {}, object);
         if (const auto it = object->members.find(name); it != object->members.end()) return it->second;
     }
     return std::nullopt;
@@ -1159,7 +1162,7 @@ void Machine::SetMemberOf(const Value& base, const std::string& name, const Valu
         if (const Accessor* accessor = InheritedAccessor(&object, name, &holder)) {
             const Value argument[] = {value};
             const Value* superThis = SuperThis(base);
-            Interpreter.CallValue(accessor->setter, superThis ? *superThis : base, argument, S.depth + 1, false, holder);
+            CallAccessor(accessor->setter, superThis ? *superThis : base, argument, holder);
             return;
         }
         if (object.FlagsOf(name) & ReadOnly) return;
@@ -1177,7 +1180,7 @@ void Machine::SetMemberOf(const Value& base, const std::string& name, const Valu
     // A property the clip's class defines (a text field's text) is set through it.
     if (const Accessor* accessor = InheritedAccessor(vars, name)) {
         const Value argument[] = {value};
-        Interpreter.CallValue(accessor->setter, base, argument, S.depth + 1);
+        CallAccessor(accessor->setter, base, argument, nullptr);
         return;
     }
     vars->members[name] = value;
@@ -1201,6 +1204,15 @@ std::optional<Value> Machine::LookupName(const std::string& name)
     const auto it = globals->members.find(name);
     if (it != globals->members.end()) return it->second;
     return std::nullopt;
+}
+
+Value Machine::CallAccessor(const Value& function, const Value& thisValue, std::span<const Value> arguments,
+                           const ScriptObject* home)
+{
+    Value result;
+    if (Interpreter.EnterAccessor()) result = Interpreter.CallValue(function, thisValue, arguments, S.depth + 1, false, home);
+    Interpreter.LeaveAccessor();
+    return result;
 }
 
 std::vector<Value> Machine::ScopeChain() const
@@ -1300,6 +1312,7 @@ void ActionInterpreter::Run(std::span<const uint8_t> code, ClipRef self)
 
 void ActionInterpreter::ReportUncaught()
 {
+    Abort = false;
     if (!Exception) return;
     const Value thrown = TakeThrown();
     Host.Trace("Warning: Uncaught exception, " + TextOf(thrown, 0));
@@ -1378,7 +1391,8 @@ Value ActionInterpreter::MakeSuper(const Value& thisValue, ScriptObject* callee,
 Value ActionInterpreter::Call(ScriptObject& callee, ClipRef self, std::span<const Value> arguments, int depth,
                               const Value& thisValue, bool constructing, const ScriptObject* home)
 {
-    if (depth > MaxCallDepth || Budget.Spent() || !callee.function) return Value();
+    if (depth >= Host.RecursionLimit()) Abort = true;  // the script that began is the first level
+    if (Abort || Budget.Spent() || !callee.function) return Value();
     const ScriptFunction& function = *callee.function;
     const std::vector<Value>* closure = &callee.closure;
     Scope scope;
@@ -1434,7 +1448,8 @@ Value ActionInterpreter::MakeArguments(ScriptObject& callee, std::span<const Val
 Value ActionInterpreter::CallValue(const Value& callee, const Value& thisValue, std::span<const Value> arguments,
                                     int depth, bool constructing, const ScriptObject* home)
 {
-    if (callee.Kind() != ValueKind::Object || depth > MaxCallDepth || Budget.Spent()) return Value();
+    if (depth >= Host.RecursionLimit()) Abort = true;  // the script that began is the first level
+    if (callee.Kind() != ValueKind::Object || Abort || Budget.Spent()) return Value();
     ScriptObject* function = callee.AsObject();
     if (function->native != nullptr) {
         NativeCall call{*this, Host, Host.Classes(), thisValue, arguments, Host.Version(), depth, constructing, function};

@@ -17,7 +17,10 @@
 namespace show::swf {
 
 inline constexpr uint32_t MaxActionsPerFrame = 100000;
-inline constexpr int MaxCallDepth = 64;
+// The deepest calls nest, whatever a movie asks (each level takes native stack).
+inline constexpr int MaxCallDepth = 256;
+// The deepest getters and setters nest in one another; deeper ones give undefined.
+inline constexpr int MaxAccessorDepth = 64;
 inline constexpr size_t MaxStackValues = 1u << 16;
 inline constexpr size_t MaxStringBytes = 1u << 20;
 
@@ -79,14 +82,23 @@ public:
         return taken;
     }
     std::optional<Value> TakeThrownIfAny() { return std::exchange(Exception, std::nullopt); }
+    // Calls nested past the movie's limit end every block of actions up to
+    // the script the player ran; nothing catches that.
+    bool Aborted() const { return Abort; }
+    // Getters and setters nest at most MaxAccessorDepth deep: false past that.
+    bool EnterAccessor() { return ++AccessorDepth <= MaxAccessorDepth; }
+    void LeaveAccessor() { --AccessorDepth; }
     // After a script the player ran (a frame's, an event handler): a value
-    // still thrown ends there, with the reference's warning line.
+    // still thrown ends there, with the reference's warning line, and so does
+    // an abort.
     void ReportUncaught();
 
 private:
     ActionHost& Host;
     ActionBudget& Budget;
     std::optional<Value> Exception;
+    bool Abort = false;
+    int AccessorDepth = 0;
 };
 
 }  // namespace show::swf

@@ -283,6 +283,7 @@ struct Movie {
     Header header;
     bool as3 = false;          // FileAttributes' ActionScript 3 flag
     bool hasAbc = false;       // a DoABC block was found (its bytecode is not run)
+    uint16_t maxRecursionDepth = 256;  // ScriptLimits: how deep script calls nest
     std::optional<Rgba> background;  // the first SetBackgroundColor
     std::unordered_map<uint16_t, std::shared_ptr<const Character>> dictionary;
     Timeline timeline;

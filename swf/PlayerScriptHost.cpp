@@ -24,6 +24,11 @@ std::string Lower(std::string text)
 
 int PlayerScriptHost::Version() const { return TheStage.TheMovie.header.version; }
 
+int PlayerScriptHost::RecursionLimit() const
+{
+    return std::min<int>(TheStage.TheMovie.maxRecursionDepth, MaxCallDepth);
+}
+
 ClipRef PlayerScriptHost::Root() const { return {TheStage.RootId}; }
 
 bool PlayerScriptHost::Exists(ClipRef clip) const { return TheStage.Find(clip.id) != nullptr; }

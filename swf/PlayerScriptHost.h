@@ -29,6 +29,7 @@ public:
     void GotoFrame(ClipRef clip, uint32_t frame, bool play) override;
     bool GotoLabel(ClipRef clip, const std::string& label, bool play) override;
     void SetPlaying(ClipRef clip, bool playing) override;
+    int RecursionLimit() const override;
     double TimeMs() const override;
     uint32_t Random(uint32_t below) override;
     void Trace(const std::string& line) override;

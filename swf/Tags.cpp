@@ -65,7 +65,7 @@ constexpr TagEntry TagTable[] = {
     {TagDefineFontInfo2, "DefineFontInfo2", ParseDefineFontInfo, Where::MainOnly},
     {TagDebugId, "DebugID", nullptr, Where::Anywhere},
     {TagEnableDebugger2, "EnableDebugger2", nullptr, Where::Anywhere},
-    {TagScriptLimits, "ScriptLimits", nullptr, Where::Anywhere},
+    {TagScriptLimits, "ScriptLimits", ParseScriptLimits, Where::MainOnly},
     {TagSetTabIndex, "SetTabIndex", nullptr, Where::Anywhere},
     {TagFileAttributes, "FileAttributes", ParseFileAttributes, Where::MainOnly},
     {TagPlaceObject3, "PlaceObject3", ParsePlaceObject23, Where::Anywhere},

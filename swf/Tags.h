@@ -104,6 +104,7 @@ void ParseFrameLabel(TagContext& tag);
 void ParseSetBackgroundColor(TagContext& tag);
 void ParseFileAttributes(TagContext& tag);
 void ParseExportAssets(TagContext& tag);
+void ParseScriptLimits(TagContext& tag);
 void ParseDoAbc(TagContext& tag);
 
 // Steps over a filter list (PlaceObject3, DefineButton2); false when a filter

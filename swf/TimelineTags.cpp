@@ -229,6 +229,14 @@ void ParseExportAssets(TagContext& tag)
     }
 }
 
+// How deep the movie lets script calls nest (the timeout is not kept: the
+// action budget bounds every frame's scripts).
+void ParseScriptLimits(TagContext& tag)
+{
+    BitReader reader(tag.body);
+    tag.state.movie.maxRecursionDepth = reader.U16();
+}
+
 void ParseDoAbc(TagContext& tag) { tag.state.movie.hasAbc = true; }
 
 void ParseDefineSprite(TagContext& tag)

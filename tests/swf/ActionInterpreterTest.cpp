@@ -237,16 +237,17 @@ TEST(ActionInterpreter, FunctionsWithArgumentsAndReturn)
               "undefined:undefined");
 }
 
-TEST(ActionInterpreter, EndlessRecursionStopsAtTheCallDepth)
+TEST(ActionInterpreter, EndlessRecursionEndsTheScriptAtTheCallDepth)
 {
-    // f() { depth++; f(); } ; f(); r = depth
-    const auto body = A().Push({"/:depth", "/:depth"}).Do(Op::GetVariable).Do(Op::Increment).Do(Op::SetVariable)
+    // f() { r++; f(); } ; f(); r = "after": the calls nest to the limit (the
+    // script that began them is the first level), then the whole script ends.
+    const auto body = A().Push({"/:r", "/:r"}).Do(Op::GetVariable).Do(Op::Increment).Do(Op::SetVariable)
                           .Push({0.0, "f"}).Do(Op::CallFunction).Do(Op::Pop);
-    const auto program = A().SetVariable("depth", 0.0).DefineFunction("f", {}, body).Push({0.0, "f"}).Do(Op::CallFunction)
-                             .Do(Op::Pop).Push({"r", "depth"}).Do(Op::GetVariable).Do(Op::SetVariable);
+    const auto program = A().SetVariable("r", 0.0).DefineFunction("f", {}, body).Push({0.0, "f"}).Do(Op::CallFunction)
+                             .Do(Op::Pop).SetVariable("r", "after");
     const Value depth = RunAndRead(program.Bytes());
     ASSERT_EQ(depth.Kind(), ValueKind::Number);
-    EXPECT_EQ(depth.AsNumber(), MaxCallDepth);
+    EXPECT_EQ(depth.AsNumber(), MaxCallDepth - 1);
 }
 
 TEST(ActionInterpreter, ObjectsArraysAndMembers)

@@ -46,7 +46,6 @@ void Player::GotoFrame(uint32_t frame)
     stage.Budget = ActionBudget{};
     Clip& root = stage.RootClip();
     stage.Goto(root, frame, root.playing);
-    stage.CollectPendingScripts(false);
     stage.RunScripts();
 }
 

@@ -1,9 +1,14 @@
 // The player's clips (made and dropped with the objects they run) and the
-// queue of the frame's scripts: init actions first, then frame actions and
-// clip events in the order their timelines were visited.
+// queue of the frame's scripts: init actions and initialize events first,
+// then construct events, then frame actions and clip events in the order
+// their tags and events came; clips taken off the stage stay until their
+// unload handlers have run.
 #include "swf/PlayerStage.h"
 
 #include "swf/PlayerScriptHost.h"
+
+#include <algorithm>
+#include <functional>
 
 namespace show::swf {
 
@@ -25,12 +30,7 @@ Stage::Stage(std::shared_ptr<const Movie> movie, TraceLines trace)
     root->timeline = &TheMovie.timeline;
     RootId = NextId;
     Register(std::move(root));
-    if (!TheMovie.timeline.frames.empty()) {
-        ApplyFrameTags(RootClip(), 0);
-        RootClip().pendingScripts = 0;
-        AnyPending = true;
-    }
-    CollectPendingScripts(false);
+    ApplyFrameTags(RootClip(), 0, true);
     RunScripts();
 }
 
@@ -109,7 +109,7 @@ DisplayObject* Stage::PlaceCharacter(Clip& parent, int32_t depth, const Placemen
     ResetTextField(*made);
     DisplayObject* object = made.get();
     auto& slot = parent.object->children[depth];
-    if (slot) Unregister(*slot);
+    if (slot) Retire(std::move(slot));
     slot = std::move(made);
     ++ObjectCount;
     if (std::holds_alternative<EditText>(*character)) {
@@ -128,14 +128,18 @@ DisplayObject* Stage::PlaceCharacter(Clip& parent, int32_t depth, const Placemen
         clip->timeline = &sprite->timeline;
         clip->createdInPass = Pass;
         clip->clipActions = placement.clipActions;
-        clip->pendingLoad = true;  // its load event: the clip actions for it and an onLoad function
         Clip* madeClip = clip.get();
         Register(std::move(clip));
-        if (!sprite->timeline.frames.empty()) {
-            ApplyFrameTags(*madeClip, 0);
-            madeClip->pendingScripts = 0;
+        // Initialize runs before the children's, construct after every
+        // initialize; the load event comes before the first frame's scripts.
+        if (madeClip->clipActions) {
+            for (const auto& action : *madeClip->clipActions) {
+                if (action.events & ClipInitialize) InitQueue.push_back({madeClip->id, action.code});
+                if (action.events & ClipConstruct) ConstructQueue.push_back({madeClip->id, action.code});
+            }
         }
-        AnyPending = true;
+        QueueClipEvent(*madeClip, ClipLoad);
+        ApplyFrameTags(*madeClip, 0, true);
     } else if (const auto* button = std::get_if<Button>(character)) {
         auto clip = std::make_unique<Clip>();
         clip->kind = ClipKind::Button;
@@ -155,8 +159,67 @@ void Stage::DestroyChild(Clip& parent, int32_t depth)
 {
     const auto it = parent.object->children.find(depth);
     if (it == parent.object->children.end()) return;
-    Unregister(*it->second);
+    std::unique_ptr<DisplayObject> object = std::move(it->second);
     parent.object->children.erase(it);
+    Retire(std::move(object));
+}
+
+void Stage::Retire(std::unique_ptr<DisplayObject> object)
+{
+    if (!object) return;
+    // Without unload handlers the clips go at once: scripts no longer reach them.
+    if (QueueUnloads(*object, 0)) Retired.push_back(std::move(object));
+    else Unregister(*object);
+}
+
+namespace {
+
+bool HasUnloadFunction(const ScriptObject* variables)
+{
+    const ScriptObject* at = variables;
+    for (int hop = 0; at != nullptr && hop < MaxPrototypeHops; ++hop, at = at->prototype)
+        if (at->members.count("onUnload") || at->accessors.count("onUnload")) return true;
+    return false;
+}
+
+}  // namespace
+
+bool Stage::QueueUnloads(DisplayObject& object, uint32_t nesting)
+{
+    if (nesting > MaxClipNesting) return false;
+    bool queued = false;
+    for (auto& [depth, child] : object.children) queued = QueueUnloads(*child, nesting + 1) || queued;
+    Clip* clip = ClipOf(object);
+    if (!clip || clip->removed) return queued;
+    clip->removed = true;
+    if (clip->kind != ClipKind::Sprite) return queued;
+    if (clip->clipActions) {
+        for (const auto& action : *clip->clipActions) {
+            if (!(action.events & ClipUnload)) continue;
+            FrameQueue.push_back({clip->id, action.code, nullptr, true});
+            queued = true;
+        }
+    }
+    if (HasUnloadFunction(clip->variables)) {
+        FrameQueue.push_back({clip->id, {}, "onUnload", true});
+        queued = true;
+    }
+    return queued;
+}
+
+void Stage::DropRetired()
+{
+    for (auto& object : Retired) Unregister(*object);
+    Retired.clear();
+}
+
+std::vector<uint64_t> Stage::ExecutionOrder() const
+{
+    std::vector<uint64_t> order;
+    for (const auto& [id, clip] : Clips)
+        if (!clip->removed && (clip->kind == ClipKind::Sprite || clip->kind == ClipKind::Root)) order.push_back(id);
+    std::sort(order.begin(), order.end(), std::greater<>());
+    return order;
 }
 
 std::vector<uint64_t> Stage::ChildClips(const Clip& clip) const
@@ -177,6 +240,13 @@ void Stage::QueueInitScript(uint64_t clip, std::span<const uint8_t> code)
 void Stage::QueueScript(uint64_t clip, std::span<const uint8_t> code)
 {
     if (!code.empty()) FrameQueue.push_back({clip, code});
+}
+
+void Stage::QueueFrameScripts(const Clip& clip, uint32_t frame)
+{
+    if (!clip.timeline || frame >= clip.timeline->frames.size()) return;
+    for (const auto& tag : clip.timeline->frames[frame].tags)
+        if (const auto* action = std::get_if<DoAction>(&tag)) QueueScript(clip.id, action->code);
 }
 
 namespace {
@@ -208,29 +278,6 @@ void Stage::QueueClipEvent(const Clip& clip, uint32_t event)
 
 
 
-void Stage::CollectPendingScripts(bool enterFrame)
-{
-    if (!AnyPending && !enterFrame) return;
-    AnyPending = false;
-    CollectPending(RootClip(), enterFrame);
-}
-
-void Stage::CollectPending(Clip& clip, bool enterFrame)
-{
-    const bool isNew = clip.createdInPass == Pass && clip.kind != ClipKind::Root;
-    // A new clip's load event comes before the scripts of its first frame.
-    if (clip.pendingLoad) QueueClipEvent(clip, ClipLoad);
-    clip.pendingLoad = false;
-    if (clip.pendingScripts && clip.timeline && *clip.pendingScripts < clip.timeline->frames.size()) {
-        for (const auto& tag : clip.timeline->frames[*clip.pendingScripts].tags)
-            if (const auto* action = std::get_if<DoAction>(&tag)) QueueScript(clip.id, action->code);
-    }
-    clip.pendingScripts.reset();
-    if (enterFrame && !isNew) QueueClipEvent(clip, ClipEnterFrame);
-    for (const uint64_t id : ChildClips(clip))
-        if (Clip* child = Find(id)) CollectPending(*child, enterFrame);
-}
-
 void Stage::RunScripts()
 {
     PlayerScriptHost host(*this);
@@ -241,15 +288,16 @@ void Stage::RunScripts()
             FrameQueue.clear();
             break;
         }
-        auto& queue = InitQueue.empty() ? FrameQueue : InitQueue;
+        auto& queue = !InitQueue.empty() ? InitQueue : !ConstructQueue.empty() ? ConstructQueue : FrameQueue;
         if (queue.empty()) break;
         const QueuedScript script = queue.front();
         queue.pop_front();
-        if (!Find(script.clip)) continue;
+        const Clip* clip = Find(script.clip);
+        if (!clip || (clip->removed && !script.runsWhenRemoved)) continue;
         if (script.handler) RunHandler(interpreter, script);
         else interpreter.Run(script.code, ClipRef{script.clip});
-        CollectPendingScripts(false);
     }
+    DropRetired();
     SyncTextFields();
 }
 

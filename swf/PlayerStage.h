@@ -43,8 +43,9 @@ struct Clip {
     uint32_t frame = 0;
     bool playing = true;
     uint64_t createdInPass = 0;
-    std::optional<uint32_t> pendingScripts;  // a frame shown whose scripts are not queued yet
-    bool pendingLoad = false;
+    // Taken off the stage; kept until the queued scripts have run so its
+    // unload handlers still find it.
+    bool removed = false;
     const std::vector<ClipAction>* clipActions = nullptr;
 
     uint64_t mask = 0;  // the clip a script made this one's mask (setMask); 0: none
@@ -61,6 +62,7 @@ struct QueuedScript {
     uint64_t clip = 0;
     std::span<const uint8_t> code;
     const char* handler = nullptr;  // instead of code: the clip's own function of this name (onEnterFrame, ...)
+    bool runsWhenRemoved = false;   // unload handlers: they run on a clip already taken off the stage
 };
 
 struct MouseTracking {
@@ -105,9 +107,8 @@ public:
     void QueueInitScript(uint64_t clip, std::span<const uint8_t> code);
     void QueueScript(uint64_t clip, std::span<const uint8_t> code);
     void QueueClipEvent(const Clip& clip, uint32_t event);
-    // Queues the scripts of frames shown since the last call, parents first.
-    void CollectPendingScripts(bool enterFrame);
-    // Runs queued scripts until none are left or the budget is spent.
+    // Runs queued scripts until none are left or the budget is spent; then
+    // drops the clips taken off the stage.
     void RunScripts();
     void BroadcastClipEvent(uint32_t event);
     // ---- Text fields (PlayerTextFields.cpp)
@@ -123,7 +124,11 @@ public:
     void FitTextField(DisplayObject& object);
 
     // ---- Timelines (Timeline.cpp)
-    void ApplyFrameTags(Clip& clip, uint32_t frame);
+    // Applies a frame's display-list tags; with `runActions` its frame
+    // scripts are queued first, before those of the clips it places.
+    void ApplyFrameTags(Clip& clip, uint32_t frame, bool runActions);
+    // One frame period: enter-frame events, then every playing timeline
+    // moves (newest clips first, the main timeline last), then the queued scripts run.
     void AdvanceAll();
     void Goto(Clip& clip, uint32_t frame, bool play);
     void RebuildTo(Clip& clip, uint32_t frame);
@@ -158,7 +163,14 @@ public:
 private:
     void Register(std::unique_ptr<Clip> clip);
     void Unregister(DisplayObject& object);
-    void CollectPending(Clip& clip, bool enterFrame);
+    // Takes an object off the stage: its clips' unload events are queued,
+    // children first, and the object is kept until the scripts have run.
+    void Retire(std::unique_ptr<DisplayObject> object);
+    bool QueueUnloads(DisplayObject& object, uint32_t nesting);  // whether any was queued
+    void DropRetired();
+    void QueueFrameScripts(const Clip& clip, uint32_t frame);
+    // Timeline clips, newest first: the order frames advance in.
+    std::vector<uint64_t> ExecutionOrder() const;
     void RunHandler(ActionInterpreter& interpreter, const QueuedScript& script);
     // A clip a script made, with its load event queued.
     Clip* Loaded(DisplayObject* object);
@@ -166,7 +178,6 @@ private:
     void RegisterTextField(Clip& parent, DisplayObject& object);
     void ApplyTag(Clip& clip, const FrameTag& tag);
     void AdvanceClip(Clip& clip);
-    void AdvanceTree(Clip& clip);
     void Transition(uint64_t clipId, MouseInput input);
     uint64_t InteractiveAt(Point stage) const;
 
@@ -175,9 +186,11 @@ private:
     uint64_t NextId = 1;
     size_t ObjectCount = 0;
     uint64_t InstancesNamed = 0;  // the number of the last default instance name
-    std::deque<QueuedScript> InitQueue, FrameQueue;
+    // Init actions and initialize events first, then construct events, then
+    // frame scripts and the other clip events.
+    std::deque<QueuedScript> InitQueue, ConstructQueue, FrameQueue;
     std::set<const InitAction*> InitDone;
-    bool AnyPending = false;
+    std::vector<std::unique_ptr<DisplayObject>> Retired;
 };
 
 }  // namespace show::swf

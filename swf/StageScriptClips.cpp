@@ -18,16 +18,9 @@ const Character* EmptySprite()
 
 }  // namespace
 
-// A clip a script made has its load event queued at once, behind the
-// scripts already queued, rather than where the tree's walk would reach it.
-Clip* Stage::Loaded(DisplayObject* object)
-{
-    Clip* clip = object ? ClipOf(*object) : nullptr;
-    if (!clip) return nullptr;
-    clip->pendingLoad = false;
-    QueueClipEvent(*clip, ClipLoad);
-    return clip;
-}
+// A clip a script made has its load event and first frame's scripts queued
+// when it was placed, behind the scripts already queued.
+Clip* Stage::Loaded(DisplayObject* object) { return object ? ClipOf(*object) : nullptr; }
 
 Clip* Stage::CreateEmptyClip(Clip& parent, const std::string& name, int32_t depth)
 {

@@ -1,6 +1,6 @@
 // Timelines: a frame's display-list tags applied to a clip, the frame period
-// moving every playing timeline (parents before children, new sprites
-// showing their first frame), wrapping and going back by rebuilding from
+// moving every playing timeline (newest clips first, new sprites showing
+// their first frame at once), wrapping and going back by rebuilding from
 // frame 0, and going forward through the tags of the frames between.
 #include "swf/PlayerStage.h"
 
@@ -35,11 +35,13 @@ void Stage::ApplyTag(Clip& clip, const FrameTag& tag)
     }
 }
 
-void Stage::ApplyFrameTags(Clip& clip, uint32_t frame)
+void Stage::ApplyFrameTags(Clip& clip, uint32_t frame, bool runActions)
 {
     if (!clip.timeline || frame >= clip.timeline->frames.size()) return;
     const Frame& shown = clip.timeline->frames[frame];
     const uint64_t id = clip.id;
+    // The frame's scripts run before those of the clips it places.
+    if (runActions) QueueFrameScripts(clip, frame);
     for (const auto& tag : shown.tags) {
         Clip* current = Find(id);
         if (!current) return;
@@ -76,31 +78,25 @@ void Stage::AdvanceClip(Clip& clip)
     const uint32_t next = clip.frame + 1;
     if (next >= clip.FrameCount()) {
         clip.frame = 0;
+        QueueFrameScripts(clip, 0);
         RebuildTo(clip, 0);
     } else {
         clip.frame = next;
-        ApplyFrameTags(clip, next);
+        ApplyFrameTags(clip, next, true);
     }
-    clip.pendingScripts = clip.frame;
-    AnyPending = true;
-}
-
-void Stage::AdvanceTree(Clip& clip)
-{
-    const uint64_t id = clip.id;
-    if (clip.createdInPass != Pass || clip.kind == ClipKind::Root) AdvanceClip(clip);
-    const Clip* current = Find(id);
-    if (!current) return;
-    for (const uint64_t child : ChildClips(*current))
-        if (Clip* found = Find(child)) AdvanceTree(*found);
 }
 
 void Stage::AdvanceAll()
 {
     ++Pass;
     Budget = ActionBudget{};
-    AdvanceTree(RootClip());
-    CollectPendingScripts(true);
+    const std::vector<uint64_t> order = ExecutionOrder();
+    for (const uint64_t id : order)
+        if (const Clip* clip = Find(id)) QueueClipEvent(*clip, ClipEnterFrame);
+    for (const uint64_t id : order) {
+        Clip* clip = Find(id);
+        if (clip && !clip->removed && clip->createdInPass != Pass) AdvanceClip(*clip);
+    }
     RunScripts();
     // Objects may have moved under a mouse that stands still.
     if (Mouse.inside) {
@@ -123,14 +119,14 @@ void Stage::Goto(Clip& clip, uint32_t frame, bool play)
         for (uint32_t f = clip.frame + 1; f <= target; ++f) {
             Clip* current = Find(id);
             if (!current) return;
-            ApplyFrameTags(*current, f);
+            ApplyFrameTags(*current, f, false);
         }
     } else {
         RebuildTo(clip, target);
     }
     clip.frame = target;
-    clip.pendingScripts = target;
-    AnyPending = true;
+    // The target frame's scripts come after those of the clips it placed.
+    QueueFrameScripts(clip, target);
 }
 
 }  // namespace show::swf

@@ -1,7 +1,8 @@
-// The order scripts run in within a frame: init actions first (once), then
-// the main timeline's frame script, then its children's by depth, then clip
-// events; and a goto from a script runs the target frame's script after the
-// scripts already queued.
+// The order scripts run in within a frame: init actions first (once); a
+// frame's script before those of the clips it places, which come in the order
+// they are placed; later frames: enter-frame events, then the timelines
+// newest first, the main timeline last; and a goto from a script runs the
+// target frame's script after those of the clips it places.
 #include "swf/PlayerStage.h"
 #include "tests/swf/support/ActionAssembler.h"
 #include "tests/swf/support/MovieBuilder.h"
@@ -23,7 +24,7 @@ std::vector<uint8_t> Append(const std::string& text)
 
 std::string Log(Stage& stage) { return ToString(stage.RootClip().variables->members["log"], 6); }
 
-TEST(PlayerScriptOrder, InitThenParentThenChildrenByDepthThenClipEvents)
+TEST(PlayerScriptOrder, InitThenFrameThenPlacedClipsThenNewestFirst)
 {
     MovieBuilder movie;
     movie.SpriteTimeline(10).Action(0, Append("childA")).Action(1, Append("childA1")).Frames(2);
@@ -42,11 +43,11 @@ TEST(PlayerScriptOrder, InitThenParentThenChildrenByDepthThenClipEvents)
         .Frames(2);
     Stage stage(movie.Build());
     // A new clip's load event runs before its first frame's scripts.
-    EXPECT_EQ(Log(stage), "init,root,loadB,childB,childA,");
+    EXPECT_EQ(Log(stage), "init,root,childA,loadB,childB,");
     stage.AdvanceAll();
-    EXPECT_EQ(Log(stage), "init,root,loadB,childB,childA,root1,childB1,enterB,childA1,");
+    EXPECT_EQ(Log(stage), "init,root,childA,loadB,childB,enterB,childB1,childA1,root1,");
     stage.AdvanceAll();  // the main timeline wraps: init actions do not run again
-    EXPECT_EQ(Log(stage), "init,root,loadB,childB,childA,root1,childB1,enterB,childA1,root,childB,enterB,childA,");
+    EXPECT_EQ(Log(stage), "init,root,childA,loadB,childB,enterB,childB1,childA1,root1,enterB,childB,childA,root,");
 }
 
 TEST(PlayerScriptOrder, AGotoRunsTheTargetScriptAfterThoseQueued)
@@ -60,7 +61,7 @@ TEST(PlayerScriptOrder, AGotoRunsTheTargetScriptAfterThoseQueued)
         .Action(2, Append("root2"))
         .Frames(3);
     Stage stage(movie.Build());
-    EXPECT_EQ(Log(stage), "root,child,root2,");
+    EXPECT_EQ(Log(stage), "root,child,root2,");  // the clip was placed before the goto
     EXPECT_EQ(stage.RootClip().frame, 2u);
 }
 

@@ -80,6 +80,7 @@ Builtins InstallBuiltins(ObjectHeap& heap, ScriptObject& globals)
     InstallStageObject(heap, classes, globals);
     InstallTextFormatClass(heap, classes, globals);
     InstallTextFieldClass(heap, classes, globals);
+    InstallColorTransformClass(heap, classes, globals);
     return classes;
 }
 

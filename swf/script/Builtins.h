@@ -56,5 +56,6 @@ void InstallMovieClipClass(ObjectHeap& heap, Builtins& classes, ScriptObject& gl
 void InstallStageObject(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 void InstallTextFormatClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 void InstallTextFieldClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
+void InstallColorTransformClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 
 }  // namespace show::swf

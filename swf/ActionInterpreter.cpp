@@ -9,6 +9,7 @@
 #include "swf/DisplayObject.h"
 #include "swf/script/Builtins.h"
 #include "swf/script/NativeCall.h"
+#include "swf/script/Watchers.h"
 #include "swf/script/Utf16.h"
 
 #include <algorithm>
@@ -1158,16 +1159,18 @@ void Machine::SetMemberOf(const Value& base, const std::string& name, const Valu
             object.prototype = value.Kind() == ValueKind::Object ? value.AsObject() : nullptr;
             return;
         }
+        // A watcher (Object.watch, swf/script/Watchers.h) chooses what is stored.
+        const Value stored = WatchedValue(Interpreter, object, name, value, S.depth);
         const ScriptObject* holder = nullptr;
         if (const Accessor* accessor = InheritedAccessor(&object, name, &holder)) {
-            const Value argument[] = {value};
+            const Value argument[] = {stored};
             const Value* superThis = SuperThis(base);
             CallAccessor(accessor->setter, superThis ? *superThis : base, argument, holder);
             return;
         }
         if (object.FlagsOf(name) & ReadOnly) return;
-        if (object.kind == ObjectKind::Array) SetArrayMember(object, name, value);
-        else object.members[name] = value;
+        if (object.kind == ObjectKind::Array) SetArrayMember(object, name, stored);
+        else object.members[name] = stored;
         return;
     }
     if (base.Kind() != ValueKind::Clip || !Host.Exists(base.AsClip())) return;

@@ -100,6 +100,14 @@ struct Accessor {
     Value setter;
 };
 
+// A function Object.watch put on a member: called with (name, old value, new
+// value, userData) when the member is set; what it gives is what is stored.
+struct Watcher {
+    Value callback;
+    Value userData;
+    int running = 0;  // how many calls of it are under way (a watcher may set what it watches)
+};
+
 // What a built-in class keeps in its objects beyond their members (a text
 // format's parts): the class's own type, found again by dynamic_cast.
 struct NativeState {
@@ -108,10 +116,14 @@ struct NativeState {
 
 struct ScriptObject {
     // Names are read without regard to case in movies before version 7.
-    explicit ScriptObject(bool caseless = false) : members(caseless), accessors(caseless), flags(caseless) {}
+    explicit ScriptObject(bool caseless = false)
+        : members(caseless), accessors(caseless), watchers(caseless), flags(caseless)
+    {
+    }
 
     NameMap<Value> members;
     NameMap<Accessor> accessors;  // members that are read and written through functions
+    NameMap<Watcher> watchers;    // members whose setting a function watches (Object.watch)
     ObjectKind kind = ObjectKind::Plain;
     NameMap<uint8_t> flags;  // sparse: a member without an entry has none
     ScriptObject* prototype = nullptr;               // where members not found here are looked for

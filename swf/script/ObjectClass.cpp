@@ -1,13 +1,20 @@
 // Object: the constructor (an empty object, or the object given) and the
 // prototype's toString, valueOf, hasOwnProperty, isPropertyEnumerable,
-// isPrototypeOf and addProperty.
+// isPrototypeOf, addProperty, watch and unwatch (and the calling of
+// watchers when a watched member is set).
+#include "swf/ActionInterpreter.h"
 #include "swf/script/BoxedPrimitive.h"
 #include "swf/script/Builtins.h"
 #include "swf/script/NativeCall.h"
+#include "swf/script/Watchers.h"
 
 namespace show::swf {
 
 namespace {
+// How deep one member's watcher runs within itself (setting what it watches);
+// a setting deeper than that is stored as it is.
+constexpr int MaxWatcherNesting = 65;
+
 // Object(v): an object as it is, a number, string or boolean boxed in an
 // object of its class, else a new empty object.
 Value Construct(NativeCall& call)
@@ -61,6 +68,25 @@ Value AddProperty(NativeCall& call)
     return true;
 }
 
+// watch(name, callback, userData): `callback` is called whenever `name` is
+// set; false without a name or a function.
+Value Watch(NativeCall& call)
+{
+    ScriptObject* object = call.ThisObject();
+    const Value callback = call.Arg(1);
+    if (object == nullptr || call.Arguments.size() < 2) return false;
+    if (callback.Kind() != ValueKind::Object || !callback.AsObject()->IsFunction()) return false;
+    object->watchers[call.Text(0)] = Watcher{callback, call.Arg(2)};
+    return true;
+}
+
+Value Unwatch(NativeCall& call)
+{
+    ScriptObject* object = call.ThisObject();
+    if (object == nullptr || call.Arguments.empty()) return false;
+    return object->watchers.erase(call.Text(0)) > 0;
+}
+
 Value IsPropertyEnumerable(NativeCall& call)
 {
     const ScriptObject* object = call.ThisObject();
@@ -75,6 +101,22 @@ Value IsPrototypeOf(NativeCall& call)
 }
 }  // namespace
 
+Value WatchedValue(ActionInterpreter& interpreter, ScriptObject& object, const std::string& name, const Value& value,
+                   int depth)
+{
+    auto found = object.watchers.find(name);
+    if (found == object.watchers.end() || found->second.running >= MaxWatcherNesting) return value;
+    const Value callback = found->second.callback;  // the watcher may unwatch while it runs
+    const auto old = object.members.find(name);
+    const Value arguments[] = {Value(name), old == object.members.end() ? Value() : old->second, value,
+                               found->second.userData};
+    ++found->second.running;
+    const Value result = interpreter.CallValue(callback, Value(&object), arguments, depth + 1);
+    if (found = object.watchers.find(name); found != object.watchers.end() && found->second.running > 0)
+        --found->second.running;
+    return result;
+}
+
 void InstallObjectClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals)
 {
     ScriptObject& prototype = *classes.ObjectPrototype;
@@ -85,6 +127,8 @@ void InstallObjectClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globa
     DefineNative(heap, classes, prototype, "isPropertyEnumerable", IsPropertyEnumerable);
     DefineNative(heap, classes, prototype, "isPrototypeOf", IsPrototypeOf);
     DefineNative(heap, classes, prototype, "addProperty", AddProperty);
+    DefineNative(heap, classes, prototype, "watch", Watch);
+    DefineNative(heap, classes, prototype, "unwatch", Unwatch);
 }
 
 }  // namespace show::swf

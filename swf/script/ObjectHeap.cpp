@@ -55,6 +55,10 @@ void ObjectHeap::Collect(const std::function<void(Marker&)>& markRoots)
             marker.Mark(accessor.getter);
             marker.Mark(accessor.setter);
         }
+        for (const auto& [name, watcher] : object->watchers) {
+            marker.Mark(watcher.callback);
+            marker.Mark(watcher.userData);
+        }
     }
     std::erase_if(Objects, [](const std::unique_ptr<ScriptObject>& object) { return !object->marked; });
     for (const auto& object : Objects) object->marked = false;

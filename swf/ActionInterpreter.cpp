@@ -88,7 +88,8 @@ class Machine {
 public:
     Machine(ActionInterpreter& interpreter, Scope& scope, std::span<const uint8_t> code)
         : Interpreter(interpreter), Host(interpreter.GetHost()), Budget(interpreter.GetBudget()), S(scope), Code(code),
-          Version(Host.Version())
+          // A function's body runs as a version 5 movie's at least (functions came with it).
+          Version(scope.locals ? std::max(Host.Version(), 5) : Host.Version())
     {
     }
 
@@ -142,7 +143,7 @@ public:
         }
         const Value left = Textual<BinaryOperator::TypedEquals>(a);
         const Value right = Textual<BinaryOperator::TypedEquals>(b);
-        Push(LooseEquals(left, right, Version));
+        Push(TruthValue(LooseEquals(left, right, Version), Version));
     }
     void Not(const ActionRecord&) { Push(TruthValue(!ToBool(Pop(), Version), Version)); }
     void StringLength(const ActionRecord&) { Push(static_cast<double>(Str(Pop()).size())); }
@@ -250,6 +251,7 @@ private:
     std::optional<Value> FindMember(const Value& base, const std::string& name);
     std::optional<Value> InheritedMember(const Value& base, const ScriptObject* object, const std::string& name);
     void SetMemberOf(const Value& base, const std::string& name, const Value& value);
+    bool DeleteMember(const Value& base, const std::string& name);
     std::optional<Value> ResolvePath(const std::string& path);
     std::optional<ClipRef> ResolveClip(const Value& target);
     void GotoOn(ClipRef clip, const Value& frame, bool play, uint16_t bias);
@@ -771,31 +773,43 @@ void Machine::SetVariable(const ActionRecord&)
     SetVariableByName(Str(Pop()), value);
 }
 
+// Removes a member of an object or a clip's variable, unless it is kept from delete.
+bool Machine::DeleteMember(const Value& base, const std::string& name)
+{
+    ScriptObject* object = base.Kind() == ValueKind::Object ? base.AsObject()
+                           : base.Kind() == ValueKind::Clip  ? Host.Variables(base.AsClip())
+                                                             : nullptr;
+    if (object == nullptr || (object->FlagsOf(name) & DontDelete)) return false;
+    const bool deleted = (object->members.erase(name) + object->accessors.erase(name)) > 0;
+    if (deleted) object->flags.erase(name);
+    return deleted;
+}
+
 void Machine::Delete(const ActionRecord&)
 {
     const std::string name = Str(Pop());
     const Value base = Pop();
-    bool deleted = false;
-    if (base.Kind() == ValueKind::Object) {
-        ScriptObject& object = *base.AsObject();
-        deleted = !(object.FlagsOf(name) & DontDelete) &&
-                  (object.members.erase(name) + object.accessors.erase(name)) > 0;
-        if (deleted) object.flags.erase(name);
-    }
-    else if (base.Kind() == ValueKind::Clip) {
-        if (auto vars = Host.Variables(base.AsClip())) deleted = vars->members.erase(name) > 0;
-    }
-    Push(deleted);
+    Push(DeleteMember(base, name));
 }
 
+// delete of a name: a path's member ("o.a", "/clip:v"), else the name where
+// the scope chain has it, else the target clip's variable.
 void Machine::Delete2(const ActionRecord&)
 {
     const std::string name = Str(Pop());
-    bool deleted = S.locals && S.locals->members.erase(name) > 0;
-    if (!deleted) {
-        if (auto vars = Host.Variables(S.target)) deleted = vars->members.erase(name) > 0;
+    const auto path = SplitVariablePath(name);
+    if (path.hasTarget) {
+        const auto base = path.target.empty() ? std::optional(Value(S.target)) : ResolvePath(path.target);
+        Push(base ? DeleteMember(*base, path.name) : false);
+        return;
     }
-    Push(deleted);
+    for (const Value& scope : ScopeChain()) {
+        if (HasMember(scope, name)) {
+            Push(DeleteMember(scope, name));
+            return;
+        }
+    }
+    Push(DeleteMember(Value(S.target), name));
 }
 
 void Machine::DefineLocal(const ActionRecord&)

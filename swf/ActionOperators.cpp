@@ -79,7 +79,8 @@ Value ApplyBinary(BinaryOperator op, const Value& a, const Value& b, int version
         return static_cast<double>(static_cast<int32_t>(static_cast<uint32_t>(bits(a)) << (bits(b) & 31)));
     case BinaryOperator::ShiftRight: return static_cast<double>(bits(a) >> (bits(b) & 31));
     case BinaryOperator::ShiftRightUnsigned:
-        return static_cast<double>(static_cast<uint32_t>(bits(a)) >> (bits(b) & 31));
+        // Read back as a signed 32-bit number: x >>> 0 of a negative x is x.
+        return static_cast<double>(static_cast<int32_t>(static_cast<uint32_t>(bits(a)) >> (bits(b) & 31)));
     }
     return Value();
 }

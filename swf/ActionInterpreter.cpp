@@ -138,12 +138,26 @@ public:
         const Value a = Pop();
         const auto isObject = [](const Value& v) { return v.Kind() == ValueKind::Object || v.Kind() == ValueKind::Clip; };
         if (isObject(a) && isObject(b)) {
-            Push(StrictEquals(a, b));
+            Push(TruthValue(Identical(a, b), Version));
             return;
         }
         const Value left = Textual<BinaryOperator::TypedEquals>(a);
         const Value right = Textual<BinaryOperator::TypedEquals>(b);
         Push(TruthValue(LooseEquals(left, right, Version), Version));
+    }
+    // === compares the values as they are: no conversion runs.
+    void StrictEqualsAction(const ActionRecord&)
+    {
+        const Value b = Pop();
+        const Value a = Pop();
+        Push(Identical(a, b));
+    }
+    // Values the same; clips are the same by their path, as references to
+    // clips find them again by path.
+    bool Identical(const Value& a, const Value& b)
+    {
+        if (a.Kind() == ValueKind::Clip && b.Kind() == ValueKind::Clip) return Str(a) == Str(b);
+        return StrictEquals(a, b);
     }
     void Not(const ActionRecord&) { Push(TruthValue(!ToBool(Pop(), Version), Version)); }
     void StringLength(const ActionRecord&) { Push(static_cast<double>(Str(Pop()).size())); }
@@ -351,7 +365,7 @@ HandlerTable MakeHandlers()
     t[0x63] = &Machine::Binary<B::ShiftLeft>;
     t[0x64] = &Machine::Binary<B::ShiftRight>;
     t[0x65] = &Machine::Binary<B::ShiftRightUnsigned>;
-    t[0x66] = &Machine::Binary<B::StrictEquals>;
+    t[0x66] = &Machine::StrictEqualsAction;
     t[0x67] = &Machine::Binary<B::TypedGreater>;
     t[0x68] = &Machine::Binary<B::StringGreater>;
     t[0x81] = &Machine::GotoFrame;

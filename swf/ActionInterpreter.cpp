@@ -186,6 +186,7 @@ public:
     void InstanceOf(const ActionRecord&);
     void Extends(const ActionRecord&);
     void CastOp(const ActionRecord&);
+    void Implements(const ActionRecord&);
     void InitArray(const ActionRecord&);
     void InitObject(const ActionRecord&);
     void TypeOf(const ActionRecord&) { Push(TypeName(Pop())); }
@@ -266,6 +267,7 @@ private:
     std::optional<Value> InheritedMember(const Value& base, const ScriptObject* object, const std::string& name);
     void SetMemberOf(const Value& base, const std::string& name, const Value& value);
     bool DeleteMember(const Value& base, const std::string& name);
+    bool IsInstance(const Value& object, const Value& constructor);
     std::optional<Value> ResolvePath(const std::string& path);
     std::optional<ClipRef> ResolveClip(const Value& target);
     void GotoOn(ClipRef clip, const Value& frame, bool play, uint16_t bias);
@@ -358,6 +360,7 @@ HandlerTable MakeHandlers()
     t[0x54] = &Machine::InstanceOf;
     t[0x69] = &Machine::Extends;
     t[0x2B] = &Machine::CastOp;
+    t[0x2C] = &Machine::Implements;
     t[0x55] = &Machine::Enumerate2;
     t[0x60] = &Machine::Binary<B::BitAnd>;
     t[0x61] = &Machine::Binary<B::BitOr>;
@@ -972,11 +975,48 @@ bool Inherits(const Value& object, const Value& prototype)
            object.AsObject()->InheritsFrom(prototype.AsObject());
 }
 
+// Whether `object` is an instance of `constructor`: it inherits from its
+// prototype, or from a prototype whose class implements it (an interface,
+// also through the interfaces' own).
+bool Machine::IsInstance(const Value& object, const Value& constructor)
+{
+    const Value prototype = FindMember(constructor, "prototype").value_or(Value());
+    if (Inherits(object, prototype)) return true;
+    if (object.Kind() != ValueKind::Object || constructor.Kind() != ValueKind::Object) return false;
+    std::vector<const ScriptObject*> pending;
+    for (const ScriptObject* at = object.AsObject()->prototype; at && pending.size() < MaxPrototypeHops; at = at->prototype)
+        pending.push_back(at);
+    std::set<const ScriptObject*> seen;
+    while (!pending.empty() && seen.size() < 1024) {
+        const ScriptObject* at = pending.back();
+        pending.pop_back();
+        if (!seen.insert(at).second) continue;
+        for (const Value& implemented : at->interfaces) {
+            if (implemented.Kind() != ValueKind::Object) continue;
+            if (implemented.AsObject() == constructor.AsObject()) return true;
+            const Value itsPrototype = FindMember(implemented, "prototype").value_or(Value());
+            if (itsPrototype.Kind() == ValueKind::Object) pending.push_back(itsPrototype.AsObject());
+        }
+    }
+    return false;
+}
+
+// implements: the class's prototype records the interfaces.
+void Machine::Implements(const ActionRecord&)
+{
+    const Value constructor = Pop();
+    const double count = Num(Pop());
+    std::vector<Value> interfaces;
+    for (double i = 0; i < count && i < 256 && !Stack.empty(); ++i) interfaces.push_back(Pop());
+    const Value prototype = FindMember(constructor, "prototype").value_or(Value());
+    if (prototype.Kind() == ValueKind::Object) prototype.AsObject()->interfaces = std::move(interfaces);
+}
+
 void Machine::InstanceOf(const ActionRecord&)
 {
     const Value constructor = Pop();
     const Value object = Pop();
-    Push(Inherits(object, FindMember(constructor, "prototype").value_or(Value())));
+    Push(IsInstance(object, constructor));
 }
 
 // class Sub extends Super: Sub's prototype becomes a new object inheriting
@@ -1001,7 +1041,7 @@ void Machine::CastOp(const ActionRecord&)
 {
     const Value object = Pop();
     const Value constructor = Pop();
-    Push(Inherits(object, FindMember(constructor, "prototype").value_or(Value())) ? object : Value(Null{}));
+    Push(IsInstance(object, constructor) ? object : Value(Null{}));
 }
 
 void Machine::InitArray(const ActionRecord&)
@@ -1019,7 +1059,9 @@ void Machine::InitObject(const ActionRecord&)
     object->prototype = Host.Classes().ObjectPrototype;
     for (double i = 0; i < count && !Stack.empty(); ++i) {
         Value value = Pop();
-        object->members[Str(Pop())] = std::move(value);
+        const std::string name = Str(Pop());
+        if (name == "__proto__") object->prototype = value.Kind() == ValueKind::Object ? value.AsObject() : nullptr;
+        else object->members[name] = std::move(value);
     }
     Push(object);
 }

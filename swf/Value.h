@@ -134,6 +134,9 @@ struct ScriptObject {
     // the locals of the functions around it, innermost first), where its names
     // are looked for after its own locals.
     std::vector<Value> closure;
+    // A class's prototype: the interfaces the class implements (their
+    // constructors), which instanceof and cast accept too.
+    std::vector<Value> interfaces;
     bool marked = false;                             // the heap's, while it collects
 
     bool IsFunction() const { return function != nullptr || native != nullptr; }

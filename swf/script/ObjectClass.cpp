@@ -49,7 +49,8 @@ Value ValueOf(NativeCall& call) { return call.This; }
 Value HasOwnProperty(NativeCall& call)
 {
     const ScriptObject* object = call.ThisObject();
-    return object != nullptr && object->members.count(call.Text(0)) > 0;
+    const std::string name = call.Text(0);
+    return object != nullptr && (object->members.contains(name) || object->accessors.contains(name));
 }
 // addProperty(name, getter, setter): `name` is read through `getter` and
 // written through `setter` (null: not written); false, changing nothing,
@@ -91,7 +92,8 @@ Value IsPropertyEnumerable(NativeCall& call)
 {
     const ScriptObject* object = call.ThisObject();
     const std::string name = call.Text(0);
-    return object != nullptr && object->members.count(name) > 0 && !(object->FlagsOf(name) & DontEnum);
+    return object != nullptr && (object->members.contains(name) || object->accessors.contains(name)) &&
+           !(object->FlagsOf(name) & DontEnum);
 }
 
 Value IsPrototypeOf(NativeCall& call)

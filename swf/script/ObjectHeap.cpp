@@ -51,6 +51,7 @@ void ObjectHeap::Collect(const std::function<void(Marker&)>& markRoots)
         marker.Mark(object->prototype);
         for (const auto& [name, value] : object->members) marker.Mark(value);
         for (const Value& scope : object->closure) marker.Mark(scope);
+        for (const Value& implemented : object->interfaces) marker.Mark(implemented);
         for (const auto& [name, accessor] : object->accessors) {
             marker.Mark(accessor.getter);
             marker.Mark(accessor.setter);

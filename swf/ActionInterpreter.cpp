@@ -642,7 +642,11 @@ void Machine::SetTarget(const ActionRecord& r)
 
 void Machine::SetTarget2(const ActionRecord&)
 {
-    const Value target = Pop();
+    Value target = Pop();
+    // A value that is no clip names one by its text (an object's toString, a number's digits).
+    if (target.Kind() != ValueKind::Clip && target.Kind() != ValueKind::String && !target.IsUndefined() &&
+        target.Kind() != ValueKind::Null)
+        target = Value(Str(target));
     if (target.Kind() == ValueKind::String && target.AsString().empty()) {
         S.target = S.self;
         return;

@@ -94,6 +94,10 @@ public:
     }
 
     Value Run();
+    // The values a script left on the stack, which the next one the player
+    // runs in the same pass finds there.
+    void Seed(std::vector<Value>&& values) { Stack = std::move(values); }
+    std::vector<Value> TakeStack() { return std::move(Stack); }
     Value Read(const std::string& name) { return GetVariableByName(name); }
     void Write(const std::string& name, const Value& value) { SetVariableByName(name, value); }
     Value Member(const Value& base, const std::string& name) { return FindMember(base, name).value_or(Value()); }
@@ -1383,7 +1387,11 @@ void ActionInterpreter::Run(std::span<const uint8_t> code, ClipRef self)
     scope.self = self;
     scope.target = self;
     scope.registers.resize(4);
-    Machine(*this, scope, code).Run();
+    Machine machine(*this, scope, code);
+    machine.Seed(std::move(Carried));
+    machine.Run();
+    Carried = machine.TakeStack();
+    if (Carried.size() > MaxCarriedValues) Carried.erase(Carried.begin(), Carried.end() - MaxCarriedValues);
     ReportUncaught();
 }
 

@@ -97,6 +97,10 @@ private:
     ActionHost& Host;
     ActionBudget& Budget;
     std::optional<Value> Exception;
+    // What the last script run left on the stack (one interpreter runs one
+    // pass of scripts), at most MaxCarriedValues of it.
+    static constexpr size_t MaxCarriedValues = 1024;
+    std::vector<Value> Carried;
     bool Abort = false;
     int AccessorDepth = 0;
 };

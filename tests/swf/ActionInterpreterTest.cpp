@@ -324,5 +324,48 @@ TEST(ActionInterpreter, DoublingAStringForeverIsCappedAndSpendsTheBudget)
     EXPECT_LT(vars.at("n").AsNumber(), 2000) << "each long string made costs actions";
 }
 
+
+// with, try/catch/finally, throw and closures, each leaving r's value.
+TEST(ActionInterpreter, BlocksAndClosures)
+{
+    const auto throwOops = A().Push({"oops"}).Record(0x2A, {});
+    const auto catchIntoR = A().Push({"r", "e"}).Do(Op::GetVariable).Do(Op::SetVariable);
+    const auto appendF = A().Push({"r", "r"}).Do(Op::GetVariable).Push({"f"}).Do(Op::Add2).Do(Op::SetVariable);
+    // function outer() { var x = 7; return function () { return x; }; }
+    const auto inner = A().Push({"x"}).Do(Op::GetVariable).Do(Op::Return);
+    const auto outer = A().Push({"x", 7.0}).Do(Op::DefineLocal).DefineFunction("", {}, inner).Do(Op::Return);
+    const struct {
+        const char* name;
+        ActionAssembler program;  // sets r
+        const char* expected;
+    } cases[] = {
+        {"a throw caught", A().Try(throwOops, &catchIntoR, nullptr), "string:oops"},
+        {"finally after the catch", A().Try(throwOops, &catchIntoR, &appendF), "string:oopsf"},
+        {"finally without a throw", A().SetVariable("r", "t").Try(A().Push({1.0}).Do(Op::Pop), nullptr, &appendF),
+         "string:tf"},
+        {"a throw from a called function caught",
+         A().DefineFunction("thrower", {}, throwOops).Try(A().Push({0.0, "thrower"}).Do(Op::CallFunction), &catchIntoR, nullptr),
+         "string:oops"},
+        {"a throw nobody catches ends the script", A().SetVariable("r", "before").Push({"x"}).Record(0x2A, {}).SetVariable("r", "after"),
+         "string:before"},
+        {"a closure keeps its function's locals",
+         A().DefineFunction("outer", {}, outer).Push({"r", 0.0, 0.0, "outer"}).Do(Op::CallFunction).Push({test::Undefined{}})
+             .Do(Op::CallMethod).Do(Op::SetVariable),
+         "number:7"},
+        {"with looks names up on its object first",
+         A().Push({"o", "v", 5.0, 1.0}).Do(Op::InitObject).Do(Op::SetVariable).SetVariable("v", 1.0)
+             .Push({"o"}).Do(Op::GetVariable).With(A().Push({"r", "v"}).Do(Op::GetVariable).Do(Op::SetVariable)),
+         "number:5"},
+        {"with sets a name its object has on the object",
+         A().Push({"o", "r", 0.0, 1.0}).Do(Op::InitObject).Do(Op::SetVariable)
+             .Push({"o"}).Do(Op::GetVariable).With(A().SetVariable("r", "inside"))
+             .Push({"r2", "o"}).Do(Op::GetVariable).Push({"r"}).Do(Op::GetMember).Do(Op::SetVariable),
+         "undefined:undefined"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Describe(RunAndRead(c.program.Bytes())), c.expected) << c.name;
+    // The last case's object got the value, the timeline's r did not.
+    const auto& withCase = cases[std::size(cases) - 1].program;
+    EXPECT_EQ(Describe(RunAndRead(withCase.Bytes(), 6, "r2")), "string:inside");
+}
 }  // namespace
 }  // namespace show::swf

@@ -173,6 +173,29 @@ ActionAssembler& ActionAssembler::SetVariable(const std::string& name, PushItem 
     return Push({name, std::move(value)}).Do(Op::SetVariable);
 }
 
+ActionAssembler& ActionAssembler::With(const ActionAssembler& body)
+{
+    const std::vector<uint8_t> bytes = body.Body();
+    std::vector<uint8_t> size;
+    PutU16(size, static_cast<uint16_t>(bytes.size()));
+    Record(0x94, size);
+    Code.insert(Code.end(), bytes.begin(), bytes.end());
+    return *this;
+}
+
+ActionAssembler& ActionAssembler::Try(const ActionAssembler& tryBlock, const ActionAssembler* catchBlock,
+                                      const ActionAssembler* finallyBlock)
+{
+    const std::vector<uint8_t> blocks[] = {tryBlock.Body(), catchBlock ? catchBlock->Body() : std::vector<uint8_t>{},
+                                           finallyBlock ? finallyBlock->Body() : std::vector<uint8_t>{}};
+    std::vector<uint8_t> operands{static_cast<uint8_t>((catchBlock ? 1 : 0) | (finallyBlock ? 2 : 0))};
+    for (const auto& block : blocks) PutU16(operands, static_cast<uint16_t>(block.size()));
+    operands.insert(operands.end(), {'e', 0});
+    Record(0x8F, operands);
+    for (const auto& block : blocks) Code.insert(Code.end(), block.begin(), block.end());
+    return *this;
+}
+
 std::vector<uint8_t> ActionAssembler::Body() const
 {
     std::vector<uint8_t> out = Code;

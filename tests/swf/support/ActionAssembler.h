@@ -72,6 +72,12 @@ public:
     ActionAssembler& DefineFunction2(const std::string& name, uint8_t registerCount, uint16_t flags,
                                      const std::vector<Parameter>& parameters, const ActionAssembler& body);
 
+    // Blocks: with (object on the stack) and try/catch (into a local `e`)/finally;
+    // a missing catch or finally block is left out.
+    ActionAssembler& With(const ActionAssembler& body);
+    ActionAssembler& Try(const ActionAssembler& tryBlock, const ActionAssembler* catchBlock,
+                         const ActionAssembler* finallyBlock);
+
     // The code with its End byte.
     std::vector<uint8_t> Bytes() const;
     // The code alone (as a function body).

@@ -271,6 +271,7 @@ private:
     std::optional<Value> InheritedMember(const Value& base, const ScriptObject* object, const std::string& name);
     void SetMemberOf(const Value& base, const std::string& name, const Value& value);
     bool DeleteMember(const Value& base, const std::string& name);
+    Value* RegisterAt(size_t index);
     bool IsInstance(const Value& object, const Value& constructor);
     std::optional<Value> ResolvePath(const std::string& path);
     std::optional<ClipRef> ResolveClip(const Value& target);
@@ -473,7 +474,7 @@ void Machine::Try(const ActionRecord& r)
     if (hasCatch && Interpreter.Thrown() && !Budget.Spent()) {
         const Value thrown = Interpreter.TakeThrown();
         if (catchInRegister) {
-            if (catchRegister < S.registers.size()) S.registers[catchRegister] = thrown;
+            if (Value* slot = RegisterAt(catchRegister)) *slot = thrown;
         } else if (S.locals) {
             S.locals->members[catchName] = thrown;
         } else {
@@ -741,10 +742,18 @@ void Machine::StackSwap(const ActionRecord&)
     Push(a);
 }
 
+// A function's own registers; past them (and in scripts the player runs)
+// the four global ones.
+Value* Machine::RegisterAt(size_t index)
+{
+    if (index < S.registers.size()) return &S.registers[index];
+    return Interpreter.GlobalRegister(index);
+}
+
 void Machine::StoreRegister(const ActionRecord& r)
 {
     const uint8_t index = OperandReader(r.operands).U8();
-    if (index < S.registers.size()) S.registers[index] = Stack.empty() ? Value() : Stack.back();
+    if (Value* slot = RegisterAt(index)) *slot = Stack.empty() ? Value() : Stack.back();
 }
 
 void Machine::ConstantPool(const ActionRecord& r)
@@ -770,7 +779,7 @@ void Machine::PushAction(const ActionRecord& r)
         case 3: break;
         case 4: {
             const uint8_t index = reader.U8();
-            if (index < S.registers.size()) v = S.registers[index];
+            if (const Value* slot = RegisterAt(index)) v = *slot;
             break;
         }
         case 5: v = reader.U8() != 0; break;
@@ -1385,8 +1394,7 @@ void ActionInterpreter::Run(std::span<const uint8_t> code, ClipRef self)
 {
     Scope scope;
     scope.self = self;
-    scope.target = self;
-    scope.registers.resize(4);
+    scope.target = self;  // its registers are the pass's four global ones
     Machine machine(*this, scope, code);
     machine.Seed(std::move(Carried));
     machine.Run();

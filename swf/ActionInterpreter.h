@@ -85,6 +85,9 @@ public:
     // Calls nested past the movie's limit end every block of actions up to
     // the script the player ran; nothing catches that.
     bool Aborted() const { return Abort; }
+    // The four registers scripts the player runs share, which a function
+    // reaches past its own; null past them.
+    Value* GlobalRegister(size_t index) { return index < std::size(GlobalRegisters) ? &GlobalRegisters[index] : nullptr; }
     // Getters and setters nest at most MaxAccessorDepth deep: false past that.
     bool EnterAccessor() { return ++AccessorDepth <= MaxAccessorDepth; }
     void LeaveAccessor() { --AccessorDepth; }
@@ -101,6 +104,7 @@ private:
     // pass of scripts), at most MaxCarriedValues of it.
     static constexpr size_t MaxCarriedValues = 1024;
     std::vector<Value> Carried;
+    Value GlobalRegisters[4];
     bool Abort = false;
     int AccessorDepth = 0;
 };

@@ -40,9 +40,19 @@ void Stage::ApplyFrameTags(Clip& clip, uint32_t frame, bool runActions)
     if (!clip.timeline || frame >= clip.timeline->frames.size()) return;
     const Frame& shown = clip.timeline->frames[frame];
     const uint64_t id = clip.id;
-    // The frame's scripts run before those of the clips it places.
-    if (runActions) QueueFrameScripts(clip, frame);
+    // A played frame's removals (their unload events) come first, then its
+    // scripts, then those of the clips it places.
+    if (runActions) {
+        for (const auto& tag : shown.tags) {
+            if (!std::holds_alternative<RemoveObject>(tag)) continue;
+            Clip* current = Find(id);
+            if (!current) return;
+            ApplyTag(*current, tag);
+        }
+        QueueFrameScripts(clip, frame);
+    }
     for (const auto& tag : shown.tags) {
+        if (runActions && std::holds_alternative<RemoveObject>(tag)) continue;
         Clip* current = Find(id);
         if (!current) return;
         ApplyTag(*current, tag);

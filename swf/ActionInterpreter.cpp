@@ -46,7 +46,8 @@ struct Scope {
     int depth = 0;
 };
 
-// The most with and try blocks one block of actions nests.
+// The most with and try blocks nest, in one script and the calls it makes
+// together (each takes native stack).
 constexpr int MaxBlockNesting = 64;
 
 // Bytes of new string data that cost as much as one action.
@@ -285,7 +286,6 @@ private:
     const int Version;
     size_t Pc = 0;
     bool Ended = false;
-    int BlockDepth = 0;  // with and try blocks nested here
     std::vector<Value> Stack;
     Value Returned;
 };
@@ -433,15 +433,15 @@ void Machine::With(const ActionRecord& r)
     const uint16_t size = OperandReader(r.operands).U16();
     const Value object = Pop();
     const size_t end = std::min(Code.size(), Pc + size);
-    if (BlockDepth >= MaxBlockNesting || (object.Kind() != ValueKind::Object && object.Kind() != ValueKind::Clip)) {
+    if (Interpreter.BlocksNested >= MaxBlockNesting || (object.Kind() != ValueKind::Object && object.Kind() != ValueKind::Clip)) {
         Pc = end;  // nothing to look in: the block is skipped, as the reference does
         return;
     }
-    ++BlockDepth;
+    ++Interpreter.BlocksNested;
     S.withs.push_back(object);
     RunRange(Pc, end);
     S.withs.pop_back();
-    --BlockDepth;
+    --Interpreter.BlocksNested;
 }
 
 void Machine::Throw(const ActionRecord&) { Interpreter.Raise(Pop()); }
@@ -464,11 +464,11 @@ void Machine::Try(const ActionRecord& r)
     const size_t tryEnd = std::min(Code.size(), Pc + trySize);
     const size_t catchEnd = std::min(Code.size(), tryEnd + catchSize);
     const size_t finallyEnd = std::min(Code.size(), catchEnd + finallySize);
-    if (BlockDepth >= MaxBlockNesting) {
+    if (Interpreter.BlocksNested >= MaxBlockNesting) {
         Ended = true;
         return;
     }
-    ++BlockDepth;
+    ++Interpreter.BlocksNested;
     RunRange(Pc, tryEnd);
     size_t resume = Pc == tryEnd ? finallyEnd : Pc;
     if (hasCatch && Interpreter.Thrown() && !Budget.Spent()) {
@@ -502,7 +502,7 @@ void Machine::Try(const ActionRecord& r)
         }
     }
     Pc = resume;
-    --BlockDepth;
+    --Interpreter.BlocksNested;
 }
 
 Value Machine::Pop()

@@ -105,6 +105,10 @@ private:
     static constexpr size_t MaxCarriedValues = 1024;
     std::vector<Value> Carried;
     Value GlobalRegisters[4];
+
+public:
+    // With and try blocks open, across every call running (Machine counts them).
+    int BlocksNested = 0;
     bool Abort = false;
     int AccessorDepth = 0;
 };

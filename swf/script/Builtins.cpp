@@ -36,6 +36,15 @@ ScriptObject* DefineNative(ObjectHeap& heap, const Builtins& classes, ScriptObje
     return made;
 }
 
+ScriptObject* DefineObject(ObjectHeap& heap, const Builtins& classes, ScriptObject& owner, const std::string& name)
+{
+    ScriptObject* made = heap.Make();
+    made->prototype = classes.ObjectPrototype;
+    owner.members[name] = Value(made);
+    owner.flags[name] = DontEnum;
+    return made;
+}
+
 ScriptObject* DefineClass(ObjectHeap& heap, const Builtins& classes, ScriptObject& globals, const std::string& name,
                           NativeFunction constructor, ScriptObject* prototype)
 {

@@ -39,6 +39,9 @@ ScriptObject* MakeArray(ObjectHeap& heap, const Builtins& classes, std::span<con
 // prototype) set as `name` on `owner`.
 ScriptObject* DefineNative(ObjectHeap& heap, const Builtins& classes, ScriptObject& owner, const std::string& name,
                            NativeFunction function);
+// A plain object (inheriting from Object's prototype) set hidden as `name`
+// on `owner`: Math, Stage, a package such as flash.geom.
+ScriptObject* DefineObject(ObjectHeap& heap, const Builtins& classes, ScriptObject& owner, const std::string& name);
 // A class: its constructor (native), with a new `prototype` object whose
 // `constructor` is the constructor, set as `name` on `globals`.
 ScriptObject* DefineClass(ObjectHeap& heap, const Builtins& classes, ScriptObject& globals, const std::string& name,

@@ -128,11 +128,7 @@ ScriptObject& Package(ObjectHeap& heap, const Builtins& classes, ScriptObject& o
 {
     if (const auto it = owner.members.find(name); it != owner.members.end() && it->second.Kind() == ValueKind::Object)
         return *it->second.AsObject();
-    ScriptObject* made = heap.Make();
-    made->prototype = classes.ObjectPrototype;
-    owner.members[name] = Value(made);
-    owner.flags[name] = DontEnum;
-    return *made;
+    return *DefineObject(heap, classes, owner, name);
 }
 
 }  // namespace

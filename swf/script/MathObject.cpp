@@ -86,10 +86,7 @@ constexpr TConstant Constants[] = {
 
 void InstallMathObject(ObjectHeap& heap, Builtins& classes, ScriptObject& globals)
 {
-    ScriptObject* math = heap.Make();
-    math->prototype = classes.ObjectPrototype;
-    globals.members["Math"] = Value(math);
-    globals.flags["Math"] = DontEnum;
+    ScriptObject* math = DefineObject(heap, classes, globals, "Math");
     for (const TFunction& function : Functions) DefineNative(heap, classes, *math, function.Name, function.Function);
     for (const TConstant& constant : Constants) math->members[constant.Name] = constant.Number;
 }

@@ -145,10 +145,7 @@ Value SetShowMenu(NativeCall& call)
 
 void InstallStageObject(ObjectHeap& heap, Builtins& classes, ScriptObject& globals)
 {
-    ScriptObject* stage = heap.Make();
-    stage->prototype = classes.ObjectPrototype;
-    globals.members["Stage"] = Value(stage);
-    globals.flags["Stage"] = DontEnum;
+    ScriptObject* stage = DefineObject(heap, classes, globals, "Stage");
     DefineNative(heap, classes, *stage, "addListener", AddListener);
     DefineNative(heap, classes, *stage, "removeListener", RemoveListener);
     DefineAccessor(heap, classes, *stage, "width", StageWidth, nullptr);
@@ -159,10 +156,7 @@ void InstallStageObject(ObjectHeap& heap, Builtins& classes, ScriptObject& globa
     DefineAccessor(heap, classes, *stage, "showMenu", ShowMenu, SetShowMenu);
 
     // System: the player runs movies from local files that may reach the network.
-    ScriptObject* system = heap.Make();
-    system->prototype = classes.ObjectPrototype;
-    globals.members["System"] = Value(system);
-    globals.flags["System"] = DontEnum;
+    ScriptObject* system = DefineObject(heap, classes, globals, "System");
     ScriptObject* security = heap.Make();
     security->prototype = classes.ObjectPrototype;
     security->members["sandboxType"] = std::string("localWithNetwork");

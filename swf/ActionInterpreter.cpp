@@ -264,6 +264,25 @@ private:
     // Where plain names are looked for before the target clip: with objects,
     // the function's locals, the chain it was defined in; innermost first.
     std::vector<Value> ScopeChain() const;
+    // The first result `visit` gives along the scope chain (the same order,
+    // without making the list: names are looked up on every access).
+    template <typename Visit>
+    std::optional<Value> WalkScopes(Visit visit)
+    {
+        for (auto it = S.withs.rbegin(); it != S.withs.rend(); ++it)
+            if (auto found = visit(*it)) return found;
+        if (S.locals)
+            if (auto found = visit(Value(S.locals))) return found;
+        if (S.closure)
+            for (const Value& scope : *S.closure)
+                if (auto found = visit(scope)) return found;
+        return std::nullopt;
+    }
+    // The scope along the chain that has `name`.
+    std::optional<Value> ScopeHolding(const std::string& name)
+    {
+        return WalkScopes([&](const Value& scope) { return HasMember(scope, name) ? std::optional(scope) : std::nullopt; });
+    }
     // A getter or setter called, within the nesting they are allowed.
     Value CallAccessor(const Value& function, const Value& thisValue, std::span<const Value> arguments,
                        const ScriptObject* home);
@@ -837,13 +856,7 @@ void Machine::Delete2(const ActionRecord&)
         Push(base ? DeleteMember(*base, path.name) : false);
         return;
     }
-    for (const Value& scope : ScopeChain()) {
-        if (HasMember(scope, name)) {
-            Push(DeleteMember(scope, name));
-            return;
-        }
-    }
-    Push(DeleteMember(Value(S.target), name));
+    Push(DeleteMember(ScopeHolding(name).value_or(Value(S.target)), name));
 }
 
 void Machine::DefineLocal(const ActionRecord&)
@@ -1287,8 +1300,7 @@ std::optional<Value> Machine::LookupName(const std::string& name)
         if (const auto parent = Host.Parent(S.target)) return Value(*parent);
         return std::nullopt;
     }
-    for (const Value& scope : ScopeChain())
-        if (auto found = FindMember(scope, name)) return found;
+    if (auto found = WalkScopes([&](const Value& scope) { return FindMember(scope, name); })) return found;
     if (auto found = FindMember(Value(S.target), name)) return found;
     const auto globals = Host.Globals();
     const auto it = globals->members.find(name);
@@ -1375,13 +1387,7 @@ void Machine::SetVariableByName(const std::string& name, const Value& value)
     const auto path = SplitVariablePath(name);
     if (!path.hasTarget) {
         // Set where the name is found along the scope chain, else on the target clip.
-        for (const Value& scope : ScopeChain()) {
-            if (HasMember(scope, name)) {
-                SetMemberOf(scope, name, value);
-                return;
-            }
-        }
-        SetMemberOf(Value(S.target), name, value);
+        SetMemberOf(ScopeHolding(name).value_or(Value(S.target)), name, value);
         return;
     }
     const auto base = path.target.empty() ? std::optional(Value(S.target)) : ResolvePath(path.target);

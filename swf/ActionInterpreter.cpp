@@ -912,9 +912,9 @@ void Machine::CallFunction(const ActionRecord&)
     const std::vector<Value> arguments = PopArguments();
     const Value callee = GetVariableByName(name);
     if (callee.Kind() == ValueKind::Object && callee.AsObject()->function) {
-        // A plain call: `this` is the clip the function was defined in.
+        // A plain call: `this` is the clip the function runs in.
         const ScriptFunction& function = *callee.AsObject()->function;
-        const ClipRef self = Host.Exists(function.definedIn) ? function.definedIn : S.self;
+        const ClipRef self = Interpreter.BaseClipOf(function, Value(), S.self);
         Push(Interpreter.Call(*callee.AsObject(), self, arguments, S.depth + 1));
         return;
     }
@@ -1556,12 +1556,19 @@ Value ActionInterpreter::CallValue(const Value& callee, const Value& thisValue, 
     }
     if (!function->function) return Value();
     const ScriptFunction& script = *function->function;
-    // A method of a clip runs in that clip; any other in the clip it was defined in.
-    const ClipRef self = thisValue.Kind() == ValueKind::Clip && Host.Exists(thisValue.AsClip())
-                             ? thisValue.AsClip()
-                             : (Host.Exists(script.definedIn) ? script.definedIn : Host.Root());
-    return Call(*function, self, arguments, depth, thisValue.Kind() == ValueKind::Object ? thisValue : Value(),
-                constructing, home);
+    const ClipRef self = BaseClipOf(script, thisValue, Host.Exists(script.definedIn) ? script.definedIn : Host.Root());
+    const bool thisIsObject = thisValue.Kind() == ValueKind::Object ||
+                              (thisValue.Kind() == ValueKind::Clip && Host.Exists(thisValue.AsClip()));
+    return Call(*function, self, arguments, depth, thisIsObject ? thisValue : Value(), constructing, home);
+}
+
+ClipRef ActionInterpreter::BaseClipOf(const ScriptFunction& function, const Value& thisValue, ClipRef caller) const
+{
+    const bool thisIsClip = thisValue.Kind() == ValueKind::Clip && Host.Exists(thisValue.AsClip());
+    if (Host.Version() >= 6 && Host.Exists(function.definedIn)) return function.definedIn;
+    if (thisIsClip) return thisValue.AsClip();
+    if (Host.Version() >= 6) return Host.Root();
+    return Host.Exists(caller) ? caller : Host.Root();
 }
 
 Value ActionInterpreter::MemberOf(const Value& base, const std::string& name)

@@ -51,6 +51,12 @@ public:
     // `constructing`: called by `new`, `thisValue` being the object made.
     Value CallValue(const Value& callee, const Value& thisValue, std::span<const Value> arguments, int depth,
                     bool constructing = false, const ScriptObject* home = nullptr);
+    // The clip a script's function runs in (its target, `_parent`, the names
+    // it finds on a timeline), called on `thisValue` by a script running in
+    // `caller`: from version 6 the clip it was defined in while that clip is
+    // there, else the clip it is called on, else the root; before version 6
+    // the clip it is called on, else the caller's.
+    ClipRef BaseClipOf(const ScriptFunction& function, const Value& thisValue, ClipRef caller) const;
     // `super` in a method of `callee` called on `thisValue`.
     Value MakeSuper(const Value& thisValue, ScriptObject* callee, bool constructing, const ScriptObject* home);
     // A function's `arguments`: an array of them with `callee`.

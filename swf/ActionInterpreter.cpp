@@ -286,6 +286,10 @@ private:
     // A getter or setter called, within the nesting they are allowed.
     Value CallAccessor(const Value& function, const Value& thisValue, std::span<const Value> arguments,
                        const ScriptObject* home);
+    // A member read or written through `holder`'s accessor `name`, within
+    // how deep that accessor may nest in itself.
+    Value GetThroughAccessor(const Value& thisValue, ScriptObject& holder, const std::string& name);
+    void SetThroughAccessor(const Value& thisValue, ScriptObject& holder, const std::string& name, const Value& value);
     bool HasMember(const Value& base, const std::string& name);
     std::optional<Value> FindMember(const Value& base, const std::string& name);
     std::optional<Value> InheritedMember(const Value& base, const ScriptObject* object, const std::string& name);
@@ -888,9 +892,11 @@ void Machine::PushMemberNames(const Value& base)
     const ScriptObject* object = nullptr;
     if (base.Kind() == ValueKind::Object) object = base.AsObject();
     else if (base.Kind() == ValueKind::Clip) object = Host.Variables(base.AsClip());
-    // The object's own members, newest first, then those it inherits that it
-    // does not hide, each name once; an array's length and what is flagged
-    // DontEnum stay out. The loop takes the names from the top of the stack.
+    // The object's own members, then those it inherits that it does not
+    // shadow, each level oldest first and each name once; an array's length
+    // and what is flagged DontEnum stay out. The loop takes the names from the
+    // top of the stack, so it meets the furthest prototype's newest first and
+    // the object's own last.
     std::vector<std::string> names;
     std::set<std::string> seen;
     for (int hop = 0; object != nullptr && hop < MaxPrototypeHops; ++hop, object = object->prototype) {
@@ -899,11 +905,11 @@ void Machine::PushMemberNames(const Value& base)
             const bool hidden = (object->FlagsOf(name) & DontEnum) || (object->kind == ObjectKind::Array && name == "length");
             if (!hidden) names.push_back(name);
         };
-        for (auto it = object->members.end(); it != object->members.begin();) list((--it)->first);
-        for (auto it = object->accessors.end(); it != object->accessors.begin();) list((--it)->first);
+        for (const auto& [name, accessor] : object->accessors) list(name);
+        for (const auto& [name, value] : object->members) list(name);
         Charge(object->members.size());
     }
-    for (auto it = names.rbegin(); it != names.rend(); ++it) Push(*it);
+    for (const std::string& name : names) Push(name);
 }
 
 void Machine::CallFunction(const ActionRecord&)
@@ -1191,10 +1197,11 @@ void SetArrayMember(ScriptObject& array, const std::string& name, const Value& v
 
 // The accessor of a member on an object or the prototypes it inherits from,
 // where the chain reaches an accessor before a plain member of that name.
-const Accessor* InheritedAccessor(const ScriptObject* object, const std::string& name,
+const Accessor* InheritedAccessor(const ScriptObject* object, const std::string& name, int version,
                                   const ScriptObject** holder = nullptr)
 {
     for (int hop = 0; object != nullptr && hop < MaxPrototypeHops; ++hop, object = object->prototype) {
+        if (object->HiddenFrom(name, version)) continue;
         if (const auto it = object->accessors.find(name); it != object->accessors.end()) {
             if (holder) *holder = object;
             return &it->second;
@@ -1216,8 +1223,9 @@ std::optional<Value> Machine::InheritedMember(const Value& base, const ScriptObj
         return proto ? std::optional(Value(const_cast<ScriptObject*>(proto))) : std::nullopt;
     }
     for (int hop = 0; object != nullptr && hop < MaxPrototypeHops; ++hop, object = object->prototype) {
-        if (const auto it = object->accessors.find(name); it != object->accessors.end())
-            return CallAccessor(it->second.getter, superThis ? *superThis : base, {}, object);
+        if (object->HiddenFrom(name, Version)) continue;
+        if (object->accessors.contains(name))
+            return GetThroughAccessor(superThis ? *superThis : base, *const_cast<ScriptObject*>(object), name);
         if (const auto it = object->members.find(name); it != object->members.end()) return it->second;
     }
     return std::nullopt;
@@ -1239,6 +1247,7 @@ std::optional<Value> Machine::FindMember(const Value& base, const std::string& n
     const ClipRef clip = base.AsClip();
     if (const auto index = PropertyIndex(name)) return Host.GetProperty(clip, *index);
     if (auto vars = Host.Variables(clip)) {
+        if (vars->accessors.contains(name) && !vars->HiddenFrom(name, Version)) return GetThroughAccessor(base, *vars, name);
         const auto it = vars->members.find(name);
         if (it != vars->members.end()) return it->second;
     }
@@ -1262,13 +1271,17 @@ void Machine::SetMemberOf(const Value& base, const std::string& name, const Valu
         // A watcher (Object.watch, swf/script/Watchers.h) chooses what is stored.
         const Value stored = WatchedValue(Interpreter, object, name, value, S.depth);
         const ScriptObject* holder = nullptr;
-        if (const Accessor* accessor = InheritedAccessor(&object, name, &holder)) {
-            const Value argument[] = {stored};
+        if (InheritedAccessor(&object, name, Version, &holder)) {
             const Value* superThis = SuperThis(base);
-            CallAccessor(accessor->setter, superThis ? *superThis : base, argument, holder);
+            SetThroughAccessor(superThis ? *superThis : base, *const_cast<ScriptObject*>(holder), name, stored);
             return;
         }
-        if (object.FlagsOf(name) & ReadOnly) return;
+        if (object.HiddenFrom(name, Version)) {  // replaced by a member the movie sees
+            object.flags.erase(name);
+            object.accessors.erase(name);
+        } else if (object.FlagsOf(name) & ReadOnly) {
+            return;
+        }
         if (object.kind == ObjectKind::Array) SetArrayMember(object, name, stored);
         else object.members[name] = stored;
         return;
@@ -1281,9 +1294,8 @@ void Machine::SetMemberOf(const Value& base, const std::string& name, const Valu
     ScriptObject* vars = Host.Variables(base.AsClip());
     if (!vars) return;
     // A property the clip's class defines (a text field's text) is set through it.
-    if (const Accessor* accessor = InheritedAccessor(vars, name)) {
-        const Value argument[] = {value};
-        CallAccessor(accessor->setter, base, argument, nullptr);
+    if (const ScriptObject* holder = nullptr; InheritedAccessor(vars, name, Version, &holder)) {
+        SetThroughAccessor(base, *const_cast<ScriptObject*>(holder), name, value);
         return;
     }
     vars->members[name] = value;
@@ -1315,6 +1327,35 @@ Value Machine::CallAccessor(const Value& function, const Value& thisValue, std::
     if (Interpreter.EnterAccessor()) result = Interpreter.CallValue(function, thisValue, arguments, S.depth + 1, false, home);
     Interpreter.LeaveAccessor();
     return result;
+}
+
+Value Machine::GetThroughAccessor(const Value& thisValue, ScriptObject& holder, const std::string& name)
+{
+    Accessor& accessor = holder.accessors.at(name);
+    if (accessor.running >= MaxAccessorNesting) return accessor.written;
+    const Value getter = accessor.getter;  // the getter may delete or replace what it reads
+    ++accessor.running;
+    const Value result = CallAccessor(getter, thisValue, {}, &holder);
+    if (const auto again = holder.accessors.find(name); again != holder.accessors.end() && again->second.running > 0)
+        --again->second.running;
+    return result;
+}
+
+// The setter runs first; the value is kept after it, so that a reading past
+// the nesting gives the outermost setting's value.
+void Machine::SetThroughAccessor(const Value& thisValue, ScriptObject& holder, const std::string& name,
+                                 const Value& value)
+{
+    Accessor& accessor = holder.accessors.at(name);
+    if (accessor.running < MaxAccessorNesting) {
+        const Value setter = accessor.setter;
+        ++accessor.running;
+        const Value argument[] = {value};
+        CallAccessor(setter, thisValue, argument, &holder);
+        if (const auto again = holder.accessors.find(name); again != holder.accessors.end() && again->second.running > 0)
+            --again->second.running;
+    }
+    if (const auto again = holder.accessors.find(name); again != holder.accessors.end()) again->second.written = value;
 }
 
 std::vector<Value> Machine::ScopeChain() const

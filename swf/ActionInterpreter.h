@@ -16,11 +16,13 @@
 
 namespace show::swf {
 
-inline constexpr uint32_t MaxActionsPerFrame = 100000;
+inline constexpr uint32_t MaxActionsPerFrame = 1u << 21;
 // The deepest calls nest, whatever a movie asks (each level takes native stack).
 inline constexpr int MaxCallDepth = 256;
 // The deepest getters and setters nest in one another; deeper ones give undefined.
-inline constexpr int MaxAccessorDepth = 64;
+inline constexpr int MaxAccessorDepth = MaxCallDepth;
+// How deep one member's getter and setter nest within themselves.
+inline constexpr int MaxAccessorNesting = 65;
 inline constexpr size_t MaxStackValues = 1u << 16;
 inline constexpr size_t MaxStringBytes = 1u << 20;
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "swf/script/NameMap.h"
@@ -87,17 +88,53 @@ using NativeFunction = Value (*)(NativeCall& call);
 enum class ObjectKind : uint8_t { Plain, Array };
 
 // A member's attributes: left out of for-in, kept from delete, kept from
-// being set. Built-in members are left out of for-in.
-enum PropertyFlag : uint8_t { DontEnum = 1, DontDelete = 2, ReadOnly = 4 };
+// being set. Built-in members are left out of for-in. The others hide a
+// member from movies older than a version (ASSetPropFlags sets them, and the
+// built-ins a version added carry them): a hidden member reads as undefined
+// and is replaced when set, though for-in and hasOwnProperty still see it.
+enum PropertyFlag : uint16_t {
+    DontEnum = 1,
+    DontDelete = 2,
+    ReadOnly = 4,
+    HiddenBefore6 = 128,
+    HiddenBefore7 = 1024,
+    HiddenBefore8 = 4096,
+    HiddenBefore9 = 8192,
+    HiddenBefore10 = 16384,
+};
+inline constexpr uint16_t AllPropertyFlags = 0xFFFF;
+
+// Whether a member with `flags` is hidden from a movie of `version`.
+inline bool HiddenFromVersion(uint16_t flags, int version)
+{
+    constexpr struct {
+        uint16_t flag;
+        int firstVersion;
+    } gates[] = {{HiddenBefore6, 6}, {HiddenBefore7, 7}, {HiddenBefore8, 8}, {HiddenBefore9, 9}, {HiddenBefore10, 10}};
+    for (const auto& gate : gates)
+        if ((flags & gate.flag) && version < gate.firstVersion) return true;
+    return false;
+}
 
 // The longest prototype chain followed (a script may make a loop of them).
 inline constexpr int MaxPrototypeHops = 256;
 
 // A member read and written through functions (addProperty): reading calls
-// the getter, writing the setter, each with the object as `this`.
+// the getter, writing the setter, each with the object as `this`. Each
+// member's functions nest only so deep within one another (a getter reading
+// itself); past that, reading gives the last value written and writing only
+// keeps the value.
 struct Accessor {
+    Accessor() = default;
+    Accessor(Value getterFunction, Value setterFunction)
+        : getter(std::move(getterFunction)), setter(std::move(setterFunction))
+    {
+    }
+
     Value getter;
     Value setter;
+    Value written;    // the value a setting last gave, kept after its setter ran
+    int running = 0;  // how many calls of its getter and setter are under way
 };
 
 // A function Object.watch put on a member: called with (name, old value, new
@@ -125,7 +162,7 @@ struct ScriptObject {
     NameMap<Accessor> accessors;  // members that are read and written through functions
     NameMap<Watcher> watchers;    // members whose setting a function watches (Object.watch)
     ObjectKind kind = ObjectKind::Plain;
-    NameMap<uint8_t> flags;  // sparse: a member without an entry has none
+    NameMap<uint16_t> flags;  // sparse: a member without an entry has none
     ScriptObject* prototype = nullptr;               // where members not found here are looked for
     std::shared_ptr<const ScriptFunction> function;  // set: callable, running the script's code
     NativeFunction native = nullptr;                 // set: callable, running the engine's code
@@ -138,6 +175,7 @@ struct ScriptObject {
     // constructors), which instanceof and cast accept too.
     std::vector<Value> interfaces;
     bool marked = false;                             // the heap's, while it collects
+    bool anyVersionGated = false;                    // some member has a flag hiding it from older movies
 
     bool IsFunction() const { return function != nullptr || native != nullptr; }
     // Whether `ancestor` is on this object's prototype chain.
@@ -148,10 +186,15 @@ struct ScriptObject {
             if (at == ancestor) return true;
         return false;
     }
-    uint8_t FlagsOf(const std::string& name) const
+    uint16_t FlagsOf(const std::string& name) const
     {
         const auto it = flags.find(name);
         return it == flags.end() ? 0 : it->second;
+    }
+    // Whether the member `name` is hidden from a movie of `version`.
+    bool HiddenFrom(const std::string& name, int version) const
+    {
+        return anyVersionGated && HiddenFromVersion(FlagsOf(name), version);
     }
 };
 

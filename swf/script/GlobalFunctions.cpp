@@ -139,19 +139,23 @@ Value Unescape(NativeCall& call)
     return Value(plain);
 }
 
-// ASSetPropFlags(object, names, set, clear): the members named (a list
-// separated by commas, an array of names, or null for all of them) get their
-// flags cleared by `clear`, then set by `set` (1 DontEnum, 2 DontDelete,
-// 4 ReadOnly).
+// ASSetPropFlags(object, names, set, clear): the members named (an array of
+// names, null for all of the object's own, else a text of names separated by
+// commas) get their flags cleared by `clear`, then set by `set` (1 DontEnum,
+// 2 DontDelete, 4 ReadOnly, and the version bits of PropertyFlag). The flags
+// are read before the names, as movies see through valueOf and toString.
 Value SetPropertyFlags(NativeCall& call)
 {
     if (call.Arg(0).Kind() != ValueKind::Object) return Value();
     ScriptObject& object = *call.Arg(0).AsObject();
+    const auto set = static_cast<uint16_t>(ToInt32(call.Number(2)) & AllPropertyFlags);
+    const auto clear = static_cast<uint16_t>(ToInt32(call.Number(3)) & AllPropertyFlags);
     const Value names = call.Arg(1);
     std::vector<std::string> chosen;
     if (names.Kind() == ValueKind::Null) {
         for (const auto& [name, value] : object.members) chosen.push_back(name);
-    } else if (names.Kind() == ValueKind::Object) {
+        for (const auto& [name, accessor] : object.accessors) chosen.push_back(name);
+    } else if (names.Kind() == ValueKind::Object && names.AsObject()->kind == ObjectKind::Array) {
         for (const Value& name : call.ElementsOf(names)) chosen.push_back(call.Interpreter.TextOf(name, call.Depth));
     } else {
         const std::string list = call.Text(1);
@@ -159,13 +163,12 @@ Value SetPropertyFlags(NativeCall& call)
         for (size_t at; (at = list.find(',', from)) != std::string::npos; from = at + 1) chosen.push_back(list.substr(from, at - from));
         chosen.push_back(list.substr(from));
     }
-    const auto set = static_cast<uint8_t>(ToInt32(call.Number(2)) & (DontEnum | DontDelete | ReadOnly));
-    const auto clear = static_cast<uint8_t>(ToInt32(call.Number(3)) & (DontEnum | DontDelete | ReadOnly));
     for (const std::string& name : chosen) {
-        if (object.members.count(name) == 0) continue;
-        const uint8_t flags = static_cast<uint8_t>((object.FlagsOf(name) & ~clear) | set);
+        if (!object.members.contains(name) && !object.accessors.contains(name)) continue;
+        const auto flags = static_cast<uint16_t>((object.FlagsOf(name) & ~clear) | set);
         if (flags == 0) object.flags.erase(name);
         else object.flags[name] = flags;
+        if (HiddenFromVersion(flags, 0)) object.anyVersionGated = true;
     }
     return Value();
 }

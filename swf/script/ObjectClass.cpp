@@ -8,6 +8,8 @@
 #include "swf/script/NativeCall.h"
 #include "swf/script/Watchers.h"
 
+#include <algorithm>
+
 namespace show::swf {
 
 namespace {
@@ -38,6 +40,13 @@ Value Construct(NativeCall& call)
     return Value(call.Make(call.Classes.ObjectPrototype));
 }
 
+// The object whose own members a method works on: `this`, or a clip's variables.
+ScriptObject* OwnMembers(NativeCall& call)
+{
+    if (call.This.Kind() == ValueKind::Clip) return call.Host.Variables(call.This.AsClip());
+    return call.ThisObject();
+}
+
 Value ToText(NativeCall& call)
 {
     const ScriptObject* object = call.ThisObject();
@@ -57,7 +66,7 @@ Value HasOwnProperty(NativeCall& call)
 // without a name or a getter.
 Value AddProperty(NativeCall& call)
 {
-    ScriptObject* object = call.ThisObject();
+    ScriptObject* object = OwnMembers(call);
     const std::string name = call.Text(0);
     const Value getter = call.Arg(1);
     const Value setter = call.Arg(2);
@@ -73,7 +82,7 @@ Value AddProperty(NativeCall& call)
 // set; false without a name or a function.
 Value Watch(NativeCall& call)
 {
-    ScriptObject* object = call.ThisObject();
+    ScriptObject* object = OwnMembers(call);
     const Value callback = call.Arg(1);
     if (object == nullptr || call.Arguments.size() < 2) return false;
     if (callback.Kind() != ValueKind::Object || !callback.AsObject()->IsFunction()) return false;
@@ -83,7 +92,7 @@ Value Watch(NativeCall& call)
 
 Value Unwatch(NativeCall& call)
 {
-    ScriptObject* object = call.ThisObject();
+    ScriptObject* object = OwnMembers(call);
     if (object == nullptr || call.Arguments.empty()) return false;
     return object->watchers.erase(call.Text(0)) > 0;
 }
@@ -112,8 +121,16 @@ Value WatchedValue(ActionInterpreter& interpreter, ScriptObject& object, const s
     const auto old = object.members.find(name);
     const Value arguments[] = {Value(name), old == object.members.end() ? Value() : old->second, value,
                                found->second.userData};
+    // A watcher counts in how deep the member's getter and setter nest: one
+    // running at the limit reads and writes the member's kept value.
+    const auto nestAccessor = [&](int step) {
+        if (const auto accessor = object.accessors.find(name); accessor != object.accessors.end())
+            accessor->second.running = std::max(0, accessor->second.running + step);
+    };
     ++found->second.running;
+    nestAccessor(1);
     const Value result = interpreter.CallValue(callback, Value(&object), arguments, depth + 1);
+    nestAccessor(-1);
     if (found = object.watchers.find(name); found != object.watchers.end() && found->second.running > 0)
         --found->second.running;
     return result;

@@ -55,6 +55,7 @@ void ObjectHeap::Collect(const std::function<void(Marker&)>& markRoots)
         for (const auto& [name, accessor] : object->accessors) {
             marker.Mark(accessor.getter);
             marker.Mark(accessor.setter);
+            marker.Mark(accessor.written);
         }
         for (const auto& [name, watcher] : object->watchers) {
             marker.Mark(watcher.callback);

@@ -37,7 +37,11 @@ public:
 
     virtual int Version() const = 0;
     virtual ClipRef Root() const = 0;
+    // Whether a reference reaches a clip (a gone clip's reaches the one placed
+    // at its path since, if any; a gone clip still running its unload handlers
+    // is reached too), and whether that clip is on the stage.
     virtual bool Exists(ClipRef clip) const = 0;
+    virtual bool OnStage(ClipRef clip) const { return Exists(clip); }
     virtual std::optional<ClipRef> Parent(ClipRef clip) const = 0;
     virtual std::optional<ClipRef> ChildByName(ClipRef clip, const std::string& name) const = 0;
     // "/a/b" (slash form) or "_level0.a.b" (dot form).

@@ -171,6 +171,9 @@ public:
     void GetVariable(const ActionRecord&) { Push(GetVariableByName(Str(Pop()))); }
     void SetVariable(const ActionRecord&);
     void SetTarget2(const ActionRecord&);
+    void Retarget(const std::string& path);
+    // The clip names are found on: the target, or the root while there is none.
+    ClipRef ScopeClip() const;
     void GetProperty(const ActionRecord&);
     void SetProperty(const ActionRecord&);
     void StartDrag(const ActionRecord&);
@@ -656,32 +659,38 @@ void Machine::GotoOn(ClipRef clip, const Value& frame, bool play, uint16_t bias)
     Host.GotoFrame(clip, number > 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(number - 1), play);
 }
 
-void Machine::SetTarget(const ActionRecord& r)
+void Machine::SetTarget(const ActionRecord& r) { Retarget(OperandReader(r.operands).String()); }
+
+// Any value names its target by its text: a clip by its path (so of two clips
+// of one name the first is found), an object by its toString, undefined by
+// "" before version 7 (the script's own clip) and "undefined" from it.
+void Machine::SetTarget2(const ActionRecord&)
 {
-    const std::string path = OperandReader(r.operands).String();
+    const Value target = Pop();
+    if (target.Kind() == ValueKind::Clip)
+        Retarget(Host.Exists(target.AsClip()) ? Host.TargetPath(target.AsClip(), true) : std::string());
+    else
+        Retarget(Str(target));
+}
+
+// "" is the script's own clip. A target that is not there leaves the actions
+// without one: they act on nothing and find names on the root. Once the
+// script's own clip is off the stage, no path reaches a target.
+void Machine::Retarget(const std::string& path)
+{
+    if (!Host.OnStage(S.self)) {
+        S.target = ClipRef{};
+        return;
+    }
     if (path.empty()) {
         S.target = S.self;
         return;
     }
     const auto clip = ResolveClip(Value(path));
-    // A target that is not there leaves the actions without one: they act on nothing.
     S.target = clip ? *clip : ClipRef{};
 }
 
-void Machine::SetTarget2(const ActionRecord&)
-{
-    Value target = Pop();
-    // A value that is no clip names one by its text (an object's toString, a number's digits).
-    if (target.Kind() != ValueKind::Clip && target.Kind() != ValueKind::String && !target.IsUndefined() &&
-        target.Kind() != ValueKind::Null)
-        target = Value(Str(target));
-    if (target.Kind() == ValueKind::String && target.AsString().empty()) {
-        S.target = S.self;
-        return;
-    }
-    const auto clip = ResolveClip(target);
-    S.target = clip ? *clip : ClipRef{};
-}
+ClipRef Machine::ScopeClip() const { return Host.Exists(S.target) ? S.target : Host.Root(); }
 
 // ---- Properties ---------------------------------------------------------------
 
@@ -856,11 +865,11 @@ void Machine::Delete2(const ActionRecord&)
     const std::string name = Str(Pop());
     const auto path = SplitVariablePath(name);
     if (path.hasTarget) {
-        const auto base = path.target.empty() ? std::optional(Value(S.target)) : ResolvePath(path.target);
+        const auto base = path.target.empty() ? std::optional(Value(ScopeClip())) : ResolvePath(path.target);
         Push(base ? DeleteMember(*base, path.name) : false);
         return;
     }
-    Push(DeleteMember(ScopeHolding(name).value_or(Value(S.target)), name));
+    Push(DeleteMember(ScopeHolding(name).value_or(Value(ScopeClip())), name));
 }
 
 void Machine::DefineLocal(const ActionRecord&)
@@ -868,14 +877,14 @@ void Machine::DefineLocal(const ActionRecord&)
     const Value value = Pop();
     const std::string name = Str(Pop());
     if (S.locals) S.locals->members[name] = value;
-    else SetMemberOf(Value(S.target), name, value);
+    else SetMemberOf(Value(ScopeClip()), name, value);
 }
 
 void Machine::DefineLocal2(const ActionRecord&)
 {
     const std::string name = Str(Pop());
     if (S.locals) S.locals->members.try_emplace(name);
-    else if (auto vars = Host.Variables(S.target)) vars->members.try_emplace(name);
+    else if (auto vars = Host.Variables(ScopeClip())) vars->members.try_emplace(name);
 }
 
 std::vector<Value> Machine::PopArguments()
@@ -1309,11 +1318,11 @@ std::optional<Value> Machine::LookupName(const std::string& name)
     if (EqualsNoCase(name, "_root") || EqualsNoCase(name, "_level0")) return Value(Host.Root());
     if (EqualsNoCase(name, "_global")) return Value(Host.Globals());
     if (EqualsNoCase(name, "_parent")) {
-        if (const auto parent = Host.Parent(S.target)) return Value(*parent);
+        if (const auto parent = Host.Parent(ScopeClip())) return Value(*parent);
         return std::nullopt;
     }
     if (auto found = WalkScopes([&](const Value& scope) { return FindMember(scope, name); })) return found;
-    if (auto found = FindMember(Value(S.target), name)) return found;
+    if (auto found = FindMember(Value(ScopeClip()), name)) return found;
     const auto globals = Host.Globals();
     const auto it = globals->members.find(name);
     if (it != globals->members.end()) return it->second;
@@ -1379,7 +1388,7 @@ bool Machine::HasMember(const Value& base, const std::string& name)
 std::optional<Value> Machine::ResolvePath(const std::string& path)
 {
     const auto parsed = ParseTargetPath(path);
-    Value current = parsed.fromRoot ? Value(Host.Root()) : Value(S.target);
+    Value current = parsed.fromRoot ? Value(Host.Root()) : Value(ScopeClip());
     bool first = !parsed.fromRoot;
     for (const auto& segment : parsed.segments) {
         std::optional<Value> next;
@@ -1418,7 +1427,7 @@ Value Machine::GetVariableByName(const std::string& name)
         if (IsSlashPath(name)) return ResolvePath(name).value_or(Value());
         return LookupName(name).value_or(Value());
     }
-    const auto base = path.target.empty() ? std::optional(Value(S.target)) : ResolvePath(path.target);
+    const auto base = path.target.empty() ? std::optional(Value(ScopeClip())) : ResolvePath(path.target);
     if (!base) return Value();
     return FindMember(*base, path.name).value_or(Value());
 }
@@ -1428,10 +1437,10 @@ void Machine::SetVariableByName(const std::string& name, const Value& value)
     const auto path = SplitVariablePath(name);
     if (!path.hasTarget) {
         // Set where the name is found along the scope chain, else on the target clip.
-        SetMemberOf(ScopeHolding(name).value_or(Value(S.target)), name, value);
+        SetMemberOf(ScopeHolding(name).value_or(Value(ScopeClip())), name, value);
         return;
     }
-    const auto base = path.target.empty() ? std::optional(Value(S.target)) : ResolvePath(path.target);
+    const auto base = path.target.empty() ? std::optional(Value(ScopeClip())) : ResolvePath(path.target);
     if (base) SetMemberOf(*base, path.name, value);
 }
 

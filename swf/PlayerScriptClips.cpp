@@ -36,7 +36,7 @@ bool CanHoldClips(const Clip* clip) { return clip && (clip->kind == ClipKind::Sp
 
 std::optional<ClipRef> PlayerScriptHost::CreateEmptyClip(ClipRef parent, const std::string& name, double depth)
 {
-    Clip* found = TheStage.Find(parent.id);
+    Clip* found = Resolve(parent);
     const auto placed = TimelineDepth(depth, false);
     if (!CanHoldClips(found) || !placed) return std::nullopt;
     return RefOf(TheStage.CreateEmptyClip(*found, name, *placed));
@@ -45,7 +45,7 @@ std::optional<ClipRef> PlayerScriptHost::CreateEmptyClip(ClipRef parent, const s
 std::optional<ClipRef> PlayerScriptHost::AttachClip(ClipRef parent, const std::string& exportName,
                                                     const std::string& name, double depth)
 {
-    Clip* found = TheStage.Find(parent.id);
+    Clip* found = Resolve(parent);
     const auto placed = TimelineDepth(depth, false);
     if (!CanHoldClips(found) || !placed) return std::nullopt;
     const auto& exports = TheStage.TheMovie.exports;
@@ -68,7 +68,7 @@ std::optional<ClipRef> PlayerScriptHost::AttachClip(ClipRef parent, const std::s
 
 std::optional<ClipRef> PlayerScriptHost::DuplicateClip(ClipRef clip, const std::string& name, double depth)
 {
-    Clip* found = TheStage.Find(clip.id);
+    Clip* found = Resolve(clip);
     const auto placed = TimelineDepth(depth, true);
     if (!found || found->kind != ClipKind::Sprite || !placed) return std::nullopt;
     return RefOf(TheStage.DuplicateClip(*found, name, *placed));
@@ -76,7 +76,7 @@ std::optional<ClipRef> PlayerScriptHost::DuplicateClip(ClipRef clip, const std::
 
 bool PlayerScriptHost::RemoveClip(ClipRef clip)
 {
-    Clip* found = TheStage.Find(clip.id);
+    Clip* found = Resolve(clip);
     if (!found || found->kind == ClipKind::Root) return false;
     const double depth = found->object->depth - ScriptDepthOffset;
     if (depth < 0 || depth > HighestRemovableDepth) return false;
@@ -86,14 +86,14 @@ bool PlayerScriptHost::RemoveClip(ClipRef clip)
 
 std::optional<double> PlayerScriptHost::Depth(ClipRef clip)
 {
-    const Clip* found = TheStage.Find(clip.id);
+    const Clip* found = Resolve(clip);
     if (!found) return std::nullopt;
     return static_cast<double>(found->kind == ClipKind::Root ? 0 : found->object->depth) - ScriptDepthOffset;
 }
 
 std::optional<ClipRef> PlayerScriptHost::ClipAtDepth(ClipRef parent, double depth)
 {
-    const Clip* found = TheStage.Find(parent.id);
+    const Clip* found = Resolve(parent);
     if (!found || !std::isfinite(depth)) return std::nullopt;
     const double placed = std::trunc(depth) + ScriptDepthOffset;
     if (placed < INT32_MIN || placed > INT32_MAX) return std::nullopt;
@@ -106,7 +106,7 @@ std::optional<ClipRef> PlayerScriptHost::ClipAtDepth(ClipRef parent, double dept
 
 double PlayerScriptHost::NextHighestDepth(ClipRef parent)
 {
-    const Clip* found = TheStage.Find(parent.id);
+    const Clip* found = Resolve(parent);
     if (!found || found->object->children.empty()) return 0;
     const double highest = static_cast<double>(found->object->children.rbegin()->first) - ScriptDepthOffset;
     return std::max(0.0, highest + 1);
@@ -114,7 +114,7 @@ double PlayerScriptHost::NextHighestDepth(ClipRef parent)
 
 void PlayerScriptHost::SwapDepths(ClipRef clip, double depth)
 {
-    Clip* found = TheStage.Find(clip.id);
+    Clip* found = Resolve(clip);
     const auto placed = TimelineDepth(depth, false);
     if (!found || found->kind == ClipKind::Root || !placed) return;
     TheStage.MoveToDepth(*found, *placed);
@@ -131,7 +131,7 @@ Matrix PlayerScriptHost::ClipToStage(ClipRef clip)
     // The main timeline's own transform (a script may move or turn _root) counts too.
     Matrix toStage;
     int hops = 0;
-    for (const Clip* at = TheStage.Find(clip.id); at && hops <= static_cast<int>(MaxClipNesting);
+    for (const Clip* at = Resolve(clip); at && hops <= static_cast<int>(MaxClipNesting);
          at = at->kind == ClipKind::Root ? nullptr : TheStage.Find(at->parent), ++hops)
         toStage = at->object->matrix * toStage;
     return toStage;
@@ -139,7 +139,7 @@ Matrix PlayerScriptHost::ClipToStage(ClipRef clip)
 
 std::optional<Rect> PlayerScriptHost::ClipBounds(ClipRef clip)
 {
-    const Clip* found = TheStage.Find(clip.id);
+    const Clip* found = Resolve(clip);
     if (!found) return std::nullopt;
     const auto bounds = LocalBounds(TheStage.TheMovie, *found->object);
     if (!bounds) return std::nullopt;
@@ -149,7 +149,7 @@ std::optional<Rect> PlayerScriptHost::ClipBounds(ClipRef clip)
 
 bool PlayerScriptHost::HitTest(ClipRef clip, Point stage, bool shapeFlag)
 {
-    const Clip* found = TheStage.Find(clip.id);
+    const Clip* found = Resolve(clip);
     if (!found) return false;
     const Matrix toStage = ClipToStage(clip);
     if (!shapeFlag) {
@@ -178,14 +178,15 @@ bool PlayerScriptHost::HitTest(ClipRef clip, Point stage, bool shapeFlag)
 
 void PlayerScriptHost::SetMask(ClipRef clip, std::optional<ClipRef> mask)
 {
-    Clip* found = TheStage.Find(clip.id);
+    Clip* found = Resolve(clip);
     if (!found) return;
-    found->mask = mask && TheStage.Find(mask->id) ? mask->id : 0;
+    const Clip* masking = mask ? Resolve(*mask) : nullptr;
+    found->mask = masking ? masking->id : 0;
 }
 
 ClipDrawing* PlayerScriptHost::Drawing(ClipRef clip)
 {
-    Clip* found = TheStage.Find(clip.id);
+    Clip* found = Resolve(clip);
     if (!CanHoldClips(found)) return nullptr;
     if (!found->object->drawing) found->object->drawing = std::make_shared<ClipDrawing>();
     return found->object->drawing.get();

@@ -31,18 +31,40 @@ int PlayerScriptHost::RecursionLimit() const
 
 ClipRef PlayerScriptHost::Root() const { return {TheStage.RootId}; }
 
-bool PlayerScriptHost::Exists(ClipRef clip) const { return TheStage.Find(clip.id) != nullptr; }
+bool PlayerScriptHost::Exists(ClipRef clip) const { return Resolve(clip) != nullptr; }
+
+bool PlayerScriptHost::OnStage(ClipRef clip) const
+{
+    const Clip* found = Resolve(clip);
+    return found && !found->removed;
+}
+
+Clip* PlayerScriptHost::Resolve(ClipRef clip) const
+{
+    Clip* found = TheStage.Find(clip.id);
+    if (found && !found->removed) return found;
+    const auto names = TheStage.Places.PathOf(clip.id);
+    if (!names) return found;
+    ClipRef at = Root();
+    for (const auto& name : *names) {
+        const auto child = ChildByName(at, name);
+        if (!child) return found;
+        at = *child;
+    }
+    Clip* placed = TheStage.Find(at.id);
+    return placed && !placed->removed ? placed : found;
+}
 
 std::optional<ClipRef> PlayerScriptHost::Parent(ClipRef clip) const
 {
-    const Clip* found = TheStage.Find(clip.id);
+    const Clip* found = Resolve(clip);
     if (!found || !found->parent || !TheStage.Find(found->parent)) return std::nullopt;
     return ClipRef{found->parent};
 }
 
 std::optional<ClipRef> PlayerScriptHost::ChildByName(ClipRef clip, const std::string& name) const
 {
-    const Clip* found = TheStage.Find(clip.id);
+    const Clip* found = Resolve(clip);
     if (!found || name.empty()) return std::nullopt;
     const bool exact = Version() >= 7;
     const std::string wanted = exact ? name : Lower(name);
@@ -56,7 +78,7 @@ std::optional<ClipRef> PlayerScriptHost::ChildByName(ClipRef clip, const std::st
 std::string PlayerScriptHost::TargetPath(ClipRef clip, bool dotted) const
 {
     std::vector<std::string> names;
-    for (const Clip* at = TheStage.Find(clip.id); at && at->kind != ClipKind::Root; at = TheStage.Find(at->parent))
+    for (const Clip* at = Resolve(clip); at && at->kind != ClipKind::Root; at = TheStage.Find(at->parent))
         names.push_back(at->object->name);
     std::string path = dotted ? "_level0" : "";
     for (auto it = names.rbegin(); it != names.rend(); ++it) path += (dotted ? "." : "/") + *it;
@@ -65,7 +87,7 @@ std::string PlayerScriptHost::TargetPath(ClipRef clip, bool dotted) const
 
 ScriptObject* PlayerScriptHost::Variables(ClipRef clip)
 {
-    Clip* found = TheStage.Find(clip.id);
+    Clip* found = Resolve(clip);
     return found ? found->variables : nullptr;
 }
 
@@ -77,7 +99,7 @@ const Builtins& PlayerScriptHost::Classes() { return TheStage.Classes; }
 
 Value PlayerScriptHost::GetProperty(ClipRef clip, int index)
 {
-    const Clip* found = TheStage.Find(clip.id);
+    const Clip* found = Resolve(clip);
     if (!found) return Value();
     const auto property = static_cast<ClipProperty>(index);
     switch (property) {
@@ -108,7 +130,7 @@ Value PlayerScriptHost::GetProperty(ClipRef clip, int index)
 
 void PlayerScriptHost::SetProperty(ClipRef clip, int index, const Value& value)
 {
-    Clip* found = TheStage.Find(clip.id);
+    Clip* found = Resolve(clip);
     if (!found) return;
     const int version = Version();
     WriteObjectProperty(TheStage.TheMovie, *found->object, static_cast<ClipProperty>(index), ToNumber(value, version),
@@ -117,18 +139,18 @@ void PlayerScriptHost::SetProperty(ClipRef clip, int index, const Value& value)
 
 uint32_t PlayerScriptHost::CurrentFrame(ClipRef clip) const
 {
-    const Clip* found = TheStage.Find(clip.id);
+    const Clip* found = Resolve(clip);
     return found ? found->frame : 0;
 }
 
 void PlayerScriptHost::GotoFrame(ClipRef clip, uint32_t frame, bool play)
 {
-    if (Clip* found = TheStage.Find(clip.id)) TheStage.Goto(*found, frame, play);
+    if (Clip* found = Resolve(clip)) TheStage.Goto(*found, frame, play);
 }
 
 bool PlayerScriptHost::GotoLabel(ClipRef clip, const std::string& label, bool play)
 {
-    Clip* found = TheStage.Find(clip.id);
+    Clip* found = Resolve(clip);
     if (!found || !found->timeline) return false;
     const auto it = found->timeline->labels.find(Lower(label));
     if (it == found->timeline->labels.end()) return false;
@@ -138,7 +160,7 @@ bool PlayerScriptHost::GotoLabel(ClipRef clip, const std::string& label, bool pl
 
 void PlayerScriptHost::SetPlaying(ClipRef clip, bool playing)
 {
-    if (Clip* found = TheStage.Find(clip.id)) found->playing = playing;
+    if (Clip* found = Resolve(clip)) found->playing = playing;
 }
 
 double PlayerScriptHost::TimeMs() const

@@ -50,6 +50,7 @@ public:
     void SetMask(ClipRef clip, std::optional<ClipRef> mask) override;
     ClipDrawing* Drawing(ClipRef clip) override;
     ScriptStageState& StageState() override;
+    bool OnStage(ClipRef clip) const override;
     Rect StageBounds() override;
 
     // Text fields (PlayerTextFields.cpp's host side, PlayerScriptText.cpp).
@@ -61,6 +62,11 @@ public:
                                            const Rect& bounds) override;
 
 private:
+    // The clip a reference names: the clip itself while it is on the stage;
+    // once it went, the clip now placed at the path it was placed at, else the
+    // gone clip while the stage still keeps it (its unload handlers run).
+    Clip* Resolve(ClipRef clip) const;
+
     Stage& TheStage;
 };
 

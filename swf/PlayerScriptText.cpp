@@ -9,13 +9,13 @@ namespace show::swf {
 
 TextFieldState* PlayerScriptHost::TextField(ClipRef clip)
 {
-    Clip* found = TheStage.Find(clip.id);
+    Clip* found = Resolve(clip);
     return found && found->kind == ClipKind::Text ? found->object->field.get() : nullptr;
 }
 
 void PlayerScriptHost::TextFieldChanged(ClipRef clip)
 {
-    if (Clip* found = TheStage.Find(clip.id); found && found->kind == ClipKind::Text) TheStage.FitTextField(*found->object);
+    if (Clip* found = Resolve(clip); found && found->kind == ClipKind::Text) TheStage.FitTextField(*found->object);
 }
 
 TextExtent PlayerScriptHost::MeasureField(ClipRef clip)
@@ -33,7 +33,7 @@ TextExtent PlayerScriptHost::MeasureText(const std::u16string& text, const TextF
 std::optional<ClipRef> PlayerScriptHost::CreateTextField(ClipRef parent, const std::string& name, double depth,
                                                          const Rect& bounds)
 {
-    Clip* found = TheStage.Find(parent.id);
+    Clip* found = Resolve(parent);
     if (!found || found->kind == ClipKind::Text || !std::isfinite(depth)) return std::nullopt;
     const double placed = std::trunc(depth) + ScriptDepthOffset;
     if (placed < 0 || placed > double{MaxScriptDepth} + ScriptDepthOffset) return std::nullopt;

@@ -66,6 +66,7 @@ void Stage::Register(std::unique_ptr<Clip> clip)
                                  : clip->kind == ClipKind::Text ? Classes.TextFieldPrototype
                                                                 : Classes.MovieClipPrototype;
     ClipByObject[clip->object] = clip->id;
+    Places.Placed(clip->id, clip->parent, clip->object->name);
     Clips[clip->id] = std::move(clip);
 }
 
@@ -84,6 +85,7 @@ void Stage::Unregister(DisplayObject& object)
     if (&object != &Root && ObjectCount > 0) --ObjectCount;
     const auto it = ClipByObject.find(&object);
     if (it == ClipByObject.end()) return;
+    Places.Removed(it->second);
     Clips.erase(it->second);
     ClipByObject.erase(it);
 }

@@ -8,6 +8,7 @@
 
 #include "swf/ActionInterpreter.h"
 #include "swf/ButtonStates.h"
+#include "swf/ClipPlaces.h"
 #include "swf/DisplayList.h"
 #include "swf/DisplayObject.h"
 #include "swf/Movie.h"
@@ -146,6 +147,7 @@ public:
     const Movie& TheMovie;
     DisplayObject Root;
     uint64_t RootId = 0;
+    ClipPlaces Places;  // where each clip was placed, kept past its removal (references reach them by it)
     // The movie's first SetBackgroundColor: later ones do not change the stage.
     Rgba Background{255, 255, 255, 255};
     uint64_t Pass = 0;  // frame periods run

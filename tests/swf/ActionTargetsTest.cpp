@@ -94,7 +94,7 @@ TEST_F(ActionTargets, TellTargetChangesTheTargetUntilReset)
     EXPECT_EQ(ReadRoot("w"), "(none)");
     EXPECT_EQ(ReadRoot("after"), "number:2");
     EXPECT_EQ(Read(Inner(), "deep"), "number:3");
-    EXPECT_EQ(ReadRoot("lost"), "(none)");
+    EXPECT_EQ(ReadRoot("lost"), "number:4") << "without a target, names are the root's";
     EXPECT_EQ(ReadRoot("back"), "number:5");
     EXPECT_FALSE(ClipState(Clip()).playing) << "stop went to the clip";
     EXPECT_TRUE(TheStage->RootClip().playing);

@@ -13,7 +13,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace show::swf {
 
@@ -21,6 +23,17 @@ namespace show::swf {
 using TraceLines = std::function<void(const std::string& line)>;
 
 struct Builtins;
+
+// A timer a script set: `function` called on `thisValue` with `arguments`,
+// first `intervalMs` after it was set and then, when it repeats, every
+// `intervalMs` again.
+struct ScriptTimer {
+    Value function;
+    Value thisValue;
+    std::vector<Value> arguments;
+    double intervalMs = 0;
+    bool repeats = true;
+};
 
 // What scripts set on the Stage object; the player records it and fits the
 // movie its own way.
@@ -62,12 +75,25 @@ public:
     virtual uint32_t CurrentFrame(ClipRef clip) const = 0;
     virtual void GotoFrame(ClipRef clip, uint32_t frame, bool play) = 0;
     virtual bool GotoLabel(ClipRef clip, const std::string& label, bool play) = 0;
+    // The frame a label (any case) names on the clip's timeline.
+    virtual std::optional<uint32_t> LabelFrame(ClipRef clip, const std::string& label) const = 0;
+    // The action blocks of one frame of the clip's timeline (the Call action
+    // runs them); none for a frame it does not have.
+    virtual std::vector<std::span<const uint8_t>> FrameActions(ClipRef clip, uint32_t frame) const = 0;
     virtual void SetPlaying(ClipRef clip, bool playing) = 0;
 
     // How deep script calls may nest before the script running is ended.
     virtual int RecursionLimit() const { return 256; }
 
     virtual double TimeMs() const = 0;
+
+    // Timers scripts set (setInterval, setTimeout): the player calls them as
+    // their time comes, between frames. Ids count from 1; 0: not set.
+    virtual uint32_t AddTimer(ScriptTimer timer) = 0;
+    virtual bool ClearTimer(uint32_t id) = 0;
+    // Object.registerClass: clips of the sprite exported as `exportName` get
+    // `constructor`'s prototype and run it when placed; null unregisters.
+    virtual bool RegisterClass(const std::string& exportName, ScriptObject* constructor) = 0;
     virtual uint32_t Random(uint32_t below) = 0;  // 0 when below is 0
 
     // ---- The movie-clip runtime (MovieClip's methods). Depths are scripts'

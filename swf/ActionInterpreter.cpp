@@ -221,6 +221,7 @@ public:
     void DefineFunction(const ActionRecord&);
     void If(const ActionRecord&);
     void GotoFrame2(const ActionRecord&);
+    void CallFrame(const ActionRecord&);
     void With(const ActionRecord&);
     void Try(const ActionRecord&);
     void Throw(const ActionRecord&);
@@ -302,6 +303,11 @@ private:
     bool IsInstance(const Value& object, const Value& constructor);
     std::optional<Value> ResolvePath(const std::string& path);
     std::optional<ClipRef> ResolveClip(const Value& target);
+    struct FrameAt {
+        ClipRef clip;
+        uint32_t frame = 0;
+    };
+    std::optional<FrameAt> FrameOf(ClipRef clip, const Value& frame, uint16_t bias);
     void GotoOn(ClipRef clip, const Value& frame, bool play, uint16_t bias);
 
     ActionInterpreter& Interpreter;
@@ -416,7 +422,7 @@ HandlerTable MakeHandlers()
     t[0x9A] = &Machine::PopTwo;   // GetURL2
     t[0x9B] = &Machine::DefineFunction;
     t[0x9D] = &Machine::If;
-    t[0x9E] = &Machine::PopOne;   // Call
+    t[0x9E] = &Machine::CallFrame;
     t[0x9F] = &Machine::GotoFrame2;
     t[0x94] = &Machine::With;
     t[0x8F] = &Machine::Try;
@@ -635,28 +641,72 @@ void Machine::GotoFrame2(const ActionRecord& r)
     GotoOn(S.target, Pop(), (flags & 0x01) != 0, bias);
 }
 
-// A frame value: a 1-based number, a label, or "target:frame".
-void Machine::GotoOn(ClipRef clip, const Value& frame, bool play, uint16_t bias)
+// A frame number as GotoFrame2 reads one from text: an optional sign and
+// digits only, wrapping at 32 bits; nothing for any other text.
+std::optional<int64_t> FrameNumberOf(const std::string& text)
 {
+    size_t at = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) at = 1;
+    if (at >= text.size()) return std::nullopt;
+    uint32_t value = 0;
+    for (; at < text.size(); ++at) {
+        if (text[at] < '0' || text[at] > '9') return std::nullopt;
+        value = value * 10u + static_cast<uint32_t>(text[at] - '0');
+    }
+    const int64_t number = static_cast<int32_t>(value);
+    return negative ? -number : number;
+}
+
+// A frame value: "target:frame", else its text as a 1-based frame number
+// (digits only, read modulo 2^32, so 4294967301 is 5) or else a label
+// ("4.123", "undefined" and "false" are labels). The bias (a scene's first
+// frame) is added to both. Nothing for frame 0 or less and unknown labels.
+std::optional<Machine::FrameAt> Machine::FrameOf(ClipRef clip, const Value& frame, uint16_t bias)
+{
+    std::string text = frame.Kind() == ValueKind::String ? frame.AsString() : Str(frame);
     if (frame.Kind() == ValueKind::String) {
-        const std::string& text = frame.AsString();
         const size_t colon = text.rfind(':');
         if (colon != std::string::npos) {
             const auto target = ResolveClip(Value(text.substr(0, colon)));
-            if (target) GotoOn(*target, Value(text.substr(colon + 1)), play, bias);
-            return;
+            if (!target) return std::nullopt;
+            clip = *target;
+            text = text.substr(colon + 1);
         }
-        const double number = ToNumber(frame, 7);
-        if (std::isnan(number)) {
-            Host.GotoLabel(clip, text, play);
-            return;
-        }
-        GotoOn(clip, Value(number), play, bias);
-        return;
     }
-    const double number = std::trunc(Num(frame)) + bias;
-    if (!(number >= 1)) return;
-    Host.GotoFrame(clip, number > 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(number - 1), play);
+    const auto number = FrameNumberOf(text);
+    if (!number) {
+        const auto labelled = Host.LabelFrame(clip, text);
+        if (!labelled) return std::nullopt;
+        return FrameAt{clip, *labelled + bias};
+    }
+    if (*number <= 0) return std::nullopt;
+    const uint64_t index = static_cast<uint64_t>(*number) - 1 + bias;
+    return FrameAt{clip, index > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(index)};
+}
+
+void Machine::GotoOn(ClipRef clip, const Value& frame, bool play, uint16_t bias)
+{
+    if (const auto at = FrameOf(clip, frame, bias)) Host.GotoFrame(at->clip, at->frame, play);
+}
+
+// Call: the action blocks of a frame of the target (a clip that is not
+// there: the script's own) run now, as that clip's code, one level deeper.
+void Machine::CallFrame(const ActionRecord&)
+{
+    const Value frame = Pop();
+    const ClipRef clip = Host.Exists(S.target) ? S.target : S.self;
+    const auto at = FrameOf(clip, frame, 0);
+    if (!at || S.depth + 1 >= Host.RecursionLimit()) return;
+    for (const auto block : Host.FrameActions(at->clip, at->frame)) {
+        if (Ended || Throwing() || Budget.Spent() || Interpreter.Aborted()) return;
+        Scope scope;
+        scope.self = at->clip;
+        scope.target = at->clip;
+        scope.depth = S.depth + 1;
+        Machine called(Interpreter, scope, block);
+        called.Run();
+    }
 }
 
 void Machine::SetTarget(const ActionRecord& r) { Retarget(OperandReader(r.operands).String()); }
@@ -1023,8 +1073,11 @@ bool Inherits(const Value& object, const Value& prototype)
 // Whether `object` is an instance of `constructor`: it inherits from its
 // prototype, or from a prototype whose class implements it (an interface,
 // also through the interfaces' own).
-bool Machine::IsInstance(const Value& object, const Value& constructor)
+bool Machine::IsInstance(const Value& value, const Value& constructor)
 {
+    // A clip is an instance of what its variables inherit from.
+    ScriptObject* variables = value.Kind() == ValueKind::Clip ? Host.Variables(value.AsClip()) : nullptr;
+    const Value object = variables ? Value(variables) : value;
     const Value prototype = FindMember(constructor, "prototype").value_or(Value());
     if (Inherits(object, prototype)) return true;
     if (object.Kind() != ValueKind::Object || constructor.Kind() != ValueKind::Object) return false;

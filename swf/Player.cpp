@@ -45,7 +45,9 @@ void Player::GotoFrame(uint32_t frame)
     Stage& stage = Self->TheStage;
     stage.Budget = ActionBudget{};
     Clip& root = stage.RootClip();
-    stage.Goto(root, frame, root.playing);
+    // The show asks for frames by number: past the end is the last frame,
+    // which then runs its scripts (a script's goto past the end does not).
+    stage.Goto(root, std::min(frame, root.FrameCount() - 1), root.playing);
     stage.RunScripts();
 }
 

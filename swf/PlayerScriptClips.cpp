@@ -63,7 +63,10 @@ std::optional<ClipRef> PlayerScriptHost::AttachClip(ClipRef parent, const std::s
     }
     const Character* character = TheStage.TheMovie.Find(it->second);
     if (!character) return std::nullopt;
-    return RefOf(TheStage.AttachClip(*found, *character, name, *placed));
+    const size_t constructions = TheStage.QueuedConstructions();
+    const auto attached = RefOf(TheStage.AttachClip(*found, *character, name, *placed));
+    TheStage.ConstructFrom(constructions);
+    return attached;
 }
 
 std::optional<ClipRef> PlayerScriptHost::DuplicateClip(ClipRef clip, const std::string& name, double depth)

@@ -150,11 +150,45 @@ void PlayerScriptHost::GotoFrame(ClipRef clip, uint32_t frame, bool play)
 
 bool PlayerScriptHost::GotoLabel(ClipRef clip, const std::string& label, bool play)
 {
+    const auto frame = LabelFrame(clip, label);
     Clip* found = Resolve(clip);
-    if (!found || !found->timeline) return false;
+    if (!frame || !found) return false;
+    TheStage.Goto(*found, *frame, play);
+    return true;
+}
+
+std::optional<uint32_t> PlayerScriptHost::LabelFrame(ClipRef clip, const std::string& label) const
+{
+    const Clip* found = Resolve(clip);
+    if (!found || !found->timeline) return std::nullopt;
     const auto it = found->timeline->labels.find(Lower(label));
-    if (it == found->timeline->labels.end()) return false;
-    TheStage.Goto(*found, it->second, play);
+    if (it == found->timeline->labels.end()) return std::nullopt;
+    return it->second;
+}
+
+std::vector<std::span<const uint8_t>> PlayerScriptHost::FrameActions(ClipRef clip, uint32_t frame) const
+{
+    std::vector<std::span<const uint8_t>> blocks;
+    const Clip* found = Resolve(clip);
+    if (!found || !found->timeline || frame >= found->timeline->frames.size()) return blocks;
+    for (const auto& tag : found->timeline->frames[frame].tags)
+        if (const auto* action = std::get_if<DoAction>(&tag)) blocks.push_back(action->code);
+    return blocks;
+}
+
+uint32_t PlayerScriptHost::AddTimer(ScriptTimer timer) { return TheStage.AddTimer(std::move(timer)); }
+
+bool PlayerScriptHost::ClearTimer(uint32_t id) { return TheStage.ClearTimer(id); }
+
+bool PlayerScriptHost::RegisterClass(const std::string& exportName, ScriptObject* constructor)
+{
+    const auto& exports = TheStage.TheMovie.exports;
+    auto it = exports.find(exportName);
+    const std::string wanted = Lower(exportName);
+    for (auto other = exports.begin(); it == exports.end() && other != exports.end(); ++other)
+        if (Lower(other->first) == wanted) it = other;
+    if (it == exports.end()) return false;
+    TheStage.RegisterClass(TheStage.TheMovie.Find(it->second), constructor);
     return true;
 }
 

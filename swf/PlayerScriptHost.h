@@ -28,9 +28,14 @@ public:
     uint32_t CurrentFrame(ClipRef clip) const override;
     void GotoFrame(ClipRef clip, uint32_t frame, bool play) override;
     bool GotoLabel(ClipRef clip, const std::string& label, bool play) override;
+    std::optional<uint32_t> LabelFrame(ClipRef clip, const std::string& label) const override;
+    std::vector<std::span<const uint8_t>> FrameActions(ClipRef clip, uint32_t frame) const override;
     void SetPlaying(ClipRef clip, bool playing) override;
     int RecursionLimit() const override;
     double TimeMs() const override;
+    uint32_t AddTimer(ScriptTimer timer) override;
+    bool ClearTimer(uint32_t id) override;
+    bool RegisterClass(const std::string& exportName, ScriptObject* constructor) override;
     uint32_t Random(uint32_t below) override;
     void Trace(const std::string& line) override;
     // The movie-clip runtime (PlayerScriptClips.cpp).

@@ -32,6 +32,7 @@ Stage::Stage(std::shared_ptr<const Movie> movie, TraceLines trace)
     Register(std::move(root));
     ApplyFrameTags(RootClip(), 0, true);
     RunScripts();
+    RunTimers();
 }
 
 Clip* Stage::Find(uint64_t id)
@@ -76,6 +77,12 @@ void Stage::CollectObjects()
         marker.Mark(Globals);
         Classes.MarkAll(marker);
         for (const auto& [id, clip] : Clips) marker.Mark(clip->variables);
+        for (const auto& [id, pending] : Timers) {
+            marker.Mark(pending.timer.function);
+            marker.Mark(pending.timer.thisValue);
+            for (const Value& argument : pending.timer.arguments) marker.Mark(argument);
+        }
+        for (const auto& [character, constructor] : RegisteredClasses) marker.Mark(constructor);
     });
 }
 
@@ -132,6 +139,7 @@ DisplayObject* Stage::PlaceCharacter(Clip& parent, int32_t depth, const Placemen
         clip->clipActions = placement.clipActions;
         Clip* madeClip = clip.get();
         Register(std::move(clip));
+        ApplyRegisteredClass(*madeClip);
         // Initialize runs before the children's, construct after every
         // initialize; the load event comes before the first frame's scripts.
         if (madeClip->clipActions) {
@@ -296,7 +304,8 @@ void Stage::RunScripts()
         queue.pop_front();
         const Clip* clip = Find(script.clip);
         if (!clip || (clip->removed && !script.runsWhenRemoved)) continue;
-        if (script.handler) RunHandler(interpreter, script);
+        if (script.constructor) RunConstructor(interpreter, script);
+        else if (script.handler) RunHandler(interpreter, script);
         else interpreter.Run(script.code, ClipRef{script.clip});
     }
     DropRetired();

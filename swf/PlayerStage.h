@@ -16,6 +16,7 @@
 #include "swf/script/Builtins.h"
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -64,6 +65,13 @@ struct QueuedScript {
     std::span<const uint8_t> code;
     const char* handler = nullptr;  // instead of code: the clip's own function of this name (onEnterFrame, ...)
     bool runsWhenRemoved = false;   // unload handlers: they run on a clip already taken off the stage
+    ScriptObject* constructor = nullptr;  // instead of code: the registered class that constructs the clip
+};
+
+// A timer a script set, with the time on the stage's timer clock it falls due.
+struct PendingTimer {
+    ScriptTimer timer;
+    double dueMs = 0;
 };
 
 struct MouseTracking {
@@ -134,6 +142,22 @@ public:
     void Goto(Clip& clip, uint32_t frame, bool play);
     void RebuildTo(Clip& clip, uint32_t frame);
 
+    // ---- Timers scripts set (StageTimers.cpp). The timers' clock moves one
+    // frame period after each frame's scripts; the timers due by then are
+    // called in the order they fall due, each followed by the scripts it queued.
+    uint32_t AddTimer(ScriptTimer timer);
+    bool ClearTimer(uint32_t id);
+    void RunTimers();
+
+    // ---- Classes scripts register for exported sprites (StageClasses.cpp):
+    // a clip of the sprite takes the constructor's prototype when placed and
+    // is constructed before its first frame's scripts run.
+    void RegisterClass(const Character* character, ScriptObject* constructor);
+    // The constructions queued from `first` on (those of a clip a script just
+    // attached) run now.
+    size_t QueuedConstructions() const { return ConstructQueue.size(); }
+    void ConstructFrom(size_t first);
+
     // ---- Buttons and the mouse (ButtonInput.cpp)
     void ShowButtonState(Clip& button);
     void MouseMoved(Point stage);
@@ -193,6 +217,14 @@ private:
     std::deque<QueuedScript> InitQueue, ConstructQueue, FrameQueue;
     std::set<const InitAction*> InitDone;
     std::vector<std::unique_ptr<DisplayObject>> Retired;
+    std::map<uint32_t, PendingTimer> Timers;
+    uint32_t NextTimerId = 1;
+    double TimerClockMs = 0;
+    std::map<const Character*, ScriptObject*> RegisteredClasses;
+    uint32_t ConstructionsNested = 0;
+    // Gives a clip of a registered class its prototype and queues its construction.
+    void ApplyRegisteredClass(Clip& clip);
+    void RunConstructor(ActionInterpreter& interpreter, const QueuedScript& script);
 };
 
 }  // namespace show::swf

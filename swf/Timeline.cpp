@@ -113,6 +113,7 @@ void Stage::AdvanceAll()
         RefreshHover();
         RunScripts();
     }
+    RunTimers();
     // Between frames no script runs: every object a script can reach is
     // reached from the stage.
     if (Heap.CollectionDue()) CollectObjects();
@@ -121,22 +122,28 @@ void Stage::AdvanceAll()
 void Stage::Goto(Clip& clip, uint32_t frame, bool play)
 {
     if (!clip.timeline || clip.timeline->frames.empty()) return;
-    const uint32_t target = std::min(frame, clip.FrameCount() - 1);
+    // A frame past the end shows the last one without running its scripts.
+    const bool pastEnd = frame >= clip.FrameCount();
+    const uint32_t target = pastEnd ? clip.FrameCount() - 1 : frame;
     clip.playing = play;
     if (target == clip.frame) return;
+    const uint64_t id = clip.id;
     if (target > clip.frame) {
-        const uint64_t id = clip.id;
-        for (uint32_t f = clip.frame + 1; f <= target; ++f) {
+        for (uint32_t f = clip.frame + 1; f < target; ++f) {
             Clip* current = Find(id);
             if (!current) return;
             ApplyFrameTags(*current, f, false);
         }
-    } else {
-        RebuildTo(clip, target);
+        Clip* current = Find(id);
+        if (!current) return;
+        current->frame = target;
+        // The target frame's scripts come before those of the clips it places.
+        ApplyFrameTags(*current, target, !pastEnd);
+        return;
     }
     clip.frame = target;
-    // The target frame's scripts come after those of the clips it placed.
-    QueueFrameScripts(clip, target);
+    if (!pastEnd) QueueFrameScripts(clip, target);
+    RebuildTo(clip, target);
 }
 
 }  // namespace show::swf

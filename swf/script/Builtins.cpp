@@ -90,6 +90,8 @@ Builtins InstallBuiltins(ObjectHeap& heap, ScriptObject& globals)
     InstallTextFormatClass(heap, classes, globals);
     InstallTextFieldClass(heap, classes, globals);
     InstallColorTransformClass(heap, classes, globals);
+    InstallTimerFunctions(heap, classes, globals);
+    InstallRegisterClass(heap, classes, globals);
     InstallNativeTable(heap, classes, globals);  // last: it numbers the functions installed before
     return classes;
 }

@@ -244,14 +244,22 @@ Value PrevFrame(NativeCall& call)
 // A frame by its 1-based number (read as a 32-bit integer, so 4294967298 is
 // 2; frames before the first leave the clip where it is), or a label; a
 // string that reads as a number is one, an object gives its text.
+// Text "target:frame" sends the clip the path names (from this one) there.
 void GotoFrameValue(NativeCall& call, bool play)
 {
-    const auto self = ThisClip(call);
+    auto self = ThisClip(call);
     if (!self || call.Arguments.empty()) return;
     Value frame = call.Arg(0);
     if (frame.Kind() == ValueKind::Object) frame = Value(call.Text(0));
     double number = 0;
     if (frame.Kind() == ValueKind::String) {
+        const size_t colon = frame.AsString().rfind(':');
+        if (colon != std::string::npos) {
+            const Value target = call.Interpreter.ReadVariable(*self, frame.AsString().substr(0, colon));
+            if (target.Kind() != ValueKind::Clip || !call.Host.Exists(target.AsClip())) return;
+            self = target.AsClip();
+            frame = Value(frame.AsString().substr(colon + 1));
+        }
         number = ToNumber(frame, 7);
         if (std::isnan(number)) {
             call.Host.GotoLabel(*self, frame.AsString(), play);

@@ -79,6 +79,20 @@ bool EqualsNoCase(const std::string& a, const char* b)
     return i == a.size() && !b[i];
 }
 
+// The level a "_levelN" name gives: its leading digits, whatever follows them
+// ("_level0undefined" is level 0); nothing for other names.
+std::optional<uint32_t> LevelOf(const std::string& name)
+{
+    constexpr std::string_view prefix = "_level";
+    if (name.size() <= prefix.size() || !EqualsNoCase(name.substr(0, prefix.size()), "_level")) return std::nullopt;
+    uint32_t level = 0;
+    size_t at = prefix.size();
+    for (; at < name.size() && at < prefix.size() + 9 && name[at] >= '0' && name[at] <= '9'; ++at)
+        level = level * 10 + static_cast<uint32_t>(name[at] - '0');
+    if (at == prefix.size()) return std::nullopt;
+    return level;
+}
+
 // The `this` of a `super` object, or null for any other value.
 const Value* SuperThis(const Value& base);
 
@@ -1368,7 +1382,7 @@ void Machine::SetMemberOf(const Value& base, const std::string& name, const Valu
 std::optional<Value> Machine::LookupName(const std::string& name)
 {
     if (EqualsNoCase(name, "this")) return S.thisValue.IsUndefined() ? Value(S.self) : S.thisValue;
-    if (EqualsNoCase(name, "_root") || EqualsNoCase(name, "_level0")) return Value(Host.Root());
+    if (EqualsNoCase(name, "_root") || LevelOf(name) == 0) return Value(Host.Root());
     if (EqualsNoCase(name, "_global")) return Value(Host.Globals());
     if (EqualsNoCase(name, "_parent")) {
         if (const auto parent = Host.Parent(ScopeClip())) return Value(*parent);
@@ -1449,7 +1463,10 @@ std::optional<Value> Machine::ResolvePath(const std::string& path)
             if (current.Kind() == ValueKind::Clip && Host.Exists(current.AsClip()))
                 if (const auto parent = Host.Parent(current.AsClip())) next = Value(*parent);
         } else if (first) {
-            next = LookupName(segment);
+            // A slash path's first name may be a dot path itself ("a.b/c"); later ones are names.
+            const auto dotted = ParseTargetPath(segment);
+            for (size_t i = 0; i < dotted.segments.size() && (i == 0 || next); ++i)
+                next = i == 0 ? LookupName(dotted.segments[i]) : FindMember(*next, dotted.segments[i]);
         } else {
             next = FindMember(current, segment);
         }

@@ -45,14 +45,15 @@ TargetPath ParseTargetPath(std::string_view text)
 {
     TargetPath path;
     const bool slash = text.find('/') != std::string_view::npos;
-    const char separator = slash ? '/' : '.';
+    // The dot form takes ':' as a '.' ("a:b.c:d"); the slash form keeps dots in its names.
+    const std::string_view separators = slash ? "/" : ".:";
     if (slash && !text.empty() && text.front() == '/') {
         path.fromRoot = true;
         text.remove_prefix(1);
     }
     size_t begin = 0;
     while (begin <= text.size()) {
-        const size_t end = std::min(text.find(separator, begin), text.size());
+        const size_t end = std::min(text.find_first_of(separators, begin), text.size());
         const std::string_view segment = text.substr(begin, end - begin);
         if (!segment.empty()) path.segments.emplace_back(segment);
         begin = end + 1;

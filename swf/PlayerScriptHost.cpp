@@ -71,6 +71,8 @@ std::optional<ClipRef> PlayerScriptHost::ChildByName(ClipRef clip, const std::st
     for (const auto& [depth, child] : found->object->children) {
         if ((exact ? child->name : Lower(child->name)) != wanted) continue;
         if (const Clip* childClip = TheStage.ClipOf(*child)) return ClipRef{childClip->id};
+        // A named shape has no object of its own for scripts: its name reaches the clip holding it.
+        return ClipRef{found->id};
     }
     return std::nullopt;
 }

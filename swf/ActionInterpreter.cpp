@@ -278,7 +278,8 @@ private:
     // Names and paths.
     Value GetVariableByName(const std::string& name);
     void SetVariableByName(const std::string& name, const Value& value);
-    std::optional<Value> LookupName(const std::string& name);
+    // `withGlobals` false: a clip target's first name, which globals do not give.
+    std::optional<Value> LookupName(const std::string& name, bool withGlobals = true);
     // Where plain names are looked for before the target clip: with objects,
     // the function's locals, the chain it was defined in; innermost first.
     std::vector<Value> ScopeChain() const;
@@ -315,7 +316,7 @@ private:
     bool DeleteMember(const Value& base, const std::string& name);
     Value* RegisterAt(size_t index);
     bool IsInstance(const Value& object, const Value& constructor);
-    std::optional<Value> ResolvePath(const std::string& path);
+    std::optional<Value> ResolvePath(const std::string& path, bool clipTarget = false);
     std::optional<ClipRef> ResolveClip(const Value& target);
     struct FrameAt {
         ClipRef clip;
@@ -1379,7 +1380,7 @@ void Machine::SetMemberOf(const Value& base, const std::string& name, const Valu
 
 // A plain name through the scope chain: special names, the function's locals,
 // the target clip (its properties, variables and children), then globals.
-std::optional<Value> Machine::LookupName(const std::string& name)
+std::optional<Value> Machine::LookupName(const std::string& name, bool withGlobals)
 {
     if (EqualsNoCase(name, "this")) return S.thisValue.IsUndefined() ? Value(S.self) : S.thisValue;
     if (EqualsNoCase(name, "_root") || LevelOf(name) == 0) return Value(Host.Root());
@@ -1390,6 +1391,7 @@ std::optional<Value> Machine::LookupName(const std::string& name)
     }
     if (auto found = WalkScopes([&](const Value& scope) { return FindMember(scope, name); })) return found;
     if (auto found = FindMember(Value(ScopeClip()), name)) return found;
+    if (!withGlobals) return std::nullopt;
     const auto globals = Host.Globals();
     const auto it = globals->members.find(name);
     if (it != globals->members.end()) return it->second;
@@ -1452,7 +1454,7 @@ bool Machine::HasMember(const Value& base, const std::string& name)
     return false;
 }
 
-std::optional<Value> Machine::ResolvePath(const std::string& path)
+std::optional<Value> Machine::ResolvePath(const std::string& path, bool clipTarget)
 {
     const auto parsed = ParseTargetPath(path);
     Value current = parsed.fromRoot ? Value(Host.Root()) : Value(ScopeClip());
@@ -1466,7 +1468,7 @@ std::optional<Value> Machine::ResolvePath(const std::string& path)
             // A slash path's first name may be a dot path itself ("a.b/c"); later ones are names.
             const auto dotted = ParseTargetPath(segment);
             for (size_t i = 0; i < dotted.segments.size() && (i == 0 || next); ++i)
-                next = i == 0 ? LookupName(dotted.segments[i]) : FindMember(*next, dotted.segments[i]);
+                next = i == 0 ? LookupName(dotted.segments[i], !clipTarget) : FindMember(*next, dotted.segments[i]);
         } else {
             next = FindMember(current, segment);
         }
@@ -1485,7 +1487,7 @@ std::optional<ClipRef> Machine::ResolveClip(const Value& target)
     }
     if (target.Kind() != ValueKind::String) return std::nullopt;
     if (target.AsString().empty()) return Host.Exists(S.target) ? std::optional(S.target) : std::nullopt;
-    const auto resolved = ResolvePath(target.AsString());
+    const auto resolved = ResolvePath(target.AsString(), true);
     if (resolved && resolved->Kind() == ValueKind::Clip && Host.Exists(resolved->AsClip())) return resolved->AsClip();
     return std::nullopt;
 }

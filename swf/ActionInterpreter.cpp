@@ -962,7 +962,7 @@ std::vector<Value> Machine::PopArguments()
 
 void Machine::PushMemberNames(const Value& base)
 {
-    Push(Null{});
+    Push(Value());  // the end of the names: a for-in loop stops at what equals null
     const ScriptObject* object = nullptr;
     if (base.Kind() == ValueKind::Object) object = base.AsObject();
     else if (base.Kind() == ValueKind::Clip) object = Host.Variables(base.AsClip());
@@ -1024,7 +1024,9 @@ void Machine::RemoveSprite(const ActionRecord&)
 
 void Machine::CallMethod(const ActionRecord&)
 {
-    const std::string name = Str(Pop());
+    // Without a name (undefined or empty), the value itself is called.
+    const Value nameValue = Pop();
+    const std::string name = nameValue.IsUndefined() ? std::string() : Str(nameValue);
     const Value base = Pop();
     const std::vector<Value> arguments = PopArguments();
     const Value callee = name.empty() ? base : FindMember(base, name).value_or(Value());
@@ -1059,8 +1061,9 @@ Value Machine::Construct(const Value& constructor, const std::vector<Value>& arg
         made->flags["constructor"] = DontEnum;
     }
     const Value result = Interpreter.CallValue(constructor, Value(made), arguments, S.depth + 1, true);
-    // A constructor that gives back an object of its own (Array, a script's) gives that.
-    return result.Kind() == ValueKind::Object ? result : Value(made);
+    // A constructor that gives back an object of its own (Array, a script's,
+    // Object given a clip) gives that.
+    return result.Kind() == ValueKind::Object || result.Kind() == ValueKind::Clip ? result : Value(made);
 }
 
 void Machine::NewObject(const ActionRecord&)

@@ -174,7 +174,7 @@ TEST(Builtins, PropertyFlagsHideProtectAndFreezeMembers)
     };
     A script = A().Push({"o", "a", 1.0, "b", 2.0, 2.0}).Do(Op::InitObject).Do(Op::SetVariable);
     script = setFlags(script, "a", 1, 0);
-    script.Push({"o"}).Do(Op::GetVariable).Record(0x55, {}).Do(Op::Trace).Do(Op::Trace);  // b, then the null
+    script.Push({"o"}).Do(Op::GetVariable).Record(0x55, {}).Do(Op::Trace).Do(Op::Trace);  // b, then the undefined that ends the names
     script = setFlags(script, test::Null{}, 4, 0);
     script.Push({"o"}).Do(Op::GetVariable).Push({"b", 5.0}).Do(Op::SetMember);
     script.Push({"o"}).Do(Op::GetVariable).Push({"b"}).Do(Op::GetMember).Do(Op::Trace);
@@ -182,7 +182,7 @@ TEST(Builtins, PropertyFlagsHideProtectAndFreezeMembers)
     script.Push({"o"}).Do(Op::GetVariable).Push({"b"}).Do(Op::Delete).Do(Op::Trace);
     script.Push({"o"}).Do(Op::GetVariable).Push({"b", 6.0}).Do(Op::SetMember);
     script.Push({"o"}).Do(Op::GetVariable).Push({"b"}).Do(Op::GetMember).Do(Op::Trace);
-    EXPECT_EQ(TraceOf(script), (std::vector<std::string>{"b", "null", "2", "false", "6"}));
+    EXPECT_EQ(TraceOf(script), (std::vector<std::string>{"b", "undefined", "2", "false", "6"}));
 }
 
 // o = {stored: 5}; o.addProperty("twice", function () { return this.stored * 2; },
@@ -214,7 +214,7 @@ TEST(Builtins, AddPropertyReadsAndWritesThroughFunctions)
 TEST(Builtins, ForInListsOwnAndInheritedMembersButNotHiddenOnes)
 {
     const auto enumerate = [](A script, const char* name) {
-        // for (k in name) trace(k): Enumerate2 pushes null then the names.
+        // for (k in name) trace(k): Enumerate2 pushes undefined (which equals null) then the names.
         script.Push({name}).Do(Op::GetVariable).Record(0x55, {});
         for (int i = 0; i < 4; ++i) script.Do(Op::Trace);
         return script;
@@ -235,11 +235,11 @@ TEST(Builtins, ForInListsOwnAndInheritedMembersButNotHiddenOnes)
     script = enumerate(enumerate(script, "o"), "list");
     const std::vector<std::string> lines = TraceOf(script);
     ASSERT_EQ(lines.size(), 8u);
-    // Each list: two names in some order, then the null that ends it.
+    // Each list: two names in some order, then the undefined that ends it.
     EXPECT_EQ((std::set<std::string>{lines[0], lines[1]}), (std::set<std::string>{"a", "extra"}));
-    EXPECT_EQ(lines[2], "null");
+    EXPECT_EQ(lines[2], "undefined");
     EXPECT_EQ((std::set<std::string>{lines[4], lines[5]}), (std::set<std::string>{"0", "extra"})) << "no length";
-    EXPECT_EQ(lines[6], "null");
+    EXPECT_EQ(lines[6], "undefined");
 }
 
 }  // namespace

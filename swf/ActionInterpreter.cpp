@@ -236,6 +236,7 @@ public:
     void If(const ActionRecord&);
     void GotoFrame2(const ActionRecord&);
     void CallFrame(const ActionRecord&);
+    void WaitForFrame2(const ActionRecord&);
     void With(const ActionRecord&);
     void Try(const ActionRecord&);
     void Throw(const ActionRecord&);
@@ -430,7 +431,7 @@ HandlerTable MakeHandlers()
     t[0x8A] = &Machine::Nothing;  // WaitForFrame: the whole movie is always loaded
     t[0x8B] = &Machine::SetTarget;
     t[0x8C] = &Machine::GotoLabel;
-    t[0x8D] = &Machine::PopOne;   // WaitForFrame2
+    t[0x8D] = &Machine::WaitForFrame2;
     t[0x8E] = &Machine::DefineFunction2;
     t[0x96] = &Machine::PushAction;
     t[0x99] = &Machine::Jump;
@@ -703,6 +704,29 @@ std::optional<Machine::FrameAt> Machine::FrameOf(ClipRef clip, const Value& fram
 void Machine::GotoOn(ClipRef clip, const Value& frame, bool play, uint16_t bias)
 {
     if (const auto at = FrameOf(clip, frame, bias)) Host.GotoFrame(at->clip, at->frame, play);
+}
+
+// WaitForFrame2: the whole movie is loaded, but frame numbers stop at the
+// highest a timeline may have: a frame past it (read as GotoFrame2 reads a
+// number, 1-based, as a 32-bit index) skips the actions that follow; labels,
+// other text and frames before the first count as loaded.
+void Machine::WaitForFrame2(const ActionRecord& r)
+{
+    constexpr int64_t HighestFrameIndex = 16000;
+    const uint8_t skip = OperandReader(r.operands).U8();
+    const Value frame = Pop();
+    const auto number = FrameNumberOf(frame.Kind() == ValueKind::String ? frame.AsString() : Str(frame));
+    if (!number) return;
+    const auto index = static_cast<int32_t>(static_cast<uint32_t>(*number) - 1u);
+    if (index <= HighestFrameIndex) return;
+    for (uint8_t i = 0; i < skip; ++i) {
+        const auto record = ReadActionRecord(Code, Pc);
+        if (!record) {
+            Pc = Code.size();
+            return;
+        }
+        Pc = record->next;
+    }
 }
 
 // Call: the action blocks of a frame of the target (a clip that is not

@@ -965,15 +965,29 @@ void Machine::DefineLocal(const ActionRecord&)
 {
     const Value value = Pop();
     const std::string name = Str(Pop());
+    // On a timeline `var /:v` and `var _root.v` set the variable the path
+    // names; in a function the local takes the whole text as its name.
     if (S.locals) S.locals->members[name] = value;
+    else if (SplitVariablePath(name).hasTarget) SetVariableByName(name, value);
     else SetMemberOf(Value(ScopeClip()), name, value);
 }
 
 void Machine::DefineLocal2(const ActionRecord&)
 {
     const std::string name = Str(Pop());
-    if (S.locals) S.locals->members.try_emplace(name);
-    else if (auto vars = Host.Variables(ScopeClip())) vars->members.try_emplace(name);
+    if (S.locals) {
+        S.locals->members.try_emplace(name);
+        return;
+    }
+    const auto path = SplitVariablePath(name);
+    const auto base = !path.hasTarget      ? std::optional(Value(ScopeClip()))
+                      : path.target.empty() ? std::optional(Value(ScopeClip()))
+                                            : ResolvePath(path.target);
+    ScriptObject* vars = !base                                ? nullptr
+                         : base->Kind() == ValueKind::Clip   ? Host.Variables(base->AsClip())
+                         : base->Kind() == ValueKind::Object ? base->AsObject()
+                                                             : nullptr;
+    if (vars) vars->members.try_emplace(path.hasTarget ? path.name : name);
 }
 
 std::vector<Value> Machine::PopArguments()

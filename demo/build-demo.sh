@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the demo show into BUILD_DIR/demo: generates its media with ffmpeg's
-# synthetic sources, its Flash movie with swflogo and its MIDI song with
-# miditune (no third-party media),
+# synthetic sources, its Flash movies with swflogo (a logo animation) and
+# swfstars (a scripted star field) and its MIDI song with miditune (no
+# third-party media),
 # builds the show with showpack, lists it, and plays it when the player has
 # been built.
 #   demo/build-demo.sh [BUILD_DIR]
@@ -27,9 +28,10 @@ generate carpet.jpg "sierpinski=size=1280x720:seed=3:type=carpet" -frames:v 1 -q
 generate banner.jpg "gradients=size=447x73:seed=3" -frames:v 1 -q:v 3
 generate clip.mpg "testsrc2=size=640x360:rate=25:duration=5" -c:v mpeg1video -q:v 4
 generate tone.mp3 "sine=frequency=440:duration=10" -c:a libmp3lame -q:a 6
-# The Flash item, written by the project's own SWF writer, and the MIDI song,
+# The Flash items, written by the project's own SWF writer, and the MIDI song,
 # by its MIDI writer.
 "$build/swflogo" "$media/logo.swf"
+"$build/swfstars" "$media/stars.swf"
 "$build/miditune" "$media/tune.mid"
 
 player="$build/showplayer"

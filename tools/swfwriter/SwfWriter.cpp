@@ -416,6 +416,21 @@ TagWriter& TagWriter::FrameLabel(const std::string& name) { return Tag(43, BitWr
 
 TagWriter& TagWriter::DoAction(const Bytes& code) { return Tag(12, code); }
 
+TagWriter& TagWriter::DoInitAction(uint16_t spriteId, const Bytes& code)
+{
+    BitWriter body;
+    body.U16(spriteId).Append(code);
+    return Tag(59, body.Data());
+}
+
+TagWriter& TagWriter::ExportAssets(const std::vector<std::pair<uint16_t, std::string>>& exports)
+{
+    BitWriter body;
+    body.U16(static_cast<uint32_t>(exports.size()));
+    for (const auto& [id, name] : exports) body.U16(id).String(name);
+    return Tag(56, body.Data());
+}
+
 TagWriter& TagWriter::PlaceObject(uint16_t id, uint16_t depth, const Matrix& matrix)
 {
     return Tag(4, BitWriter().U16(id).U16(depth).WriteMatrix(matrix).Data());

@@ -131,6 +131,10 @@ public:
     TagWriter& SetBackgroundColor(Rgba color);
     TagWriter& FrameLabel(const std::string& name);
     TagWriter& DoAction(const Bytes& code);
+    // Actions run once before the first frame that places the sprite `spriteId`.
+    TagWriter& DoInitAction(uint16_t spriteId, const Bytes& code);
+    // Names characters for attachMovie (and other movies' imports).
+    TagWriter& ExportAssets(const std::vector<std::pair<uint16_t, std::string>>& exports);
     TagWriter& PlaceObject(uint16_t id, uint16_t depth, const Matrix& matrix);
     TagWriter& PlaceObject2(const swf::PlaceObject& place);
     TagWriter& PlaceObject3(const swf::PlaceObject& place, const Place3Extras& extras = {});

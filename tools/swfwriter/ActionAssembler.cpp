@@ -1,10 +1,10 @@
-// Test bytecode assembly.
-#include "tests/swf/support/ActionAssembler.h"
+// Action bytecode assembly: records, pushes, labels and nested blocks.
+#include "tools/swfwriter/ActionAssembler.h"
 
 #include <bit>
 #include <stdexcept>
 
-namespace show::swf::test {
+namespace show::swf::writer {
 
 namespace {
 
@@ -216,4 +216,4 @@ std::vector<uint8_t> ActionAssembler::Bytes() const
     return out;
 }
 
-}  // namespace show::swf::test
+}  // namespace show::swf::writer

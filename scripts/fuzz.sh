@@ -19,17 +19,22 @@ for target in $targets; do
   case "$target" in
     package) sources="tests/fuzz/PackageLoadFuzz.cpp $platform_sources $(cmake_list PACKAGE_SOURCES)"
              corpus=tests/fuzz/corpus; libs=""; max_len=65536 ;;
-    swf)     sources="tests/fuzz/SwfLoadFuzz.cpp $platform_sources $(ls swf/*.cpp) $(ls swf/render/*.cpp | grep -v MovieView)"
+    swf)     sources="tests/fuzz/SwfLoadFuzz.cpp $platform_sources $(ls swf/*.cpp swf/script/*.cpp) $(ls swf/render/*.cpp | grep -v MovieView)"
              corpus=tests/fuzz/swf-corpus; max_len=262144
              libs="-fPIC $(pkg-config --cflags --libs zlib liblzma libturbojpeg Qt6Gui)" ;;
     midi)    sources="tests/fuzz/MidiCheckFuzz.cpp audio/MidiFile.cpp"
              corpus=tests/fuzz/midi-corpus; libs=""; max_len=65536 ;;
     *) echo "fuzz.sh: unknown target $target (package, swf or midi)" >&2; exit 2 ;;
   esac
-  mkdir -p "$out/$target-corpus" "$out/$target-artifacts"
+  mkdir -p "$out/$target-corpus" "$out/$target-artifacts" "$out/$target-objects"
+  # One object a source, compiled on every core, then linked.
+  flags="-std=c++20 -O1 -g -I. -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all"
+  rm -f "$out/$target-objects"/*.o
   # shellcheck disable=SC2086
-  clang++ -std=c++20 -O1 -g -I. -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-    $sources $libs -o "$out/${target}_fuzzer"
+  printf '%s\n' $sources | xargs -P "$(nproc)" -I{} sh -c \
+    'clang++ $1 $2 -Wno-unused-command-line-argument -c "$3" -o "$4/$(echo "$3" | tr / _).o"' _ "$flags" "$libs" {} "$out/$target-objects"
+  # shellcheck disable=SC2086
+  clang++ $flags "$out/$target-objects"/*.o $libs -o "$out/${target}_fuzzer"
   "$out/${target}_fuzzer" -max_total_time="$seconds" -max_len="$max_len" -rss_limit_mb=2048 -timeout=10 \
     -artifact_prefix="$out/$target-artifacts/" "$out/$target-corpus" "$corpus" 2>&1 | tail -5
   "$out/${target}_fuzzer" -merge=1 -use_counters=0 "$corpus" "$out/$target-corpus" 2>&1 | tail -2

@@ -318,6 +318,7 @@ private:
     Value* RegisterAt(size_t index);
     bool IsInstance(const Value& object, const Value& constructor);
     std::optional<Value> ResolvePath(const std::string& path, bool clipTarget = false);
+    Value ReadVariablePath(const std::string& name);
     std::optional<ClipRef> ResolveClip(const Value& target);
     struct FrameAt {
         ClipRef clip;
@@ -1534,6 +1535,16 @@ std::optional<ClipRef> Machine::ResolveClip(const Value& target)
 }
 
 Value Machine::GetVariableByName(const std::string& name)
+{
+    // Version 4 movies have no clip values: a name or path that reaches a clip reads as undefined.
+    if (Version < 5) {
+        Value found = ReadVariablePath(name);
+        return found.Kind() == ValueKind::Clip ? Value() : found;
+    }
+    return ReadVariablePath(name);
+}
+
+Value Machine::ReadVariablePath(const std::string& name)
 {
     const auto path = SplitVariablePath(name);
     if (!path.hasTarget) {

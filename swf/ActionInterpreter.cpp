@@ -149,6 +149,24 @@ public:
         if (result.Kind() == ValueKind::String) ChargeBytes(result.AsString().size());
         Push(std::move(result));
     }
+    // + of the second generation: the right operand's valueOf runs first; a
+    // string on either side makes it a concatenation (an object then gives
+    // its toString), otherwise both are numbers (an object asked again).
+    void Add2(const ActionRecord&)
+    {
+        const Value b = Pop();
+        const Value a = Pop();
+        const Value right = Primitive(b);
+        const Value left = Primitive(a);
+        if (left.Kind() == ValueKind::String || right.Kind() == ValueKind::String) {
+            std::string text = Str(left) + Str(right);
+            if (text.size() > MaxStringBytes) text.resize(MaxStringBytes);
+            ChargeBytes(text.size());
+            Push(Value(std::move(text)));
+            return;
+        }
+        Push(Num(left) + Num(right));
+    }
     // == of the second generation: two objects (or clips) by identity, else
     // with an object's primitive in its place.
     void Equals2(const ActionRecord&)
@@ -398,7 +416,7 @@ HandlerTable MakeHandlers()
     t[0x44] = &Machine::TypeOf;
     t[0x45] = &Machine::TargetPath;
     t[0x46] = &Machine::Enumerate;
-    t[0x47] = &Machine::Binary<B::TypedAdd>;
+    t[0x47] = &Machine::Add2;
     t[0x48] = &Machine::Binary<B::TypedLess>;
     t[0x49] = &Machine::Equals2;
     t[0x4A] = &Machine::ToNumberAction;
@@ -578,6 +596,8 @@ std::string Machine::Str(const Value& v)
             return v.AsObject()->IsFunction() ? "[type Function]" : "[type Object]";
         const Value text = Interpreter.CallValue(method, v, {}, S.depth + 1);
         if (text.Kind() == ValueKind::Clip) return Str(text);
+        // A toString that gives no text of its own (an object, nothing) leaves the type's name.
+        if (text.Kind() == ValueKind::Object || text.IsUndefined()) return "[type Object]";
         return ToString(text, Version);
     }
     return ToString(v, Version);
@@ -586,17 +606,12 @@ std::string Machine::Str(const Value& v)
 Value Machine::Primitive(const Value& v)
 {
     if (v.Kind() != ValueKind::Object) return v;
-    // valueOf's result, or toString's when valueOf gives an object; an object
-    // with neither to call is undefined.
-    bool callable = false;
-    for (const char* method : {"valueOf", "toString"}) {
-        const Value function = FindMember(v, method).value_or(Value());
-        if (function.Kind() != ValueKind::Object || !function.AsObject()->IsFunction()) continue;
-        callable = true;
-        const Value result = Interpreter.CallValue(function, v, {}, S.depth + 1);
-        if (result.Kind() != ValueKind::Object) return result;
-    }
-    return callable ? v : Value();
+    // valueOf's result; the object itself when that is an object too (a
+    // string operation then asks its toString); undefined without a valueOf to call.
+    const Value function = FindMember(v, "valueOf").value_or(Value());
+    if (function.Kind() != ValueKind::Object || !function.AsObject()->IsFunction()) return Value();
+    const Value result = Interpreter.CallValue(function, v, {}, S.depth + 1);
+    return result.Kind() == ValueKind::Object ? v : result;
 }
 
 // An undefined value traces as "undefined" in every version, though older
@@ -798,11 +813,15 @@ void Machine::GetProperty(const ActionRecord&)
 
 void Machine::SetProperty(const ActionRecord&)
 {
-    const Value value = Pop();
+    Value value = Pop();
     const double index = std::trunc(Num(Pop()));
     const Value target = Pop();
     const auto clip = ResolveClip(target);
-    if (clip && index >= 0 && index < PropertyCount) Host.SetProperty(*clip, static_cast<int>(index), value);
+    if (!clip || !(index >= 0 && index < PropertyCount)) return;
+    // An object set as a property gives its value: its text for a name, else its valueOf.
+    constexpr int NameProperty = 13;
+    if (value.Kind() == ValueKind::Object) value = index == NameProperty ? Value(Str(value)) : Primitive(value);
+    Host.SetProperty(*clip, static_cast<int>(index), value);
 }
 
 void Machine::StartDrag(const ActionRecord&)
@@ -1434,6 +1453,7 @@ std::optional<Value> Machine::LookupName(const std::string& name, bool withGloba
     if (auto found = WalkScopes([&](const Value& scope) { return FindMember(scope, name); })) return found;
     if (auto found = FindMember(Value(ScopeClip()), name)) return found;
     if (!withGlobals) return std::nullopt;
+    if (Version < 5) return std::nullopt;  // the globals (NaN, Infinity, ...) came with version 5
     const auto globals = Host.Globals();
     const auto it = globals->members.find(name);
     if (it != globals->members.end()) return it->second;

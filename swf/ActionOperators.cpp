@@ -2,6 +2,7 @@
 #include "swf/ActionOperators.h"
 
 #include "swf/ActionInterpreter.h"
+#include "swf/script/Utf16.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,11 +23,12 @@ bool IsStringLike(const Value& v)
     return v.Kind() == ValueKind::String || v.Kind() == ValueKind::Object || v.Kind() == ValueKind::Clip;
 }
 
-// < of the second generation: strings by characters when both are strings,
-// numbers otherwise; undefined when a number is NaN.
+// < of the second generation: strings by their UTF-16 units when both are
+// strings, numbers otherwise; undefined when a number is NaN.
 Value TypedLess(const Value& a, const Value& b, int version)
 {
-    if (a.Kind() == ValueKind::String && b.Kind() == ValueKind::String) return a.AsString() < b.AsString();
+    if (a.Kind() == ValueKind::String && b.Kind() == ValueKind::String)
+        return ToUnits(a.AsString(), version) < ToUnits(b.AsString(), version);
     const double x = ToNumber(a, version), y = ToNumber(b, version);
     if (std::isnan(x) || std::isnan(y)) return Value();
     return x < y;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace show::swf {
@@ -136,11 +137,17 @@ void WriteObjectProperty(const Movie& movie, DisplayObject& object, ClipProperty
 {
     Matrix& m = object.matrix;
     const bool usable = std::isfinite(number);
+    // A position is kept in 32-bit twips: an infinite one is the lowest of them, NaN leaves it.
+    const double written = number;
+    const auto position = [&](double& twips) {
+        if (std::isinf(written)) twips = std::numeric_limits<int32_t>::min();
+        else if (usable) twips = std::clamp(written * TwipsPerPixel, -2147483648.0, 2147483647.0);
+    };
     // Scripts may write any number; the tree keeps what a painter can use.
     number = std::clamp(number, -MaxPropertyValue, MaxPropertyValue);
     switch (property) {
-    case ClipProperty::X: if (usable) m.tx = number * TwipsPerPixel; break;
-    case ClipProperty::Y: if (usable) m.ty = number * TwipsPerPixel; break;
+    case ClipProperty::X: position(m.tx); break;
+    case ClipProperty::Y: position(m.ty); break;
     case ClipProperty::XScale: if (usable) SetXScale(m, number / 100); break;
     case ClipProperty::YScale: if (usable) SetYScale(m, number / 100); break;
     case ClipProperty::Rotation: if (usable) SetRotation(m, number); break;

@@ -135,7 +135,10 @@ void PlayerScriptHost::SetProperty(ClipRef clip, int index, const Value& value)
     Clip* found = Resolve(clip);
     if (!found) return;
     const int version = Version();
-    WriteObjectProperty(TheStage.TheMovie, *found->object, static_cast<ClipProperty>(index), ToNumber(value, version),
+    // undefined and null are no number for a property in any version: the property keeps its value.
+    const bool nothing = value.IsUndefined() || value.Kind() == ValueKind::Null;
+    const double number = nothing ? std::nan("") : ToNumber(value, version);
+    WriteObjectProperty(TheStage.TheMovie, *found->object, static_cast<ClipProperty>(index), number,
                         ToBool(value, version), ToString(value, version));
 }
 

@@ -15,13 +15,43 @@ constexpr double NotANumber = std::numeric_limits<double>::quiet_NaN();
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
+// Version 4 reads the longest decimal number a string starts with (after
+// blanks), and 0 when it starts with none: "150a" is 150, "0x96" is 0.
+double ParseNumberPrefix(const std::string& text)
+{
+    size_t at = 0;
+    while (at < text.size() && IsSpace(text[at])) ++at;
+    const size_t start = at;
+    if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
+    const auto digitsFrom = [&](size_t from) {
+        while (from < text.size() && text[from] >= '0' && text[from] <= '9') ++from;
+        return from;
+    };
+    size_t end = digitsFrom(at);
+    bool anyDigit = end > at;
+    if (end < text.size() && text[end] == '.') {
+        const size_t fraction = digitsFrom(end + 1);
+        anyDigit = anyDigit || fraction > end + 1;
+        end = fraction;
+    }
+    if (!anyDigit) return 0.0;
+    if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+        size_t exponent = end + 1;
+        if (exponent < text.size() && (text[exponent] == '-' || text[exponent] == '+')) ++exponent;
+        const size_t exponentEnd = digitsFrom(exponent);
+        if (exponentEnd > exponent) end = exponentEnd;
+    }
+    return std::strtod(text.substr(start, end - start).c_str(), nullptr);
+}
+
 // A whole string read as a number: leading blanks allowed (trailing ones are not), "0x" hex, an
 // empty string is not a number.
 double ParseNumber(const std::string& text, int version)
 {
+    if (version < 5) return ParseNumberPrefix(text);
     size_t begin = 0, end = text.size();
     while (begin < end && IsSpace(text[begin])) ++begin;
-    const double invalid = version < 5 ? 0.0 : NotANumber;
+    const double invalid = NotANumber;
     if (begin == end) return invalid;
     const std::string trimmed = text.substr(begin, end - begin);
     if (version >= 6 && begin == 0) {
@@ -84,6 +114,14 @@ std::string NumberToString(double n)
     }
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%.15g", n);
+    if (std::isinf(std::strtod(buffer, nullptr))) {
+        // Rounding the largest numbers up would pass the largest double: the
+        // fifteenth digit is cut instead (Number.MAX_VALUE is 1.79769313486231e+308).
+        std::snprintf(buffer, sizeof buffer, "%.20e", n);
+        std::string digits(buffer);
+        const size_t exponent = digits.find('e');
+        return digits.substr(0, 16) + digits.substr(exponent);
+    }
     return buffer;
 }
 

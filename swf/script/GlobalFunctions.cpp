@@ -102,8 +102,10 @@ Value ParseFloat(NativeCall& call)
     return std::strtod(std::string(start, length).c_str(), nullptr);
 }
 
-Value IsNaN(NativeCall& call) { return std::isnan(call.Number(0)); }
-Value IsFinite(NativeCall& call) { return std::isfinite(call.Number(0)); }
+// Without an argument there is no number to test: NaN, not undefined's 0.
+double TestedNumber(NativeCall& call) { return call.Arguments.empty() ? std::nan("") : call.Number(0); }
+Value IsNaN(NativeCall& call) { return std::isnan(TestedNumber(call)); }
+Value IsFinite(NativeCall& call) { return std::isfinite(TestedNumber(call)); }
 
 // Every byte but letters, digits and "-_." as %XX (capital hex digits).
 Value Escape(NativeCall& call)

@@ -18,7 +18,12 @@ Value Converted(NativeCall& call, Value primitive)
     return primitive;
 }
 Value ToNumberFunction(NativeCall& call) { return Converted(call, call.Arguments.empty() ? 0.0 : call.Number(0)); }
-Value ToBooleanFunction(NativeCall& call) { return Converted(call, ToBool(call.Arg(0), call.Version)); }
+// Boolean() called without an argument converts nothing: undefined.
+Value ToBooleanFunction(NativeCall& call)
+{
+    if (call.Arguments.empty() && !call.Constructing) return Value();
+    return Converted(call, ToBool(call.Arg(0), call.Version));
+}
 
 Value NumberValue(NativeCall& call)
 {
@@ -26,22 +31,26 @@ Value NumberValue(NativeCall& call)
     return number != nullptr ? *number : Value(std::nan(""));
 }
 
-// Digits of a whole number in `radix`; other numbers, and radix 10, as the
-// usual text.
+// Digits of the number as a 32-bit integer in `radix`; radix 10 (and a radix
+// out of 2..36) as the usual text. A number that is no 32-bit integer (NaN,
+// the infinities, past 2^31) becomes -2^31, whose negation overflows: its
+// digits come out as the reference prints them, below '0'.
 Value NumberText(NativeCall& call)
 {
     const double number = NumberValue(call).AsNumber();
     const double radix = call.Arg(0).IsUndefined() ? 10 : std::trunc(call.Number(0));
-    if (radix == 10 || radix < 2 || radix > 36 || std::isnan(number) || std::isinf(number))
-        return Value(NumberToString(number));
-    const bool negative = number < 0;
-    double whole = std::trunc(std::fabs(number));
+    if (radix == 10 || !(radix >= 2 && radix <= 36)) return Value(NumberToString(number));
+    const bool inRange = number > -2147483649.0 && number < 2147483648.0;
+    int32_t whole = inRange ? static_cast<int32_t>(number) : std::numeric_limits<int32_t>::min();
+    const bool negative = whole < 0;
+    if (negative && whole != std::numeric_limits<int32_t>::min()) whole = -whole;
+    const int32_t base = static_cast<int32_t>(radix);
     std::string digits;
     do {
-        const int digit = static_cast<int>(std::fmod(whole, radix));
-        digits.insert(digits.begin(), "0123456789abcdefghijklmnopqrstuvwxyz"[digit]);
-        whole = std::floor(whole / radix);
-    } while (whole > 0 && digits.size() < 1100);
+        const int32_t digit = whole % base;
+        digits.insert(digits.begin(), static_cast<char>(digit < 10 ? '0' + digit : 'a' + digit - 10));
+        whole /= base;
+    } while (whole != 0);
     return Value((negative ? "-" : "") + digits);
 }
 

@@ -1,6 +1,7 @@
 // Strings as scripts count them: in UTF-16 units (a movie's text is UTF-8
 // from version 6; older movies' strings are bytes, one unit each). Bytes that
-// are not UTF-8 stand for themselves, so no text is lost either way.
+// are not UTF-8 stand for themselves, so no text is lost either way (but for
+// surrogates encoded one by one, which are no text).
 #pragma once
 
 #include <string>
@@ -26,7 +27,11 @@ inline std::u16string ToUnits(const std::string& text, int version)
             ++i;
             continue;
         }
-        if (code >= 0x10000) {
+        if (code >= 0xD800 && code < 0xE000) {
+            // A surrogate written as a character of its own is no character:
+            // it reads as the replacement character, as in any UTF-8 reader.
+            units.push_back(u'\uFFFD');
+        } else if (code >= 0x10000) {
             code -= 0x10000;
             units.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
             units.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));

@@ -1578,6 +1578,11 @@ Value Machine::ReadVariablePath(const std::string& name)
 
 void Machine::SetVariableByName(const std::string& name, const Value& value)
 {
+    // `this` may be set like a variable, for the rest of the function or script.
+    if (EqualsNoCase(name, "this")) {
+        S.thisValue = value;
+        return;
+    }
     const auto path = SplitVariablePath(name);
     if (!path.hasTarget) {
         // Set where the name is found along the scope chain, else on the target clip.
@@ -1751,9 +1756,9 @@ Value ActionInterpreter::CallValue(const Value& callee, const Value& thisValue, 
     if (!function->function) return Value();
     const ScriptFunction& script = *function->function;
     const ClipRef self = BaseClipOf(script, thisValue, Host.Exists(script.definedIn) ? script.definedIn : Host.Root());
-    const bool thisIsObject = thisValue.Kind() == ValueKind::Object ||
-                              (thisValue.Kind() == ValueKind::Clip && Host.Exists(thisValue.AsClip()));
-    return Call(*function, self, arguments, depth, thisIsObject ? thisValue : Value(), constructing, home);
+    // `this` is the value the function is called on, a primitive too; a clip that is gone leaves it to the base clip.
+    const bool goneClip = thisValue.Kind() == ValueKind::Clip && !Host.Exists(thisValue.AsClip());
+    return Call(*function, self, arguments, depth, goneClip ? Value() : thisValue, constructing, home);
 }
 
 ClipRef ActionInterpreter::BaseClipOf(const ScriptFunction& function, const Value& thisValue, ClipRef caller) const

@@ -26,6 +26,31 @@ void SetElements(NativeCall& call, const std::vector<Value>& elements)
     array->members["length"] = static_cast<double>(elements.size());
 }
 
+std::string IndexName(size_t index) { return NumberToString(static_cast<double>(index)); }
+
+// The length `this` claims, as far as a built-in reads.
+size_t LengthOf(NativeCall& call)
+{
+    const double length = call.Interpreter.NumberOf(call.Interpreter.MemberOf(call.This, "length"), call.Depth);
+    return length > 0 ? static_cast<size_t>(std::min(MaxElementsRead, std::floor(length))) : 0;
+}
+
+// One element removed, unless it is kept from delete.
+void RemoveElement(ScriptObject& array, size_t index)
+{
+    const std::string name = IndexName(index);
+    if (array.FlagsOf(name) & DontDelete) return;
+    array.members.erase(name);
+    array.accessors.erase(name);
+    array.flags.erase(name);
+}
+
+// One element set as a script sets it (read-only ones stay, setters run).
+void SetElement(NativeCall& call, size_t index, const Value& value)
+{
+    call.Interpreter.SetMemberOf(call.This, IndexName(index), value);
+}
+
 Value Construct(NativeCall& call)
 {
     if (call.Arguments.size() == 1 && call.Arg(0).Kind() == ValueKind::Number) {
@@ -56,32 +81,44 @@ std::string Joined(NativeCall& call, const std::string& separator)
 Value Join(NativeCall& call) { return Value(Joined(call, call.Arg(0).IsUndefined() ? "," : call.Text(0))); }
 Value ToText(NativeCall& call) { return Value(Joined(call, ",")); }
 
+// Appends the arguments after the last element; the others stay as they are.
 Value Push(NativeCall& call)
 {
-    std::vector<Value> elements = Elements(call);
-    elements.insert(elements.end(), call.Arguments.begin(), call.Arguments.end());
-    SetElements(call, elements);
-    return static_cast<double>(elements.size());
+    ScriptObject* array = call.ThisObject();
+    if (array == nullptr) return Value();
+    const size_t length = LengthOf(call);
+    size_t next = length;
+    for (const Value& argument : call.Arguments) {
+        if (next >= MaxElementsRead) break;
+        SetElement(call, next++, argument);
+    }
+    array->members["length"] = static_cast<double>(next);
+    return static_cast<double>(next);
 }
 
 Value Pop(NativeCall& call)
 {
-    std::vector<Value> elements = Elements(call);
-    if (elements.empty()) return Value();
-    const Value last = elements.back();
-    elements.pop_back();
-    SetElements(call, elements);
+    ScriptObject* array = call.ThisObject();
+    const size_t length = LengthOf(call);
+    if (array == nullptr || length == 0) return Value();
+    const Value last = call.Interpreter.MemberOf(call.This, IndexName(length - 1));
+    RemoveElement(*array, length - 1);
+    array->members["length"] = static_cast<double>(length - 1);
     return last;
 }
 
+// Every element is removed, then each but the first set again one place
+// lower: an element kept from delete stays where it was, the others are made
+// anew in order (for-in sees that order).
 Value Shift(NativeCall& call)
 {
-    std::vector<Value> elements = Elements(call);
-    if (elements.empty()) return Value();
-    const Value first = elements.front();
-    elements.erase(elements.begin());
-    SetElements(call, elements);
-    return first;
+    ScriptObject* array = call.ThisObject();
+    const std::vector<Value> elements = Elements(call);
+    if (array == nullptr || elements.empty()) return Value();
+    for (size_t i = 0; i < elements.size(); ++i) RemoveElement(*array, i);
+    for (size_t i = 1; i < elements.size(); ++i) SetElement(call, i - 1, elements[i]);
+    array->members["length"] = static_cast<double>(elements.size() - 1);
+    return elements.front();
 }
 
 Value Unshift(NativeCall& call)
@@ -92,11 +129,20 @@ Value Unshift(NativeCall& call)
     return static_cast<double>(elements.size());
 }
 
+// Swaps the elements pairwise from the outside in: each pair removed, then
+// the lower one set before the upper one (a middle element is left alone).
 Value Reverse(NativeCall& call)
 {
-    std::vector<Value> elements = Elements(call);
-    std::reverse(elements.begin(), elements.end());
-    SetElements(call, elements);
+    ScriptObject* array = call.ThisObject();
+    if (array == nullptr) return call.This;
+    const std::vector<Value> elements = Elements(call);
+    for (size_t low = 0, count = elements.size(); low < count / 2; ++low) {
+        const size_t high = count - 1 - low;
+        RemoveElement(*array, low);
+        RemoveElement(*array, high);
+        SetElement(call, low, elements[high]);
+        SetElement(call, high, elements[low]);
+    }
     return call.This;
 }
 

@@ -12,17 +12,25 @@ namespace show::swf {
 namespace {
 Value NoConstruct(NativeCall&) { return Value(); }
 
+// The `this` asked for; undefined or null asks for the global object.
+Value ThisAskedFor(NativeCall& call)
+{
+    const Value asked = call.Arg(0);
+    if (asked.IsUndefined() || asked.Kind() == ValueKind::Null) return Value(call.Host.Globals());
+    return asked;
+}
+
 Value Call(NativeCall& call)
 {
     const std::span<const Value> rest = call.Arguments.empty() ? call.Arguments : call.Arguments.subspan(1);
-    return call.Interpreter.CallValue(call.This, call.Arg(0), rest, call.Depth + 1);
+    return call.Interpreter.CallValue(call.This, ThisAskedFor(call), rest, call.Depth + 1);
 }
 
 Value Apply(NativeCall& call)
 {
     const std::vector<Value> arguments =
         call.Arg(1).Kind() == ValueKind::Object ? call.ElementsOf(call.Arg(1)) : std::vector<Value>{};
-    return call.Interpreter.CallValue(call.This, call.Arg(0), arguments, call.Depth + 1);
+    return call.Interpreter.CallValue(call.This, ThisAskedFor(call), arguments, call.Depth + 1);
 }
 }  // namespace
 

@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <locale.h>
+#include <span>
+#include <wctype.h>
 
 namespace show::swf {
 
@@ -52,10 +55,13 @@ Value Text(const std::u16string& units, const NativeCall& call) { return Value(F
 
 Value FromCharCode(NativeCall& call)
 {
+    // A code of 0 (NaN reads as 0) ends the string: the reference's strings end at their first NUL.
     std::u16string units;
     for (size_t i = 0; i < call.Arguments.size(); ++i) {
         const double code = std::fmod(std::trunc(call.Number(i)), 65536.0);
-        units.push_back(static_cast<char16_t>(std::isnan(code) ? 0 : code < 0 ? code + 65536 : code));
+        const auto unit = static_cast<char16_t>(std::isnan(code) ? 0 : code < 0 ? code + 65536 : code);
+        if (unit == 0) break;
+        units.push_back(unit);
     }
     return Text(units, call);
 }
@@ -168,21 +174,37 @@ Value Split(NativeCall& call)
     return call.MakeArray(elements);
 }
 
-// Case changes of the Latin letters and of the Latin-1, Greek and Cyrillic blocks.
+// The case mappings scripts see: the C library's Unicode tables (the
+// C.UTF-8 locale, part of every system's C library), with the few places where
+// the reference keeps older tables: Georgian capitals lower to the Mkhedruli
+// letters (which have no capitals), the unassigned Greek U+03A2 pairs with the
+// final sigma, and the lunate sigma uppers to sigma. Without the locale, the
+// ASCII letters alone change.
+struct CaseException {
+    char16_t from, to;
+};
+constexpr CaseException LowerExceptions[] = {{0x03A2, 0x03C2}};
+constexpr CaseException UpperExceptions[] = {{0x03C2, 0x03A2}, {0x03F2, 0x03A3}};
+
 char16_t ChangeCase(char16_t c, bool upper)
 {
-    if (upper) {
-        if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7) || (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) ||
-            (c >= 0x430 && c <= 0x44F))
-            return static_cast<char16_t>(c >= 0x430 ? c - 0x20 : c - 0x20);
-        if (c >= 0x450 && c <= 0x45F) return static_cast<char16_t>(c - 0x50);
+    if (c < 0x80) {
+        if (upper && c >= u'a' && c <= u'z') return static_cast<char16_t>(c - 0x20);
+        if (!upper && c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + 0x20);
         return c;
     }
-    if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) ||
-        (c >= 0x410 && c <= 0x42F))
-        return static_cast<char16_t>(c + 0x20);
-    if (c >= 0x400 && c <= 0x40F) return static_cast<char16_t>(c + 0x50);
-    return c;
+    const std::span<const CaseException> exceptions = upper ? std::span<const CaseException>(UpperExceptions)
+                                                            : std::span<const CaseException>(LowerExceptions);
+    for (const CaseException& exception : exceptions)
+        if (exception.from == c) return exception.to;
+    if (c >= 0x10A0 && c <= 0x10C5) return upper ? c : static_cast<char16_t>(c + 0x30);
+    if (c >= 0x10D0 && c <= 0x10FF) return c;
+    if (c >= 0xD800 && c < 0xE000) return c;  // halves of a pair are no letters
+    // Made once, the first time a script changes case, and kept for the run.
+    static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    if (unicode == static_cast<locale_t>(nullptr)) return c;
+    const wint_t mapped = upper ? towupper_l(c, unicode) : towlower_l(c, unicode);
+    return mapped <= 0xFFFF ? static_cast<char16_t>(mapped) : c;
 }
 
 Value ToUpper(NativeCall& call)

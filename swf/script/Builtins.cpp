@@ -84,6 +84,7 @@ Builtins InstallBuiltins(ObjectHeap& heap, ScriptObject& globals)
     InstallStringClass(heap, classes, globals);
     InstallNumberAndBooleanClasses(heap, classes, globals);
     InstallMathObject(heap, classes, globals);
+    InstallDateClass(heap, classes, globals);
     InstallGlobalFunctions(heap, classes, globals);
     InstallMovieClipClass(heap, classes, globals);
     InstallStageObject(heap, classes, globals);

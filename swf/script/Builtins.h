@@ -54,6 +54,7 @@ void InstallArrayClass(ObjectHeap& heap, Builtins& classes, ScriptObject& global
 void InstallStringClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 void InstallNumberAndBooleanClasses(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 void InstallMathObject(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
+void InstallDateClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 void InstallGlobalFunctions(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 void InstallMovieClipClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 void InstallStageObject(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);

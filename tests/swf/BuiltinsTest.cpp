@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -240,6 +243,72 @@ TEST(Builtins, ForInListsOwnAndInheritedMembersButNotHiddenOnes)
     EXPECT_EQ(lines[2], "undefined");
     EXPECT_EQ((std::set<std::string>{lines[4], lines[5]}), (std::set<std::string>{"0", "extra"})) << "no length";
     EXPECT_EQ(lines[6], "undefined");
+}
+
+// Sets the process's time zone for one test and puts the old one back.
+class ZoneForTest {
+public:
+    explicit ZoneForTest(const char* zone)
+    {
+        if (const char* old = std::getenv("TZ")) old_ = old;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~ZoneForTest()
+    {
+        if (old_) setenv("TZ", old_->c_str(), 1);
+        else unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    std::optional<std::string> old_;
+};
+
+// d = new Date(arguments...)
+A MakeDate(A script, std::vector<test::PushItem> arguments)
+{
+    std::vector<test::PushItem> pushed{"d"};
+    pushed.insert(pushed.end(), arguments.rbegin(), arguments.rend());
+    pushed.push_back(static_cast<double>(arguments.size()));
+    pushed.push_back("Date");
+    return script.Push(pushed).Do(Op::NewObject).Do(Op::SetVariable);
+}
+
+// Dates in a zone with summer time (Central European, as a POSIX rule, so no
+// zone database is needed): fields roll over, local time follows the zone's
+// offset of the day, and invalid dates stay invalid.
+TEST(Builtins, DatesReadAndSetTheirFieldsInTheSystemZone)
+{
+    const ZoneForTest zone("CET-1CEST,M3.5.0,M10.5.0/3");
+    struct Case {
+        const char* Name;
+        A Script;
+        std::vector<std::string> Expected;
+    } cases[] = {
+        {"local fields to UTC time and text",
+         TraceMethod(TraceMethod(MakeDate(A(), {2001.0, 0.0, 31.0, 12.0, 30.0}), "d", "getTime", {}), "d", "toString", {}),
+         {"980940600000", "Wed Jan 31 12:30:00 GMT+0100 2001"}},
+        {"a month past the month's days rolls over",
+         TraceMethod(TraceMethod(TraceMethod(MakeDate(A(), {2001.0, 0.0, 31.0}), "d", "setMonth", {1.0}), "d", "getMonth", {}),
+                     "d", "getDate", {}),
+         {"983574000000", "2", "3"}},
+        {"summer time's offset",
+         TraceMethod(TraceMethod(MakeDate(A(), {2001.0, 6.0, 1.0, 0.0, 30.0}), "d", "getTimezoneOffset", {}), "d",
+                     "getUTCHours", {}),
+         {"-120", "22"}},
+        {"UTC fields and two-digit years",
+         TraceMethod(TraceMethod(MakeDate(A(), {99.0, 11.0}), "d", "getFullYear", {}), "Date", "UTC", {2000.0, 1.0, 29.0}),
+         {"1999", "951782400000"}},
+        {"before 1970, by day of the week",
+         TraceMethod(TraceMethod(MakeDate(A(), {-86400000.0 * 365 - 1}), "d", "getUTCDay", {}), "d", "getUTCFullYear", {}),
+         {"2", "1968"}},
+        {"an invalid date",
+         TraceMethod(TraceMethod(TraceMethod(MakeDate(A(), {"x"}), "d", "toString", {}), "d", "setDate", {3.0}), "d",
+                     "getHours", {}),
+         {"Invalid Date", "NaN", "NaN"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TraceOf(c.Script), c.Expected) << c.Name;
 }
 
 }  // namespace

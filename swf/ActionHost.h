@@ -120,6 +120,10 @@ public:
     virtual bool HitTest(ClipRef clip, Point stage, bool shapeFlag) = 0;
     // Makes `mask` (none: removes the mask) the area `clip` shows through.
     virtual void SetMask(ClipRef clip, std::optional<ClipRef> mask) = 0;
+    // The clip's colour transform (Color); setting it takes the clip's
+    // transform from the timeline, as setting its position does.
+    virtual std::optional<ColorTransform> ClipColor(ClipRef clip) = 0;
+    virtual void SetClipColor(ClipRef clip, const ColorTransform& color) = 0;
     // The clip's drawing, made on first use; null for a clip that cannot draw.
     virtual ClipDrawing* Drawing(ClipRef clip) = 0;
 

@@ -1003,11 +1003,13 @@ void Machine::DefineLocal2(const ActionRecord&)
     const auto base = !path.hasTarget      ? std::optional(Value(ScopeClip()))
                       : path.target.empty() ? std::optional(Value(ScopeClip()))
                                             : ResolvePath(path.target);
-    ScriptObject* vars = !base                                ? nullptr
-                         : base->Kind() == ValueKind::Clip   ? Host.Variables(base->AsClip())
+    const std::string declared = path.hasTarget ? path.name : name;
+    // A variable the base has, or inherits, stays as it is.
+    if (!base || FindMember(*base, declared)) return;
+    ScriptObject* vars = base->Kind() == ValueKind::Clip   ? Host.Variables(base->AsClip())
                          : base->Kind() == ValueKind::Object ? base->AsObject()
                                                              : nullptr;
-    if (vars) vars->members.try_emplace(path.hasTarget ? path.name : name);
+    if (vars) vars->members.try_emplace(declared);
 }
 
 std::vector<Value> Machine::PopArguments()
@@ -1229,6 +1231,11 @@ void Machine::InitArray(const ActionRecord&)
 void Machine::InitObject(const ActionRecord&)
 {
     const double count = Num(Pop());
+    // More pairs than the stack holds make no object: undefined, the stack left as it is.
+    if (!(count >= 0 && count * 2 <= static_cast<double>(Stack.size()))) {
+        Push(Value());
+        return;
+    }
     ScriptObject* object = Host.Heap().Make();
     object->prototype = Host.Classes().ObjectPrototype;
     for (double i = 0; i < count && !Stack.empty(); ++i) {

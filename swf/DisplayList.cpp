@@ -59,6 +59,13 @@ void CopyPlacement(DisplayObject& object, const Placement& placement)
     object.visible = placement.visible;
 }
 
+void KeepScriptTransform(const DisplayObject& object, Placement& placement)
+{
+    if (!object.transformedByScript) return;
+    placement.matrix = object.matrix;
+    placement.cxform = object.cxform;
+}
+
 Placement PlacementOf(const DisplayObject& object)
 {
     Placement placement;

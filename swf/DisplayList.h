@@ -48,6 +48,9 @@ Placement NewPlacement(const PlaceObject& place);
 // pointer is the caller's).
 void CopyPlacement(DisplayObject& object, const Placement& placement);
 Placement PlacementOf(const DisplayObject& object);
+// A placement the timeline makes for an object a script has moved keeps the
+// object's own matrix and colour transform.
+void KeepScriptTransform(const DisplayObject& object, Placement& placement);
 
 // The list shown at `frame`, built from frame 0 by the tags alone.
 PlacementList PlacementsAt(const Timeline& timeline, uint32_t frame, const Movie& movie);

@@ -30,6 +30,9 @@ struct DisplayObject {
     uint16_t clipDepth = 0;                 // > 0: a mask for depths (depth, clipDepth] of the same parent
     std::string name;
     bool visible = true;
+    // A script set its position, scale, rotation or colour: from then on the
+    // timeline's moves leave its matrix and colour transform alone.
+    bool transformedByScript = false;
     std::shared_ptr<TextFieldState> field;  // edit texts: the text and format scripts and the renderer see
     std::shared_ptr<const Character> madeCharacter;  // what `character` points to for a field a script made
     std::shared_ptr<ClipDrawing> drawing;   // what scripts drew into a clip, under its children

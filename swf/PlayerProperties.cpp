@@ -48,6 +48,17 @@ std::optional<Bounds> ChildrenBounds(const Movie& movie, const DisplayObject& ob
     return all;
 }
 
+// Setting these takes the object's transform from the timeline.
+bool TakesTransformFromTimeline(ClipProperty property)
+{
+    switch (property) {
+    case ClipProperty::X: case ClipProperty::Y: case ClipProperty::XScale: case ClipProperty::YScale:
+    case ClipProperty::Rotation: case ClipProperty::Alpha: case ClipProperty::Width: case ClipProperty::Height:
+        return true;
+    default: return false;
+    }
+}
+
 }  // namespace
 
 // The character's own extent, children included, before the object's matrix.
@@ -145,6 +156,7 @@ void WriteObjectProperty(const Movie& movie, DisplayObject& object, ClipProperty
     };
     // Scripts may write any number; the tree keeps what a painter can use.
     number = std::clamp(number, -MaxPropertyValue, MaxPropertyValue);
+    if (TakesTransformFromTimeline(property)) object.transformedByScript = true;
     switch (property) {
     case ClipProperty::X: position(m.tx); break;
     case ClipProperty::Y: position(m.ty); break;

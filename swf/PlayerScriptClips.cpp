@@ -1,6 +1,6 @@
 // Scripts' movie-clip runtime over the stage: clips made, copied, removed
 // and moved between depths in scripts' depth numbering, their extent and
-// hit tests in stage space, masks and drawings.
+// hit tests in stage space, masks, colours and drawings.
 #include "swf/ButtonHitTest.h"
 #include "swf/PlayerProperties.h"
 #include "swf/PlayerScriptHost.h"
@@ -185,6 +185,21 @@ void PlayerScriptHost::SetMask(ClipRef clip, std::optional<ClipRef> mask)
     if (!found) return;
     const Clip* masking = mask ? Resolve(*mask) : nullptr;
     found->mask = masking ? masking->id : 0;
+}
+
+std::optional<ColorTransform> PlayerScriptHost::ClipColor(ClipRef clip)
+{
+    const Clip* found = TheStage.Find(clip.id);
+    if (!found) return std::nullopt;
+    return found->object->cxform;
+}
+
+void PlayerScriptHost::SetClipColor(ClipRef clip, const ColorTransform& color)
+{
+    Clip* found = TheStage.Find(clip.id);
+    if (!found) return;
+    found->object->cxform = color;
+    found->object->transformedByScript = true;
 }
 
 ClipDrawing* PlayerScriptHost::Drawing(ClipRef clip)

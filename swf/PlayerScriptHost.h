@@ -53,6 +53,8 @@ public:
     std::optional<Rect> ClipBounds(ClipRef clip) override;
     bool HitTest(ClipRef clip, Point stage, bool shapeFlag) override;
     void SetMask(ClipRef clip, std::optional<ClipRef> mask) override;
+    std::optional<ColorTransform> ClipColor(ClipRef clip) override;
+    void SetClipColor(ClipRef clip, const ColorTransform& color) override;
     ClipDrawing* Drawing(ClipRef clip) override;
     ScriptStageState& StageState() override;
     bool OnStage(ClipRef clip) const override;

@@ -23,6 +23,7 @@ void Stage::ApplyTag(Clip& clip, const FrameTag& tag)
                 ResetTextField(object);
             }
             ApplyPlaceProperties(placement, *place);
+            KeepScriptTransform(object, placement);
             CopyPlacement(object, placement);
             break;
         }
@@ -70,8 +71,13 @@ void Stage::RebuildTo(Clip& clip, uint32_t frame)
     for (const int32_t depth : depths) {
         const auto it = wanted.find(depth);
         DisplayObject& object = *clip.object->children.at(depth);
-        if (it == wanted.end() || it->second.characterId != object.characterId) DestroyChild(clip, depth);
-        else CopyPlacement(object, it->second);
+        if (it == wanted.end() || it->second.characterId != object.characterId) {
+            DestroyChild(clip, depth);
+            continue;
+        }
+        Placement placement = it->second;
+        KeepScriptTransform(object, placement);
+        CopyPlacement(object, placement);
     }
     for (const auto& [depth, placement] : wanted)
         if (!clip.object->children.contains(depth)) CreateChild(clip, placement);

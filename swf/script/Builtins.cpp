@@ -93,6 +93,7 @@ Builtins InstallBuiltins(ObjectHeap& heap, ScriptObject& globals)
     InstallColorTransformClass(heap, classes, globals);
     InstallTimerFunctions(heap, classes, globals);
     InstallRegisterClass(heap, classes, globals);
+    InstallColorClass(heap, classes, globals);
     InstallNativeTable(heap, classes, globals);  // last: it numbers the functions installed before
     return classes;
 }

@@ -63,6 +63,7 @@ void InstallTextFieldClass(ObjectHeap& heap, Builtins& classes, ScriptObject& gl
 void InstallColorTransformClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 void InstallTimerFunctions(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 void InstallRegisterClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
+void InstallColorClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 void InstallNativeTable(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 
 }  // namespace show::swf

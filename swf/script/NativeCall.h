@@ -33,8 +33,12 @@ struct NativeCall {
     Value Arg(size_t index) const { return index < Arguments.size() ? Arguments[index] : Value(); }
     double Number(size_t index) const;
     std::string Text(size_t index) const;
-    // `this` as an object, or null.
-    ScriptObject* ThisObject() const { return This.Kind() == ValueKind::Object ? This.AsObject() : nullptr; }
+    // `this` as an object (a clip as its variables), or null.
+    ScriptObject* ThisObject() const
+    {
+        if (This.Kind() == ValueKind::Clip) return Host.Variables(This.AsClip());
+        return This.Kind() == ValueKind::Object ? This.AsObject() : nullptr;
+    }
     // A new object inheriting from `prototype`.
     ScriptObject* Make(ScriptObject* prototype) const;
     // A new array of `elements`.

@@ -311,5 +311,22 @@ TEST(Builtins, DatesReadAndSetTheirFieldsInTheSystemZone)
     for (const Case& c : cases) EXPECT_EQ(TraceOf(c.Script), c.Expected) << c.Name;
 }
 
+// A Color over the root clip: one colour set is read back, whole and as the
+// transform's parts; setTransform changes only the parts it is given.
+TEST(Builtins, ColorSetsAndReadsTheClipsColourTransform)
+{
+    A script = A().Push({"c", "_root", 1.0, "Color"}).Do(Op::NewObject).Do(Op::SetVariable);
+    script = TraceMethod(TraceMethod(script, "c", "setRGB", {static_cast<double>(0x336699)}), "c", "getRGB", {});
+    script = script.Push({"t", 0.0, "c"}).Do(Op::GetVariable).Push({"getTransform"}).Do(Op::CallMethod).Do(Op::SetVariable);
+    for (const char* part : {"ra", "gb", "aa"})
+        script = script.Push({"t"}).Do(Op::GetVariable).Push({part}).Do(Op::GetMember).Do(Op::Trace);
+    script = script.Push({"ra", 50.0, "bb", 10.0, 2.0}).Do(Op::InitObject);
+    script = script.Push({1.0, "c"}).Do(Op::GetVariable).Push({"setTransform"}).Do(Op::CallMethod).Do(Op::Pop);
+    script = TraceMethod(script, "c", "getRGB", {});
+    script = script.Push({0.0, "c"}).Do(Op::GetVariable).Push({"getTransform"}).Do(Op::CallMethod)
+                 .Push({"ra"}).Do(Op::GetMember).Do(Op::Trace);
+    EXPECT_EQ(TraceOf(script), (std::vector<std::string>{"undefined", "3368601", "0", "102", "100", "3368458", "50"}));
+}
+
 }  // namespace
 }  // namespace show::swf

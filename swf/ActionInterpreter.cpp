@@ -1645,16 +1645,34 @@ namespace {
 // constructor (`__constructor__`, set by extends).
 struct SuperState final : NativeState {
     Value thisValue;
-    Value constructor;
     const ScriptObject* home = nullptr;  // kept alive by `this`, which inherits from it
+    // Where super() starts looking for `__constructor__`: in a constructor the
+    // instance's prototype, in a method the prototype above the method's home.
+    const ScriptObject* constructorFrom = nullptr;
 };
 
 Value CallSuper(NativeCall& call)
 {
     const auto* state = call.Callee ? dynamic_cast<const SuperState*>(call.Callee->state.get()) : nullptr;
     if (state == nullptr) return Value();
-    return call.Interpreter.CallValue(state->constructor, state->thisValue, call.Arguments, call.Depth + 1, false,
-                                      state->home->prototype);
+    // The constructor is the `__constructor__` the prototypes above the
+    // method's home hold when super() runs (a getter's too; never __resolve).
+    Value constructor;
+    const ScriptObject* holder = state->constructorFrom;
+    for (int hop = 0; holder != nullptr && hop < MaxPrototypeHops; ++hop, holder = holder->prototype) {
+        if (const auto it = holder->accessors.find("__constructor__"); it != holder->accessors.end()) {
+            constructor = call.Interpreter.CallValue(it->second.getter, state->thisValue, {}, call.Depth + 1);
+            break;
+        }
+        if (const auto it = holder->members.find("__constructor__"); it != holder->members.end()) {
+            constructor = it->second;
+            break;
+        }
+    }
+    // It runs as a constructor of `this` whose own super() starts from the
+    // prototype above the one that held it.
+    const ScriptObject* next = holder != nullptr ? holder->prototype : state->home->prototype;
+    return call.Interpreter.CallValue(constructor, state->thisValue, call.Arguments, call.Depth + 1, true, next);
 }
 
 // The object on `self`'s prototype chain (itself first) that holds `method`.
@@ -1688,7 +1706,7 @@ Value ActionInterpreter::MakeSuper(const Value& thisValue, ScriptObject* callee,
     auto state = std::make_unique<SuperState>();
     state->thisValue = thisValue;
     state->home = home;
-    if (const auto it = home->members.find("__constructor__"); it != home->members.end()) state->constructor = it->second;
+    state->constructorFrom = constructing ? home : home->prototype;
     made->state = std::move(state);
     return Value(made);
 }

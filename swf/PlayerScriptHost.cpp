@@ -9,10 +9,22 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <string_view>
 
 namespace show::swf {
 
 namespace {
+
+// Names compared as scripts compare them (regardless of case before version
+// 7) without copying either: a name lookup may pass every child of a clip.
+bool SameName(std::string_view a, std::string_view b, bool exact)
+{
+    if (a.size() != b.size()) return false;
+    if (exact) return a == b;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
 
 std::string Lower(std::string text)
 {
@@ -67,9 +79,8 @@ std::optional<ClipRef> PlayerScriptHost::ChildByName(ClipRef clip, const std::st
     const Clip* found = Resolve(clip);
     if (!found || name.empty()) return std::nullopt;
     const bool exact = Version() >= 7;
-    const std::string wanted = exact ? name : Lower(name);
     for (const auto& [depth, child] : found->object->children) {
-        if ((exact ? child->name : Lower(child->name)) != wanted) continue;
+        if (!SameName(child->name, name, exact)) continue;
         if (const Clip* childClip = TheStage.ClipOf(*child)) return ClipRef{childClip->id};
         // A named shape has no object of its own for scripts: its name reaches the clip holding it.
         return ClipRef{found->id};

@@ -33,6 +33,7 @@ struct Scope {
     ClipRef self;
     ClipRef target;
     Value thisValue;  // an object a method was called on; undefined: `this` is `self`
+    bool noThis = false;  // called on nothing: an undefined `this` stays undefined
     ScriptObject* locals = nullptr;  // inside functions
     // Objects `with` blocks put in front of the names (innermost last), and the
     // chain a function was defined in (innermost first: with objects and the
@@ -1091,7 +1092,7 @@ void Machine::CallMethod(const ActionRecord&)
     const std::vector<Value> arguments = PopArguments();
     const Value callee = name.empty() ? base : FindMember(base, name).value_or(Value());
     if (name.empty()) {
-        Push(Interpreter.CallValue(callee, Value(), arguments, S.depth + 1));
+        Push(Interpreter.CallValue(callee, Value(), arguments, S.depth + 1, false, nullptr, true));
         return;
     }
     // The method runs with `base` as `this` (super.method(): this method's
@@ -1450,7 +1451,7 @@ void Machine::SetMemberOf(const Value& base, const std::string& name, const Valu
 // the target clip (its properties, variables and children), then globals.
 std::optional<Value> Machine::LookupName(const std::string& name, bool withGlobals)
 {
-    if (EqualsNoCase(name, "this")) return S.thisValue.IsUndefined() ? Value(S.self) : S.thisValue;
+    if (EqualsNoCase(name, "this")) return S.thisValue.IsUndefined() && !S.noThis ? Value(S.self) : S.thisValue;
     if (EqualsNoCase(name, "_root") || LevelOf(name) == 0) return Value(Host.Root());
     if (EqualsNoCase(name, "_global")) return Value(Host.Globals());
     if (EqualsNoCase(name, "_parent")) {
@@ -1712,7 +1713,7 @@ Value ActionInterpreter::MakeSuper(const Value& thisValue, ScriptObject* callee,
 }
 
 Value ActionInterpreter::Call(ScriptObject& callee, ClipRef self, std::span<const Value> arguments, int depth,
-                              const Value& thisValue, bool constructing, const ScriptObject* home)
+                              const Value& thisValue, bool constructing, const ScriptObject* home, bool noThis)
 {
     if (depth >= Host.RecursionLimit()) Abort = true;  // the script that began is the first level
     if (Abort || Budget.Spent() || !callee.function) return Value();
@@ -1722,6 +1723,7 @@ Value ActionInterpreter::Call(ScriptObject& callee, ClipRef self, std::span<cons
     scope.self = self;
     scope.target = self;
     scope.thisValue = thisValue;
+    scope.noThis = noThis;
     scope.depth = depth;
     scope.constants = function.constants;
     scope.locals = Host.Heap().Make();
@@ -1732,7 +1734,7 @@ Value ActionInterpreter::Call(ScriptObject& callee, ClipRef self, std::span<cons
         const auto preload = [&](uint16_t flag, Value value) {
             if ((function.flags & flag) && next < scope.registers.size()) scope.registers[next++] = std::move(value);
         };
-        preload(PreloadThis, thisValue.IsUndefined() ? Value(self) : thisValue);
+        preload(PreloadThis, thisValue.IsUndefined() && !noThis ? Value(self) : thisValue);
         if (function.flags & PreloadArguments) preload(PreloadArguments, MakeArguments(callee, arguments));
         if (function.flags & PreloadSuper) preload(PreloadSuper, MakeSuper(thisValue, &callee, constructing, home));
         preload(PreloadRoot, Value(Host.Root()));
@@ -1769,7 +1771,7 @@ Value ActionInterpreter::MakeArguments(ScriptObject& callee, std::span<const Val
 }
 
 Value ActionInterpreter::CallValue(const Value& callee, const Value& thisValue, std::span<const Value> arguments,
-                                    int depth, bool constructing, const ScriptObject* home)
+                                    int depth, bool constructing, const ScriptObject* home, bool noThis)
 {
     if (depth >= Host.RecursionLimit()) Abort = true;  // the script that began is the first level
     if (callee.Kind() != ValueKind::Object || Abort || Budget.Spent()) return Value();
@@ -1783,7 +1785,7 @@ Value ActionInterpreter::CallValue(const Value& callee, const Value& thisValue, 
     const ClipRef self = BaseClipOf(script, thisValue, Host.Exists(script.definedIn) ? script.definedIn : Host.Root());
     // `this` is the value the function is called on, a primitive too; a clip that is gone leaves it to the base clip.
     const bool goneClip = thisValue.Kind() == ValueKind::Clip && !Host.Exists(thisValue.AsClip());
-    return Call(*function, self, arguments, depth, goneClip ? Value() : thisValue, constructing, home);
+    return Call(*function, self, arguments, depth, goneClip ? Value() : thisValue, constructing, home, noThis);
 }
 
 ClipRef ActionInterpreter::BaseClipOf(const ScriptFunction& function, const Value& thisValue, ClipRef caller) const

@@ -46,13 +46,15 @@ public:
     // `callee` is the function object (its closure, `arguments.callee`, where
     // `super` starts); `constructing`: called by `new`.
     // `home`: the object the method was found on (where `super` starts), when known.
+    // `noThis`: called as a value on nothing (CallMethod without a name): `this` is undefined, not `self`.
     Value Call(ScriptObject& callee, ClipRef self, std::span<const Value> arguments, int depth,
-               const Value& thisValue = {}, bool constructing = false, const ScriptObject* home = nullptr);
+               const Value& thisValue = {}, bool constructing = false, const ScriptObject* home = nullptr,
+               bool noThis = false);
     // Calls any value: a script's function or a built-in; undefined for what
     // is not a function.
     // `constructing`: called by `new`, `thisValue` being the object made.
     Value CallValue(const Value& callee, const Value& thisValue, std::span<const Value> arguments, int depth,
-                    bool constructing = false, const ScriptObject* home = nullptr);
+                    bool constructing = false, const ScriptObject* home = nullptr, bool noThis = false);
     // The clip a script's function runs in (its target, `_parent`, the names
     // it finds on a timeline), called on `thisValue` by a script running in
     // `caller`: from version 6 the clip it was defined in while that clip is

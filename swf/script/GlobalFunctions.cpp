@@ -191,7 +191,10 @@ void InstallGlobalFunctions(ObjectHeap& heap, Builtins& classes, ScriptObject& g
     for (const TFunction& function : Functions) DefineNative(heap, classes, globals, function.Name, function.Function);
     globals.members["NaN"] = std::nan("");
     globals.members["Infinity"] = INFINITY;
-    globals.flags["NaN"] = globals.flags["Infinity"] = DontEnum;
+    // The reference's globals also hold a hidden `o` that is null: a movie
+    // reading `o` before setting it sees null, not undefined.
+    globals.members["o"] = Value(Null{});
+    globals.flags["NaN"] = globals.flags["Infinity"] = globals.flags["o"] = DontEnum;
 }
 
 }  // namespace show::swf

@@ -28,6 +28,18 @@ std::optional<ClipRef> TargetOf(NativeCall& call)
     return ClipOf(call, state->target);
 }
 
+// The target clip and its colour transform now, when the target is there.
+struct TTargetColor {
+    ClipRef clip;
+    ColorTransform color;
+};
+std::optional<TTargetColor> TargetColorOf(NativeCall& call)
+{
+    const auto clip = TargetOf(call);
+    if (!clip) return std::nullopt;
+    return TTargetColor{*clip, call.Host.ClipColor(*clip).value_or(ColorTransform{})};
+}
+
 // The parts of a transform by their names in getTransform's object.
 struct TPart {
     const char* Name;
@@ -62,23 +74,23 @@ Value Construct(NativeCall& call)
 
 Value SetRgb(NativeCall& call)
 {
-    const auto clip = TargetOf(call);
-    if (!clip) return Value();
-    ColorTransform color = call.Host.ClipColor(*clip).value_or(ColorTransform{});
+    auto target = TargetColorOf(call);
+    if (!target) return Value();
+    ColorTransform& color = target->color;
     const auto rgb = static_cast<uint32_t>(ToInt32(call.Number(0)));
     color.mulR = color.mulG = color.mulB = 0;
     color.addR = (rgb >> 16) & 0xFF;
     color.addG = (rgb >> 8) & 0xFF;
     color.addB = rgb & 0xFF;
-    call.Host.SetClipColor(*clip, color);
+    call.Host.SetClipColor(target->clip, color);
     return Value();
 }
 
 Value GetRgb(NativeCall& call)
 {
-    const auto clip = TargetOf(call);
-    if (!clip) return Value();
-    const ColorTransform color = call.Host.ClipColor(*clip).value_or(ColorTransform{});
+    const auto target = TargetColorOf(call);
+    if (!target) return Value();
+    const ColorTransform& color = target->color;
     const auto channel = [](double offset) { return static_cast<uint32_t>(ToInt32(offset)) & 0xFF; };
     return static_cast<double>((channel(color.addR) << 16) | (channel(color.addG) << 8) | channel(color.addB));
 }
@@ -86,24 +98,24 @@ Value GetRgb(NativeCall& call)
 // Sets the parts the object has; the others stay.
 Value SetTransform(NativeCall& call)
 {
-    const auto clip = TargetOf(call);
+    auto target = TargetColorOf(call);
     const Value given = call.Arg(0);
-    if (!clip || given.Kind() != ValueKind::Object) return Value();
-    ColorTransform color = call.Host.ClipColor(*clip).value_or(ColorTransform{});
+    if (!target || given.Kind() != ValueKind::Object) return Value();
+    ColorTransform& color = target->color;
     for (const TPart& part : Parts) {
         const Value value = call.Interpreter.MemberOf(given, part.Name);
         if (value.IsUndefined()) continue;
         color.*part.Field = Stored(call.Interpreter.NumberOf(value, call.Depth), part.Multiplier);
     }
-    call.Host.SetClipColor(*clip, color);
+    call.Host.SetClipColor(target->clip, color);
     return Value();
 }
 
 Value GetTransform(NativeCall& call)
 {
-    const auto clip = TargetOf(call);
-    if (!clip) return Value();
-    const ColorTransform color = call.Host.ClipColor(*clip).value_or(ColorTransform{});
+    const auto target = TargetColorOf(call);
+    if (!target) return Value();
+    const ColorTransform& color = target->color;
     ScriptObject* made = call.Make(call.Classes.ObjectPrototype);
     for (const TPart& part : Parts) made->members[part.Name] = part.Multiplier ? color.*part.Field * 100 : color.*part.Field;
     return Value(made);

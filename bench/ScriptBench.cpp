@@ -16,6 +16,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -71,25 +72,40 @@ writer::SwfWriter MovieWithDot()
     return movie;
 }
 
+// The names the handler uses, in the frame's constant pool as compilers
+// write them: a name is pushed by its index in the pool.
+const std::vector<std::string> PoolNames = {"a", "s", "r", "_x", "_y", "Math", "cos", "sin"};
+
+writer::Constant Pooled(const std::string& name)
+{
+    const auto at = std::find(PoolNames.begin(), PoolNames.end(), name);
+    return writer::Constant{static_cast<uint16_t>(at - PoolNames.begin())};
+}
+
 // Pushes Math.NAME(ARGUMENT), the argument already on the stack.
 ActionAssembler& CallMath(ActionAssembler& code, const char* name, int arguments)
 {
-    return code.Push({Int{arguments}, "Math"}).Do(Op::GetVariable).Push({name}).Do(Op::CallMethod);
+    return code.Push({Int{arguments}, Pooled("Math")}).Do(Op::GetVariable).Push({Pooled(name)}).Do(Op::CallMethod);
 }
 
 // function mover() { this.a += this.s; this._x = 275 + Math.cos(this.a) * this.r;
 //                    this._y = 200 + Math.sin(this.a) * this.r; }
-// as a compiler writes it: `this` preloaded into register 1.
+// as a compiler writes it: `this` preloaded into register 1, names from the pool.
 ActionAssembler Mover()
 {
     const Register self{1};
     ActionAssembler body;
-    body.Push({self, "a", self, "a"}).Do(Op::GetMember).Push({self, "s"}).Do(Op::GetMember).Do(Op::Add2).Do(Op::SetMember);
+    body.Push({self, Pooled("a"), self, Pooled("a")})
+        .Do(Op::GetMember)
+        .Push({self, Pooled("s")})
+        .Do(Op::GetMember)
+        .Do(Op::Add2)
+        .Do(Op::SetMember);
     const std::pair<const char*, std::pair<const char*, double>> axes[] = {{"_x", {"cos", CenterX}}, {"_y", {"sin", CenterY}}};
     for (const auto& [property, call] : axes) {
-        body.Push({self, property, call.second, self, "a"}).Do(Op::GetMember);
+        body.Push({self, Pooled(property), call.second, self, Pooled("a")}).Do(Op::GetMember);
         CallMath(body, call.first, 1);
-        body.Push({self, "r"}).Do(Op::GetMember).Do(Op::Multiply).Do(Op::Add2).Do(Op::SetMember);
+        body.Push({self, Pooled("r")}).Do(Op::GetMember).Do(Op::Multiply).Do(Op::Add2).Do(Op::SetMember);
     }
     return body;
 }
@@ -103,6 +119,7 @@ writer::Bytes ScriptedMovie(const std::vector<Orbit>& orbits)
     movie.ExportAssets({{DotSprite, "dot"}});
     constexpr uint16_t PreloadThis = 0x01, SuppressArguments = 0x08, SuppressSuper = 0x20;
     ActionAssembler code;
+    code.ConstantPool(PoolNames);
     code.DefineFunction2("mover", 2, PreloadThis | SuppressArguments | SuppressSuper, {}, Mover());
     for (int clip = 0; clip < Clips; ++clip) {
         const Orbit& orbit = orbits[clip];

@@ -43,7 +43,7 @@ struct Scope {
     // The object the running method was found on: `super` is what it inherits.
     const ScriptObject* home = nullptr;
     std::vector<Value> registers;
-    std::shared_ptr<const std::vector<std::string>> constants;
+    std::shared_ptr<const std::vector<Value>> constants;  // strings, pushed without copying
     int depth = 0;
 };
 
@@ -300,6 +300,8 @@ private:
     void SetVariableByName(const std::string& name, const Value& value);
     // `withGlobals` false: a clip target's first name, which globals do not give.
     std::optional<Value> LookupName(const std::string& name, bool withGlobals = true);
+    // The same for a name that is none of the special ones (this, _root, _global, _parent, _levelN).
+    std::optional<Value> LookupPlainName(const std::string& name, bool withGlobals);
     // Where plain names are looked for before the target clip: with objects,
     // the function's locals, the chain it was defined in; innermost first.
     std::vector<Value> ScopeChain() const;
@@ -902,8 +904,8 @@ void Machine::ConstantPool(const ActionRecord& r)
 {
     OperandReader reader(r.operands);
     const uint16_t count = reader.U16();
-    auto pool = std::make_shared<std::vector<std::string>>();
-    for (uint16_t i = 0; i < count && !reader.AtEnd(); ++i) pool->push_back(reader.String());
+    auto pool = std::make_shared<std::vector<Value>>();
+    for (uint16_t i = 0; i < count && !reader.AtEnd(); ++i) pool->emplace_back(reader.String());
     S.constants = std::move(pool);
 }
 
@@ -1389,20 +1391,20 @@ std::optional<Value> Machine::FindMember(const Value& base, const std::string& n
     case ValueKind::Bool: return InheritedMember(base, classes.BooleanPrototype, name);
     default: break;
     }
-    if (base.Kind() != ValueKind::Clip || !Host.Exists(base.AsClip())) return std::nullopt;
+    if (base.Kind() != ValueKind::Clip) return std::nullopt;
     const ClipRef clip = base.AsClip();
+    // Every clip on the stage has its variables; a clip gone has none.
+    ScriptObject* vars = Host.Variables(clip);
+    if (!vars) return std::nullopt;
     if (const auto index = PropertyIndex(name)) return Host.GetProperty(clip, *index);
-    if (auto vars = Host.Variables(clip)) {
-        if (vars->accessors.contains(name) && !vars->HiddenFrom(name, Version)) return GetThroughAccessor(base, *vars, name);
-        const auto it = vars->members.find(name);
-        if (it != vars->members.end()) return it->second;
-    }
+    if (vars->accessors.contains(name) && !vars->HiddenFrom(name, Version)) return GetThroughAccessor(base, *vars, name);
+    if (const auto it = vars->members.find(name); it != vars->members.end()) return it->second;
     if (const auto child = Host.ChildByName(clip, name)) return Value(*child);
     if (EqualsNoCase(name, "_parent")) {
         if (const auto parent = Host.Parent(clip)) return Value(*parent);
     }
     // Methods and members the clip inherits (MovieClip's prototype, a class registered for it).
-    if (auto vars = Host.Variables(clip); vars && vars->prototype) return InheritedMember(base, vars->prototype, name);
+    if (vars->prototype) return InheritedMember(base, vars->prototype, name);
     return std::nullopt;
 }
 
@@ -1451,6 +1453,9 @@ void Machine::SetMemberOf(const Value& base, const std::string& name, const Valu
 // the target clip (its properties, variables and children), then globals.
 std::optional<Value> Machine::LookupName(const std::string& name, bool withGlobals)
 {
+    // The special names all start with "t" or "_".
+    const char first = name.empty() ? '\0' : name[0];
+    if (first != '_' && first != 't' && first != 'T') return LookupPlainName(name, withGlobals);
     if (EqualsNoCase(name, "this")) return S.thisValue.IsUndefined() && !S.noThis ? Value(S.self) : S.thisValue;
     if (EqualsNoCase(name, "_root") || LevelOf(name) == 0) return Value(Host.Root());
     if (EqualsNoCase(name, "_global")) return Value(Host.Globals());
@@ -1458,6 +1463,11 @@ std::optional<Value> Machine::LookupName(const std::string& name, bool withGloba
         if (const auto parent = Host.Parent(ScopeClip())) return Value(*parent);
         return std::nullopt;
     }
+    return LookupPlainName(name, withGlobals);
+}
+
+std::optional<Value> Machine::LookupPlainName(const std::string& name, bool withGlobals)
+{
     if (auto found = WalkScopes([&](const Value& scope) { return FindMember(scope, name); })) return found;
     if (auto found = FindMember(Value(ScopeClip()), name)) return found;
     if (!withGlobals) return std::nullopt;

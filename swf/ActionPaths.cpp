@@ -63,6 +63,8 @@ TargetPath ParseTargetPath(std::string_view text)
 
 std::optional<int> PropertyIndex(std::string_view name)
 {
+    // Every property's name starts with an underscore; most names a script reads do not.
+    if (name.empty() || name[0] != '_') return std::nullopt;
     for (size_t i = 0; i < PropertyNames.size(); ++i)
         if (EqualsNoCase(PropertyNames[i], name)) return static_cast<int>(i);
     return std::nullopt;

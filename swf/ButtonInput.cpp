@@ -43,7 +43,7 @@ void Stage::ShowButtonState(Clip& button)
         const auto it = wanted.find(depth);
         DisplayObject& object = *button.object->children.at(depth);
         if (it == wanted.end() || it->second.characterId != object.characterId) DestroyChild(button, depth);
-        else CopyPlacement(object, it->second);
+        else PlaceAgain(object, it->second);
     }
     for (const auto& [depth, placement] : wanted)
         if (!button.object->children.contains(depth)) CreateChild(button, placement);

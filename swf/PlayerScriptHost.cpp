@@ -9,22 +9,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <string_view>
 
 namespace show::swf {
 
 namespace {
-
-// Names compared as scripts compare them (regardless of case before version
-// 7) without copying either: a name lookup may pass every child of a clip.
-bool SameName(std::string_view a, std::string_view b, bool exact)
-{
-    if (a.size() != b.size()) return false;
-    if (exact) return a == b;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-    return true;
-}
 
 std::string Lower(std::string text)
 {
@@ -77,15 +65,12 @@ std::optional<ClipRef> PlayerScriptHost::Parent(ClipRef clip) const
 std::optional<ClipRef> PlayerScriptHost::ChildByName(ClipRef clip, const std::string& name) const
 {
     const Clip* found = Resolve(clip);
-    if (!found || name.empty()) return std::nullopt;
-    const bool exact = Version() >= 7;
-    for (const auto& [depth, child] : found->object->children) {
-        if (!SameName(child->name, name, exact)) continue;
-        if (const Clip* childClip = TheStage.ClipOf(*child)) return ClipRef{childClip->id};
-        // A named shape has no object of its own for scripts: its name reaches the clip holding it.
-        return ClipRef{found->id};
-    }
-    return std::nullopt;
+    if (!found) return std::nullopt;
+    const DisplayObject* child = TheStage.ChildNames.Find(*found->object, name, Version() >= 7);
+    if (!child) return std::nullopt;
+    if (const Clip* childClip = TheStage.ClipOf(*child)) return ClipRef{childClip->id};
+    // A named shape has no object of its own for scripts: its name reaches the clip holding it.
+    return ClipRef{found->id};
 }
 
 std::string PlayerScriptHost::TargetPath(ClipRef clip, bool dotted) const
@@ -149,8 +134,11 @@ void PlayerScriptHost::SetProperty(ClipRef clip, int index, const Value& value)
     // undefined and null are no number for a property in any version: the property keeps its value.
     const bool nothing = value.IsUndefined() || value.Kind() == ValueKind::Null;
     const double number = nothing ? std::nan("") : ToNumber(value, version);
-    WriteObjectProperty(TheStage.TheMovie, *found->object, static_cast<ClipProperty>(index), number,
-                        ToBool(value, version), ToString(value, version));
+    const auto property = static_cast<ClipProperty>(index);
+    // Only a name is written as text.
+    const std::string text = property == ClipProperty::Name ? ToString(value, version) : std::string();
+    if (property == ClipProperty::Name) TheStage.ChildNames.Changed();
+    WriteObjectProperty(TheStage.TheMovie, *found->object, property, number, ToBool(value, version), text);
 }
 
 uint32_t PlayerScriptHost::CurrentFrame(ClipRef clip) const

@@ -120,6 +120,7 @@ DisplayObject* Stage::PlaceCharacter(Clip& parent, int32_t depth, const Placemen
     auto& slot = parent.object->children[depth];
     if (slot) Retire(std::move(slot));
     slot = std::move(made);
+    ChildNames.Changed();
     ++ObjectCount;
     if (std::holds_alternative<EditText>(*character)) {
         BindTextField(parent, *object);
@@ -165,12 +166,19 @@ DisplayObject* Stage::PlaceCharacter(Clip& parent, int32_t depth, const Placemen
     return object;
 }
 
+void Stage::PlaceAgain(DisplayObject& object, const Placement& placement)
+{
+    if (object.name != placement.name) ChildNames.Changed();
+    CopyPlacement(object, placement);
+}
+
 void Stage::DestroyChild(Clip& parent, int32_t depth)
 {
     const auto it = parent.object->children.find(depth);
     if (it == parent.object->children.end()) return;
     std::unique_ptr<DisplayObject> object = std::move(it->second);
     parent.object->children.erase(it);
+    ChildNames.Changed();
     Retire(std::move(object));
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "swf/ActionInterpreter.h"
+#include "swf/ChildNameIndex.h"
 #include "swf/ButtonStates.h"
 #include "swf/ClipPlaces.h"
 #include "swf/DisplayList.h"
@@ -98,6 +99,8 @@ public:
     // The same with a character of the caller's at a depth of any range (scripts').
     DisplayObject* PlaceCharacter(Clip& parent, int32_t depth, const Placement& placement, const Character* character);
     void DestroyChild(Clip& parent, int32_t depth);
+    // Gives a placed object the placement the timeline has for it now.
+    void PlaceAgain(DisplayObject& object, const Placement& placement);
     // The clips under `clip`, in painting order (buttons' record sprites too).
     std::vector<uint64_t> ChildClips(const Clip& clip) const;
 
@@ -171,6 +174,7 @@ public:
     const Movie& TheMovie;
     DisplayObject Root;
     uint64_t RootId = 0;
+    ChildNameIndex ChildNames;  // told of every change to children, depths and names
     ClipPlaces Places;  // where each clip was placed, kept past its removal (references reach them by it)
     // The movie's first SetBackgroundColor: later ones do not change the stage.
     Rgba Background{255, 255, 255, 255};

@@ -70,6 +70,7 @@ DisplayObject* Stage::CreateTextField(Clip& parent, const std::string& name, int
     auto& slot = parent.object->children[depth];
     if (slot) Unregister(*slot);
     slot = std::move(made);
+    ChildNames.Changed();
     ++ObjectCount;
     RegisterTextField(parent, *object);
     return object;

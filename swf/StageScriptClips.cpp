@@ -78,6 +78,7 @@ void Stage::MoveToDepth(Clip& clip, int32_t depth)
     }
     moving->depth = depth;
     children[depth] = std::move(moving);
+    ChildNames.Changed();
 }
 
 }  // namespace show::swf

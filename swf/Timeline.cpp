@@ -24,7 +24,7 @@ void Stage::ApplyTag(Clip& clip, const FrameTag& tag)
             }
             ApplyPlaceProperties(placement, *place);
             KeepScriptTransform(object, placement);
-            CopyPlacement(object, placement);
+            PlaceAgain(object, placement);
             break;
         }
         case PlaceKind::Ignore: break;
@@ -77,7 +77,7 @@ void Stage::RebuildTo(Clip& clip, uint32_t frame)
         }
         Placement placement = it->second;
         KeepScriptTransform(object, placement);
-        CopyPlacement(object, placement);
+        PlaceAgain(object, placement);
     }
     for (const auto& [depth, placement] : wanted)
         if (!clip.object->children.contains(depth)) CreateChild(clip, placement);

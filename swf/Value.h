@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <stdexcept>
 #include <variant>
 
 #include "swf/script/NameMap.h"
@@ -38,28 +39,78 @@ enum class ValueKind : uint8_t { Undefined, Null, Bool, Number, String, Object, 
 class Value {
 public:
     Value() = default;
-    Value(Null) : Data(Null{}) {}
-    Value(bool b) : Data(b) {}
-    Value(double n) : Data(n) {}
-    Value(int n) : Data(static_cast<double>(n)) {}
-    Value(std::string s) : Data(std::make_shared<const std::string>(std::move(s))) {}
-    Value(const char* s) : Data(std::make_shared<const std::string>(s)) {}
-    Value(ScriptObject* o) : Data(o) {}
-    Value(ClipRef c) : Data(c) {}
+    Value(Null) : Tag(ValueKind::Null) {}
+    Value(bool b) : Tag(ValueKind::Bool) { Data.boolean = b; }
+    Value(double n) : Tag(ValueKind::Number) { Data.number = n; }
+    Value(int n) : Value(static_cast<double>(n)) {}
+    Value(std::string s) : Tag(ValueKind::String) { Data.text = new SharedText{{1}, std::move(s)}; }
+    Value(const char* s) : Value(std::string(s)) {}
+    Value(ScriptObject* o) : Tag(ValueKind::Object) { Data.object = o; }
+    Value(ClipRef c) : Tag(ValueKind::Clip) { Data.clip = c; }
 
-    ValueKind Kind() const { return static_cast<ValueKind>(Data.index()); }
-    bool IsUndefined() const { return Kind() == ValueKind::Undefined; }
-    bool AsBool() const { return std::get<bool>(Data); }
-    double AsNumber() const { return std::get<double>(Data); }
-    const std::string& AsString() const { return *std::get<SharedString>(Data); }
-    ScriptObject* AsObject() const { return std::get<ScriptObject*>(Data); }
-    ClipRef AsClip() const { return std::get<ClipRef>(Data); }
+    Value(const Value& other) : Tag(other.Tag), Data(other.Data)
+    {
+        if (Tag == ValueKind::String) ++Data.text->references;
+    }
+    Value(Value&& other) noexcept : Tag(other.Tag), Data(other.Data) { other.Tag = ValueKind::Undefined; }
+    Value& operator=(const Value& other)
+    {
+        if (other.Tag == ValueKind::String) ++other.Data.text->references;
+        Release();
+        Tag = other.Tag;
+        Data = other.Data;
+        return *this;
+    }
+    Value& operator=(Value&& other) noexcept
+    {
+        if (this == &other) return *this;
+        Release();
+        Tag = other.Tag;
+        Data = other.Data;
+        other.Tag = ValueKind::Undefined;
+        return *this;
+    }
+    ~Value() { Release(); }
+
+    ValueKind Kind() const { return Tag; }
+    bool IsUndefined() const { return Tag == ValueKind::Undefined; }
+    bool AsBool() const { return Checked(ValueKind::Bool).boolean; }
+    double AsNumber() const { return Checked(ValueKind::Number).number; }
+    const std::string& AsString() const { return Checked(ValueKind::String).text->text; }
+    ScriptObject* AsObject() const { return Checked(ValueKind::Object).object; }
+    ClipRef AsClip() const { return Checked(ValueKind::Clip).clip; }
 
 private:
     // Strings are shared, so copying a value (into a variable, onto the stack)
-    // never copies the characters.
-    using SharedString = std::shared_ptr<const std::string>;
-    std::variant<Undefined, Null, bool, double, SharedString, ScriptObject*, ClipRef> Data;
+    // never copies the characters. The count is a plain one: values belong to
+    // the stage that made them and live on its thread.
+    struct SharedText {
+        uint32_t references;
+        const std::string text;
+    };
+    // Values are copied and moved on every action: a tag and a plain union
+    // keep that to a few instructions (a string only counts its references).
+    union Payload {
+        bool boolean;
+        double number;
+        ScriptObject* object;
+        ClipRef clip;
+        SharedText* text;
+    };
+    void Release()
+    {
+        if (Tag == ValueKind::String && --Data.text->references == 0) delete Data.text;
+        Tag = ValueKind::Undefined;
+    }
+    // Reading a value as a kind it is not is the engine's own fault.
+    const Payload& Checked(ValueKind wanted) const
+    {
+        if (Tag != wanted) [[unlikely]]
+            throw std::logic_error("a script value read as a kind it is not");
+        return Data;
+    }
+    ValueKind Tag = ValueKind::Undefined;
+    Payload Data{.number = 0};
 };
 
 // A function a script defined: its body (a copy of the bytes), its parameters
@@ -72,7 +123,7 @@ struct ScriptFunction {
     std::string name;
     std::vector<Parameter> parameters;
     std::vector<uint8_t> body;
-    std::shared_ptr<const std::vector<std::string>> constants;  // the pool in force where it was defined
+    std::shared_ptr<const std::vector<Value>> constants;  // the pool in force where it was defined (strings)
     bool secondForm = false;
     uint8_t registerCount = 0;
     uint16_t flags = 0;

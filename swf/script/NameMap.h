@@ -5,14 +5,39 @@
 #pragma once
 
 #include <algorithm>
-#include <cctype>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace show::swf {
+
+// Names hashed and compared as the map reads them, so that a lookup neither
+// copies nor folds the name it is given (names are looked up on nearly every
+// action). Case is folded for ASCII letters only.
+struct NameKeyRules {
+    bool caseless = false;
+    static char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+    size_t operator()(const std::string& name) const
+    {
+        uint64_t hash = 14695981039346656037ull;  // FNV-1a
+        for (const char c : name) {
+            hash ^= static_cast<unsigned char>(caseless ? Fold(c) : c);
+            hash *= 1099511628211ull;
+        }
+        return static_cast<size_t>(hash);
+    }
+    bool operator()(const std::string& a, const std::string& b) const
+    {
+        if (a.size() != b.size()) return false;
+        if (!caseless) return a == b;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (Fold(a[i]) != Fold(b[i])) return false;
+        return true;
+    }
+};
 
 template <typename T>
 class NameMap {
@@ -21,7 +46,10 @@ public:
     using iterator = typename std::vector<Entry>::iterator;
     using const_iterator = typename std::vector<Entry>::const_iterator;
 
-    explicit NameMap(bool caseless = false) : Caseless(caseless) {}
+    explicit NameMap(bool caseless = false)
+        : Caseless(caseless), Index(0, NameKeyRules{caseless}, NameKeyRules{caseless})
+    {
+    }
 
     bool IsCaseless() const { return Caseless; }
     size_t size() const { return Entries.size(); }
@@ -33,15 +61,17 @@ public:
 
     iterator find(const std::string& name)
     {
-        const auto it = Index.find(Key(name));
+        if (Entries.empty()) return Entries.end();
+        const auto it = Index.find(name);
         return it == Index.end() ? Entries.end() : Entries.begin() + static_cast<std::ptrdiff_t>(it->second);
     }
     const_iterator find(const std::string& name) const
     {
-        const auto it = Index.find(Key(name));
+        if (Entries.empty()) return Entries.end();
+        const auto it = Index.find(name);
         return it == Index.end() ? Entries.end() : Entries.begin() + static_cast<std::ptrdiff_t>(it->second);
     }
-    bool contains(const std::string& name) const { return Index.contains(Key(name)); }
+    bool contains(const std::string& name) const { return !Entries.empty() && Index.contains(name); }
     size_t count(const std::string& name) const { return contains(name) ? 1 : 0; }
     T& at(const std::string& name) { return find(name)->second; }
     const T& at(const std::string& name) const { return find(name)->second; }
@@ -50,14 +80,14 @@ public:
     T& operator[](const std::string& name) { return try_emplace(name).first->second; }
     std::pair<iterator, bool> try_emplace(const std::string& name)
     {
-        const auto [it, made] = Index.try_emplace(Key(name), Entries.size());
+        const auto [it, made] = Index.try_emplace(name, Entries.size());
         if (made) Entries.emplace_back(name, T{});
         return {Entries.begin() + static_cast<std::ptrdiff_t>(it->second), made};
     }
 
     size_t erase(const std::string& name)
     {
-        const auto it = Index.find(Key(name));
+        const auto it = Index.find(name);
         if (it == Index.end()) return 0;
         const size_t at = it->second;
         Entries.erase(Entries.begin() + static_cast<std::ptrdiff_t>(at));
@@ -81,22 +111,15 @@ public:
     }
 
 private:
-    std::string Key(const std::string& name) const
-    {
-        if (!Caseless) return name;
-        std::string folded = name;
-        for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return folded;
-    }
     void Reindex()
     {
         Index.clear();
-        for (size_t i = 0; i < Entries.size(); ++i) Index.emplace(Key(Entries[i].first), i);
+        for (size_t i = 0; i < Entries.size(); ++i) Index.emplace(Entries[i].first, i);
     }
 
     bool Caseless = false;
     std::vector<Entry> Entries;
-    std::unordered_map<std::string, size_t> Index;
+    std::unordered_map<std::string, size_t, NameKeyRules, NameKeyRules> Index;
 };
 
 }  // namespace show::swf

@@ -211,5 +211,82 @@ TEST(DefaultInstanceNames, ScriptsFindUnnamedClipsByTheirDefaultNames)
     EXPECT_EQ(At(stage.Root, {1})->name, "") << "a shape stays unnamed";
 }
 
+// A clip's children are found by name however the tree changes between
+// lookups: renamed by a script or by the timeline, swapped, made and removed.
+// The first child in depth order wins a name two children share.
+TEST(ChildNames, LookupsFollowRenamesSwapsAndRemovals)
+{
+    MovieBuilder movie;
+    movie.Version(6);
+    movie.Shape(1, Rect{0, 200, 0, 200});
+    movie.SpriteTimeline(10).Place(0, 1, 1).Frames(1);
+    const auto keep = [](const char* variable, const char* name) {
+        return A().Push({variable, name}).Do(Op::GetVariable).Do(Op::SetVariable);
+    };
+    const auto rename = [](const char* from, const char* to) {
+        return A().Push({from}).Do(Op::GetVariable).Push({"_name", to}).Do(Op::SetMember);
+    };
+    const auto call = [](const char* clip, const char* method, std::vector<test::PushItem> arguments) {
+        std::vector<test::PushItem> pushed(arguments.rbegin(), arguments.rend());
+        pushed.push_back(test::Int{static_cast<int32_t>(arguments.size())});
+        pushed.push_back(clip);
+        return A().Push(pushed).Do(Op::GetVariable).Push({method}).Do(Op::CallMethod).Do(Op::Pop);
+    };
+    const auto swapWithKept = A().Push({"kept b"}).Do(Op::GetVariable).Push({test::Int{1}, "c"}).Do(Op::GetVariable)
+                                  .Push({"swapDepths"}).Do(Op::CallMethod).Do(Op::Pop);
+    PlaceObject renamedByTimeline;
+    renamedByTimeline.depth = 3;
+    renamedByTimeline.move = true;
+    renamedByTimeline.name = "e";
+    movie.Main()
+        .Place(0, 1, 10, {}, "a")
+        .Place(0, 2, 10, {}, "b")
+        .Place(0, 3, 10, {}, "f")
+        .Action(0, keep("first a", "a").Bytes())
+        .Action(0, keep("kept b", "b").Bytes())
+        .Action(0, rename("a", "c").Bytes())
+        .Action(0, keep("a after rename", "a").Bytes())
+        .Action(0, keep("c after rename", "c").Bytes())
+        .Action(0, rename("b", "c").Bytes())
+        .Action(0, keep("c shared", "c").Bytes())
+        .Action(0, swapWithKept.Bytes())
+        .Action(0, keep("c after swap", "c").Bytes())
+        .Action(0, call("_root", "createEmptyMovieClip", {"d", test::Int{5}}).Bytes())
+        .Action(0, keep("d made", "d").Bytes())
+        .Action(0, call("d", "removeMovieClip", {}).Bytes())
+        .Action(0, keep("d removed", "d").Bytes())
+        .PlaceTag(1, renamedByTimeline)
+        .Action(1, keep("e placed", "e").Bytes())
+        .Action(1, keep("f renamed", "f").Bytes())
+        .Frames(2);
+    Stage stage(movie.Build());
+    // The swap left the clip first named "a" at depth 2.
+    const DisplayObject* firstA = At(stage.Root, {2});
+    const DisplayObject* firstB = At(stage.Root, {1});
+    const auto& variables = stage.ClipOf(stage.Root)->variables->members;
+    const auto objectOf = [&](const char* name) -> const DisplayObject* {
+        const auto it = variables.find(name);
+        if (it == variables.end() || it->second.Kind() != ValueKind::Clip) return nullptr;
+        const swf::Clip* clip = stage.Find(it->second.AsClip().id);
+        return clip && !clip->removed ? clip->object : nullptr;
+    };
+    const auto isClip = [&](const char* name) {
+        const auto it = variables.find(name);
+        return it != variables.end() && it->second.Kind() == ValueKind::Clip;
+    };
+    ASSERT_NE(firstA, nullptr);
+    ASSERT_NE(firstB, nullptr);
+    EXPECT_EQ(objectOf("first a"), firstA);
+    EXPECT_EQ(objectOf("a after rename"), nullptr) << "the old name finds nothing";
+    EXPECT_EQ(objectOf("c after rename"), firstA);
+    EXPECT_EQ(objectOf("c shared"), firstA) << "the lower depth wins a shared name";
+    EXPECT_EQ(objectOf("c after swap"), firstB) << "after the swap the other one is lower";
+    EXPECT_TRUE(isClip("d made"));
+    EXPECT_FALSE(isClip("d removed"));
+    stage.AdvanceAll();
+    EXPECT_EQ(objectOf("e placed"), At(stage.Root, {3}));
+    EXPECT_EQ(objectOf("f renamed"), nullptr);
+}
+
 }  // namespace
 }  // namespace show::swf

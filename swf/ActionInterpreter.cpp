@@ -34,7 +34,10 @@ struct Scope {
     ClipRef target;
     Value thisValue;  // an object a method was called on; undefined: `this` is `self`
     bool noThis = false;  // called on nothing: an undefined `this` stays undefined
-    ScriptObject* locals = nullptr;  // inside functions
+    bool inFunction = false;
+    // A function's local variables, made when it first holds one (most
+    // calls of a function that keeps its values in registers never do).
+    ScriptObject* locals = nullptr;
     // Objects `with` blocks put in front of the names (innermost last), and the
     // chain a function was defined in (innermost first: with objects and the
     // locals of the functions around it), which it keeps as its closure.
@@ -105,7 +108,7 @@ public:
     Machine(ActionInterpreter& interpreter, Scope& scope, std::span<const uint8_t> code)
         : Interpreter(interpreter), Host(interpreter.GetHost()), Budget(interpreter.GetBudget()), S(scope), Code(code),
           // A function's body runs as a version 5 movie's at least (functions came with it).
-          Version(scope.locals ? std::max(Host.Version(), 5) : Host.Version())
+          Version(scope.inFunction ? std::max(Host.Version(), 5) : Host.Version())
     {
     }
 
@@ -304,7 +307,12 @@ private:
     std::optional<Value> LookupPlainName(const std::string& name, bool withGlobals);
     // Where plain names are looked for before the target clip: with objects,
     // the function's locals, the chain it was defined in; innermost first.
-    std::vector<Value> ScopeChain() const;
+    std::vector<Value> ScopeChain();
+    ScriptObject& Locals()
+    {
+        if (!S.locals) S.locals = Host.Heap().Make();
+        return *S.locals;
+    }
     // The first result `visit` gives along the scope chain (the same order,
     // without making the list: names are looked up on every access).
     template <typename Visit>
@@ -476,6 +484,8 @@ const HandlerTable& Handlers()
 
 Value Machine::Run()
 {
+    // Room for what most scripts push at once, taken in one allocation.
+    if (Stack.capacity() == 0) Stack.reserve(16);
     RunRange(0, Code.size());
     return Returned;
 }
@@ -545,8 +555,8 @@ void Machine::Try(const ActionRecord& r)
         const Value thrown = Interpreter.TakeThrown();
         if (catchInRegister) {
             if (Value* slot = RegisterAt(catchRegister)) *slot = thrown;
-        } else if (S.locals) {
-            S.locals->members[catchName] = thrown;
+        } else if (S.inFunction) {
+            Locals().members[catchName] = thrown;
         } else {
             SetVariableByName(catchName, thrown);
         }
@@ -990,7 +1000,7 @@ void Machine::DefineLocal(const ActionRecord&)
     const std::string name = Str(Pop());
     // On a timeline `var /:v` and `var _root.v` set the variable the path
     // names; in a function the local takes the whole text as its name.
-    if (S.locals) S.locals->members[name] = value;
+    if (S.inFunction) Locals().members[name] = value;
     else if (SplitVariablePath(name).hasTarget) SetVariableByName(name, value);
     else SetMemberOf(Value(ScopeClip()), name, value);
 }
@@ -998,8 +1008,8 @@ void Machine::DefineLocal(const ActionRecord&)
 void Machine::DefineLocal2(const ActionRecord&)
 {
     const std::string name = Str(Pop());
-    if (S.locals) {
-        S.locals->members.try_emplace(name);
+    if (S.inFunction) {
+        Locals().members.try_emplace(name);
         return;
     }
     const auto path = SplitVariablePath(name);
@@ -1516,10 +1526,11 @@ void Machine::SetThroughAccessor(const Value& thisValue, ScriptObject& holder, c
     if (const auto again = holder.accessors.find(name); again != holder.accessors.end()) again->second.written = value;
 }
 
-std::vector<Value> Machine::ScopeChain() const
+std::vector<Value> Machine::ScopeChain()
 {
     std::vector<Value> chain(S.withs.rbegin(), S.withs.rend());
-    if (S.locals) chain.push_back(Value(S.locals));
+    // A function made here sees the locals made here later too: they are made now.
+    if (S.inFunction) chain.push_back(Value(&Locals()));
     if (S.closure) chain.insert(chain.end(), S.closure->begin(), S.closure->end());
     return chain;
 }
@@ -1736,7 +1747,7 @@ Value ActionInterpreter::Call(ScriptObject& callee, ClipRef self, std::span<cons
     scope.noThis = noThis;
     scope.depth = depth;
     scope.constants = function.constants;
-    scope.locals = Host.Heap().Make();
+    scope.inFunction = true;
     scope.closure = closure;
     scope.registers.resize(function.secondForm ? std::max<size_t>(function.registerCount, 1) : 4);
     if (function.secondForm) {
@@ -1758,16 +1769,20 @@ Value ActionInterpreter::Call(ScriptObject& callee, ClipRef self, std::span<cons
     const auto wants = [&](uint16_t preloadFlag, uint16_t suppressFlag) {
         return !function.secondForm || !(function.flags & (preloadFlag | suppressFlag));
     };
-    if (wants(PreloadArguments, SuppressArguments)) scope.locals->members["arguments"] = MakeArguments(callee, arguments);
+    const auto locals = [&]() -> ScriptObject& {
+        if (!scope.locals) scope.locals = Host.Heap().Make();
+        return *scope.locals;
+    };
+    if (wants(PreloadArguments, SuppressArguments)) locals().members["arguments"] = MakeArguments(callee, arguments);
     if (wants(PreloadSuper, SuppressSuper)) {
         if (Value super = MakeSuper(thisValue, &callee, constructing, home); !super.IsUndefined())
-            scope.locals->members["super"] = super;
+            locals().members["super"] = super;
     }
     for (size_t i = 0; i < function.parameters.size(); ++i) {
         const Value argument = i < arguments.size() ? arguments[i] : Value();
         const auto& parameter = function.parameters[i];
         if (parameter.reg != 0 && parameter.reg < scope.registers.size()) scope.registers[parameter.reg] = argument;
-        else scope.locals->members[parameter.name] = argument;
+        else locals().members[parameter.name] = argument;
     }
     return Machine(*this, scope, function.body).Run();
 }

@@ -68,6 +68,7 @@ void Stage::Register(std::unique_ptr<Clip> clip)
                                                                 : Classes.MovieClipPrototype;
     ClipByObject[clip->object] = clip->id;
     Places.Placed(clip->id, clip->parent, clip->object->name);
+    if (clip->kind == ClipKind::Text) ++TextFieldClips;
     Clips[clip->id] = std::move(clip);
 }
 
@@ -93,6 +94,7 @@ void Stage::Unregister(DisplayObject& object)
     const auto it = ClipByObject.find(&object);
     if (it == ClipByObject.end()) return;
     Places.Removed(it->second);
+    if (const Clip* clip = Find(it->second); clip && clip->kind == ClipKind::Text) --TextFieldClips;
     Clips.erase(it->second);
     ClipByObject.erase(it);
 }

@@ -215,6 +215,7 @@ private:
     std::unordered_map<const DisplayObject*, uint64_t> ClipByObject;
     uint64_t NextId = 1;
     size_t ObjectCount = 0;
+    size_t TextFieldClips = 0;    // registered clips that are text fields: none, no field to bring up to date
     uint64_t InstancesNamed = 0;  // the number of the last default instance name
     // Init actions and initialize events first, then construct events, then
     // frame scripts and the other clip events.

@@ -110,6 +110,7 @@ void Stage::BindTextField(Clip& parent, DisplayObject& object)
 
 void Stage::SyncTextFields()
 {
+    if (TextFieldClips == 0) return;
     PlayerScriptHost host(*this);
     ActionBudget budget;
     ActionInterpreter interpreter(host, budget);

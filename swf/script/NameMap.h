@@ -1,43 +1,22 @@
 // An object's members by name, kept in the order they were made: for-in lists
 // them newest first, as movies expect. Movies before version 7 read names
 // without regard to case ("Foo" and "foo" are one member, spelled as it was
-// first made); a map made caseless finds names that way.
+// first made); a map made caseless finds names that way (ASCII letters fold).
+//
+// Names are looked up on nearly every action, so a lookup neither copies nor
+// folds the name it is given: a small map (most objects have a few members)
+// is scanned, a larger one has an open-addressed table of positions in a
+// power-of-two size, probed from the name's hash.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace show::swf {
-
-// Names hashed and compared as the map reads them, so that a lookup neither
-// copies nor folds the name it is given (names are looked up on nearly every
-// action). Case is folded for ASCII letters only.
-struct NameKeyRules {
-    bool caseless = false;
-    static char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-    size_t operator()(const std::string& name) const
-    {
-        uint64_t hash = 14695981039346656037ull;  // FNV-1a
-        for (const char c : name) {
-            hash ^= static_cast<unsigned char>(caseless ? Fold(c) : c);
-            hash *= 1099511628211ull;
-        }
-        return static_cast<size_t>(hash);
-    }
-    bool operator()(const std::string& a, const std::string& b) const
-    {
-        if (a.size() != b.size()) return false;
-        if (!caseless) return a == b;
-        for (size_t i = 0; i < a.size(); ++i)
-            if (Fold(a[i]) != Fold(b[i])) return false;
-        return true;
-    }
-};
 
 template <typename T>
 class NameMap {
@@ -46,10 +25,7 @@ public:
     using iterator = typename std::vector<Entry>::iterator;
     using const_iterator = typename std::vector<Entry>::const_iterator;
 
-    explicit NameMap(bool caseless = false)
-        : Caseless(caseless), Index(0, NameKeyRules{caseless}, NameKeyRules{caseless})
-    {
-    }
+    explicit NameMap(bool caseless = false) : Caseless(caseless) {}
 
     bool IsCaseless() const { return Caseless; }
     size_t size() const { return Entries.size(); }
@@ -61,17 +37,15 @@ public:
 
     iterator find(const std::string& name)
     {
-        if (Entries.empty()) return Entries.end();
-        const auto it = Index.find(name);
-        return it == Index.end() ? Entries.end() : Entries.begin() + static_cast<std::ptrdiff_t>(it->second);
+        const size_t at = Position(name);
+        return at == NotFound ? Entries.end() : Entries.begin() + static_cast<std::ptrdiff_t>(at);
     }
     const_iterator find(const std::string& name) const
     {
-        if (Entries.empty()) return Entries.end();
-        const auto it = Index.find(name);
-        return it == Index.end() ? Entries.end() : Entries.begin() + static_cast<std::ptrdiff_t>(it->second);
+        const size_t at = Position(name);
+        return at == NotFound ? Entries.end() : Entries.begin() + static_cast<std::ptrdiff_t>(at);
     }
-    bool contains(const std::string& name) const { return !Entries.empty() && Index.contains(name); }
+    bool contains(const std::string& name) const { return Position(name) != NotFound; }
     size_t count(const std::string& name) const { return contains(name) ? 1 : 0; }
     T& at(const std::string& name) { return find(name)->second; }
     const T& at(const std::string& name) const { return find(name)->second; }
@@ -80,20 +54,23 @@ public:
     T& operator[](const std::string& name) { return try_emplace(name).first->second; }
     std::pair<iterator, bool> try_emplace(const std::string& name)
     {
-        const auto [it, made] = Index.try_emplace(name, Entries.size());
-        if (made) Entries.emplace_back(name, T{});
-        return {Entries.begin() + static_cast<std::ptrdiff_t>(it->second), made};
+        if (const size_t at = Position(name); at != NotFound)
+            return {Entries.begin() + static_cast<std::ptrdiff_t>(at), false};
+        Entries.emplace_back(name, T{});
+        const size_t made = Entries.size() - 1;
+        if (!Slots.empty() || Entries.size() > ScannedAtMost) {
+            if (Slots.size() < 2 * Entries.size()) Reindex();
+            else Insert(made);
+        }
+        return {Entries.begin() + static_cast<std::ptrdiff_t>(made), true};
     }
 
     size_t erase(const std::string& name)
     {
-        const auto it = Index.find(name);
-        if (it == Index.end()) return 0;
-        const size_t at = it->second;
+        const size_t at = Position(name);
+        if (at == NotFound) return 0;
+        if (!Slots.empty()) Unslot(at);
         Entries.erase(Entries.begin() + static_cast<std::ptrdiff_t>(at));
-        Index.erase(it);
-        for (auto& [key, position] : Index)
-            if (position > at) --position;
         return 1;
     }
     template <typename Predicate>
@@ -107,19 +84,88 @@ public:
     void clear()
     {
         Entries.clear();
-        Index.clear();
+        Slots.clear();
     }
 
 private:
+    static constexpr size_t NotFound = static_cast<size_t>(-1);
+    static constexpr size_t ScannedAtMost = 8;  // maps this small have no table
+
+    static char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+    size_t Hash(const std::string& name) const
+    {
+        uint64_t hash = 14695981039346656037ull;  // FNV-1a
+        for (const char c : name) {
+            hash ^= static_cast<unsigned char>(Caseless ? Fold(c) : c);
+            hash *= 1099511628211ull;
+        }
+        return static_cast<size_t>(hash ^ (hash >> 32));
+    }
+    bool Same(const std::string& a, const std::string& b) const
+    {
+        if (a.size() != b.size()) return false;
+        if (!Caseless) return a == b;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (Fold(a[i]) != Fold(b[i])) return false;
+        return true;
+    }
+    size_t Position(const std::string& name) const
+    {
+        if (Slots.empty()) {
+            for (size_t i = 0; i < Entries.size(); ++i)
+                if (Same(Entries[i].first, name)) return i;
+            return NotFound;
+        }
+        const size_t mask = Slots.size() - 1;
+        for (size_t slot = Hash(name) & mask;; slot = (slot + 1) & mask) {
+            const uint32_t held = Slots[slot];
+            if (held == 0) return NotFound;
+            if (Same(Entries[held - 1].first, name)) return held - 1;
+        }
+    }
+    // Puts entry `index` in the table (which has a free slot: it is kept at
+    // most half full).
+    void Insert(size_t index)
+    {
+        const size_t mask = Slots.size() - 1;
+        size_t slot = Hash(Entries[index].first) & mask;
+        while (Slots[slot] != 0) slot = (slot + 1) & mask;
+        Slots[slot] = static_cast<uint32_t>(index + 1);
+    }
+    // Takes entry `index` out of the table, moving back the entries probed
+    // past its slot that could sit there, and renumbers the entries after it
+    // for its removal from the list.
+    void Unslot(size_t index)
+    {
+        const size_t mask = Slots.size() - 1;
+        size_t hole = Hash(Entries[index].first) & mask;
+        while (Slots[hole] != index + 1) hole = (hole + 1) & mask;
+        Slots[hole] = 0;
+        for (size_t next = (hole + 1) & mask; Slots[next] != 0; next = (next + 1) & mask) {
+            const size_t home = Hash(Entries[Slots[next] - 1].first) & mask;
+            // The entry stays unless its home lies cyclically outside (hole, next].
+            const bool stays = hole < next ? home > hole && home <= next : home > hole || home <= next;
+            if (stays) continue;
+            Slots[hole] = Slots[next];
+            Slots[next] = 0;
+            hole = next;
+        }
+        for (uint32_t& held : Slots)
+            if (held > index + 1) --held;
+    }
     void Reindex()
     {
-        Index.clear();
-        for (size_t i = 0; i < Entries.size(); ++i) Index.emplace(Entries[i].first, i);
+        Slots.clear();
+        if (Entries.size() <= ScannedAtMost) return;
+        size_t size = 16;
+        while (size < 2 * Entries.size()) size *= 2;
+        Slots.assign(size, 0);
+        for (size_t i = 0; i < Entries.size(); ++i) Insert(i);
     }
 
     bool Caseless = false;
     std::vector<Entry> Entries;
-    std::unordered_map<std::string, size_t, NameKeyRules, NameKeyRules> Index;
+    std::vector<uint32_t> Slots;  // entry position + 1, 0 for a free slot; empty for a scanned map
 };
 
 }  // namespace show::swf

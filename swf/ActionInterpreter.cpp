@@ -8,6 +8,7 @@
 #include "swf/ActionRecord.h"
 #include "swf/DisplayObject.h"
 #include "swf/script/Builtins.h"
+#include "swf/script/NameCase.h"
 #include "swf/script/NativeCall.h"
 #include "swf/script/Watchers.h"
 #include "swf/script/Utf16.h"
@@ -75,13 +76,7 @@ std::string Lowered(std::string text)
     return text;
 }
 
-bool EqualsNoCase(const std::string& a, const char* b)
-{
-    size_t i = 0;
-    for (; i < a.size() && b[i]; ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != b[i]) return false;
-    return i == a.size() && !b[i];
-}
+bool EqualsNoCase(const std::string& a, const char* b) { return SameNameNoCase(a, b); }
 
 // The level a "_levelN" name gives: its leading digits, whatever follows them
 // ("_level0undefined" is level 0); nothing for other names.
@@ -1846,6 +1841,8 @@ std::string ActionInterpreter::TextOf(const Value& value, int depth)
 
 double ActionInterpreter::NumberOf(const Value& value, int depth)
 {
+    // Only an object has a valueOf to run; the rest convert as they are.
+    if (value.Kind() != ValueKind::Object) return ToNumber(value, Host.Version());
     Scope at;
     at.self = at.target = Host.Root();
     at.depth = depth;

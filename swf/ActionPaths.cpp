@@ -1,8 +1,9 @@
 // Parsing names and target paths of scripts.
 #include "swf/ActionPaths.h"
 
+#include "swf/script/NameCase.h"
+
 #include <array>
-#include <cctype>
 
 namespace show::swf {
 
@@ -13,14 +14,6 @@ constexpr std::array<std::string_view, PropertyCount> PropertyNames = {
     "_width", "_height", "_rotation", "_target", "_framesloaded", "_name", "_droptarget", "_url",
     "_highquality", "_focusrect", "_soundbuftime", "_quality", "_xmouse", "_ymouse",
 };
-
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-    return true;
-}
 
 }  // namespace
 
@@ -66,7 +59,7 @@ std::optional<int> PropertyIndex(std::string_view name)
     // Every property's name starts with an underscore; most names a script reads do not.
     if (name.empty() || name[0] != '_') return std::nullopt;
     for (size_t i = 0; i < PropertyNames.size(); ++i)
-        if (EqualsNoCase(PropertyNames[i], name)) return static_cast<int>(i);
+        if (SameNameNoCase(PropertyNames[i], name)) return static_cast<int>(i);
     return std::nullopt;
 }
 

@@ -2,7 +2,7 @@
 // its last build; the index of clips gone is dropped at the next change.
 #include "swf/ChildNameIndex.h"
 
-#include <cctype>
+#include "swf/script/NameCase.h"
 
 namespace show::swf {
 
@@ -10,7 +10,7 @@ std::string ChildNameIndex::Key(std::string_view name, bool exactCase)
 {
     std::string key(name);
     if (!exactCase)
-        for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : key) c = FoldCase(c);
     return key;
 }
 

@@ -35,16 +35,14 @@ Stage::Stage(std::shared_ptr<const Movie> movie, TraceLines trace)
     RunTimers();
 }
 
-Clip* Stage::Find(uint64_t id)
+Clip* Stage::Lookup(uint64_t id) const
 {
+    RecentClip& recent = RecentlyFound[id % RecentlyFound.size()];
+    if (recent.id == id && id != 0) return recent.clip;
     const auto it = Clips.find(id);
-    return it == Clips.end() ? nullptr : it->second.get();
-}
-
-const Clip* Stage::Find(uint64_t id) const
-{
-    const auto it = Clips.find(id);
-    return it == Clips.end() ? nullptr : it->second.get();
+    if (it == Clips.end()) return nullptr;
+    recent = {id, it->second.get()};
+    return recent.clip;
 }
 
 Clip* Stage::ClipOf(const DisplayObject& object)
@@ -95,6 +93,7 @@ void Stage::Unregister(DisplayObject& object)
     if (it == ClipByObject.end()) return;
     Places.Removed(it->second);
     if (const Clip* clip = Find(it->second); clip && clip->kind == ClipKind::Text) --TextFieldClips;
+    if (RecentClip& recent = RecentlyFound[it->second % RecentlyFound.size()]; recent.id == it->second) recent = {};
     Clips.erase(it->second);
     ClipByObject.erase(it);
 }

@@ -16,6 +16,7 @@
 #include "swf/Value.h"
 #include "swf/script/Builtins.h"
 
+#include <array>
 #include <deque>
 #include <map>
 #include <memory>
@@ -88,8 +89,8 @@ public:
     explicit Stage(std::shared_ptr<const Movie> movie, TraceLines trace = {});
 
     // ---- Clips (PlayerStage.cpp)
-    Clip* Find(uint64_t id);
-    const Clip* Find(uint64_t id) const;
+    Clip* Find(uint64_t id) { return Lookup(id); }
+    const Clip* Find(uint64_t id) const { return Lookup(id); }
     Clip* ClipOf(const DisplayObject& object);
     const Clip* ClipOf(const DisplayObject& object) const;
     Clip& RootClip() { return *Find(RootId); }
@@ -191,6 +192,7 @@ public:
     ScriptStageState StageState;  // what scripts set on the Stage object
 
 private:
+    Clip* Lookup(uint64_t id) const;
     void Register(std::unique_ptr<Clip> clip);
     void Unregister(DisplayObject& object);
     // Takes an object off the stage: its clips' unload events are queued,
@@ -212,6 +214,13 @@ private:
     uint64_t InteractiveAt(Point stage) const;
 
     std::unordered_map<uint64_t, std::unique_ptr<Clip>> Clips;
+    // Clips found lately, by id (scripts find the same few clips again and
+    // again); a clip's entry goes when it is unregistered.
+    struct RecentClip {
+        uint64_t id = 0;
+        Clip* clip = nullptr;
+    };
+    mutable std::array<RecentClip, 64> RecentlyFound{};
     std::unordered_map<const DisplayObject*, uint64_t> ClipByObject;
     uint64_t NextId = 1;
     size_t ObjectCount = 0;

@@ -9,6 +9,8 @@
 // power-of-two size, probed from the name's hash.
 #pragma once
 
+#include "swf/script/NameCase.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -91,23 +93,18 @@ private:
     static constexpr size_t NotFound = static_cast<size_t>(-1);
     static constexpr size_t ScannedAtMost = 8;  // maps this small have no table
 
-    static char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
     size_t Hash(const std::string& name) const
     {
         uint64_t hash = 14695981039346656037ull;  // FNV-1a
         for (const char c : name) {
-            hash ^= static_cast<unsigned char>(Caseless ? Fold(c) : c);
+            hash ^= static_cast<unsigned char>(Caseless ? FoldCase(c) : c);
             hash *= 1099511628211ull;
         }
         return static_cast<size_t>(hash ^ (hash >> 32));
     }
     bool Same(const std::string& a, const std::string& b) const
     {
-        if (a.size() != b.size()) return false;
-        if (!Caseless) return a == b;
-        for (size_t i = 0; i < a.size(); ++i)
-            if (Fold(a[i]) != Fold(b[i])) return false;
-        return true;
+        return Caseless ? SameNameNoCase(a, b) : a == b;
     }
     size_t Position(const std::string& name) const
     {

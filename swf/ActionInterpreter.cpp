@@ -199,7 +199,12 @@ public:
     void StringLength(const ActionRecord&) { Push(static_cast<double>(Str(Pop()).size())); }
     void StringExtract(const ActionRecord&);
     void ToInteger(const ActionRecord&) { Push(std::trunc(Num(Pop()))); }
-    void GetVariable(const ActionRecord&) { Push(GetVariableByName(Str(Pop()))); }
+    void GetVariable(const ActionRecord&)
+    {
+        const Value nameValue = Pop();
+        std::string converted;
+        Push(GetVariableByName(NameText(nameValue, converted)));
+    }
     void SetVariable(const ActionRecord&);
     void SetTarget2(const ActionRecord&);
     void Retarget(const std::string& path);
@@ -274,6 +279,14 @@ private:
     void ChargeBytes(size_t bytes) { Charge(bytes / BytesPerAction); }
     double Num(const Value& v) { return ToNumber(Primitive(v), Version); }
     std::string Str(const Value& v);
+    // A name taken from the stack as text: a string's own, without a copy,
+    // or what another value converts to (kept in `converted`).
+    const std::string& NameText(const Value& v, std::string& converted)
+    {
+        if (v.Kind() == ValueKind::String) return v.AsString();
+        converted = Str(v);
+        return converted;
+    }
     // An object as its valueOf (or, failing that, its toString) gives it; other values as they are.
     Value Primitive(const Value& v);
     // Clips as their path and objects as their primitive, for operators;
@@ -953,7 +966,9 @@ void Machine::PushAction(const ActionRecord& r)
 void Machine::SetVariable(const ActionRecord&)
 {
     const Value value = Pop();
-    SetVariableByName(Str(Pop()), value);
+    const Value nameValue = Pop();
+    std::string converted;
+    SetVariableByName(NameText(nameValue, converted), value);
 }
 
 // Removes a member of an object or a clip's variable, unless it is kept from delete.
@@ -1094,7 +1109,8 @@ void Machine::CallMethod(const ActionRecord&)
 {
     // Without a name (undefined or empty), the value itself is called.
     const Value nameValue = Pop();
-    const std::string name = nameValue.IsUndefined() ? std::string() : Str(nameValue);
+    std::string converted;
+    const std::string& name = nameValue.IsUndefined() ? converted : NameText(nameValue, converted);
     const Value base = Pop();
     const std::vector<Value> arguments = PopArguments();
     const Value callee = name.empty() ? base : FindMember(base, name).value_or(Value());
@@ -1257,7 +1273,9 @@ void Machine::InitObject(const ActionRecord&)
 
 void Machine::GetMember(const ActionRecord&)
 {
-    const std::string name = Str(Pop());
+    const Value nameValue = Pop();
+    std::string converted;
+    const std::string& name = NameText(nameValue, converted);
     const Value base = Pop();
     Push(FindMember(base, name).value_or(Value()));
 }
@@ -1265,7 +1283,9 @@ void Machine::GetMember(const ActionRecord&)
 void Machine::SetMember(const ActionRecord&)
 {
     const Value value = Pop();
-    const std::string name = Str(Pop());
+    const Value nameValue = Pop();
+    std::string converted;
+    const std::string& name = NameText(nameValue, converted);
     SetMemberOf(Pop(), name, value);
 }
 

@@ -8,10 +8,10 @@
 #pragma once
 
 #include "swf/DisplayObject.h"
+#include "swf/script/NameMap.h"
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 
 namespace show::swf {
@@ -19,7 +19,7 @@ namespace show::swf {
 class ChildNameIndex {
 public:
     // The first child of `parent` named `name`, or nullptr.
-    const DisplayObject* Find(const DisplayObject& parent, std::string_view name, bool exactCase);
+    const DisplayObject* Find(const DisplayObject& parent, const std::string& name, bool exactCase);
     // Children were added, removed or moved, or a child was renamed.
     void Changed() { ++Generation; }
 
@@ -27,14 +27,16 @@ private:
     struct Names {
         uint64_t generation = 0;
         bool exactCase = true;
-        std::unordered_map<std::string, const DisplayObject*> first;
+        NameMap<const DisplayObject*> first;
     };
-    static std::string Key(std::string_view name, bool exactCase);
     const Names& Current(const DisplayObject& parent, bool exactCase);
 
     uint64_t Generation = 1;
     uint64_t SweptAt = 1;  // the generation whose stale indexes were last dropped
     std::unordered_map<const DisplayObject*, Names> ByParent;
+    // The index looked at last (lookups come in runs on one clip).
+    const DisplayObject* LastParent = nullptr;
+    const Names* LastNames = nullptr;
 };
 
 }  // namespace show::swf

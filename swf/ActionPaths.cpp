@@ -54,10 +54,8 @@ TargetPath ParseTargetPath(std::string_view text)
     return path;
 }
 
-std::optional<int> PropertyIndex(std::string_view name)
+std::optional<int> UnderscoredPropertyIndex(std::string_view name)
 {
-    // Every property's name starts with an underscore; most names a script reads do not.
-    if (name.empty() || name[0] != '_') return std::nullopt;
     for (size_t i = 0; i < PropertyNames.size(); ++i)
         if (SameNameNoCase(PropertyNames[i], name)) return static_cast<int>(i);
     return std::nullopt;

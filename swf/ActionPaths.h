@@ -29,8 +29,15 @@ struct TargetPath {
 
 TargetPath ParseTargetPath(std::string_view text);
 
-// _x 0 ... _ymouse 21 (case-insensitive); nothing for other names.
-std::optional<int> PropertyIndex(std::string_view name);
+// _x 0 ... _ymouse 21 (case-insensitive); nothing for other names. Every
+// property's name starts with an underscore; most names a script reads do
+// not, and are turned away here without a call.
+std::optional<int> UnderscoredPropertyIndex(std::string_view name);
+inline std::optional<int> PropertyIndex(std::string_view name)
+{
+    if (name.empty() || name[0] != '_') return std::nullopt;
+    return UnderscoredPropertyIndex(name);
+}
 inline constexpr int PropertyCount = 22;
 
 }  // namespace show::swf

@@ -1,6 +1,7 @@
 // Bytecode records and their operands.
 #include "swf/ActionRecord.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -23,21 +24,6 @@ std::optional<ActionRecord> ReadActionRecord(std::span<const uint8_t> code, size
     return record;
 }
 
-uint8_t OperandReader::U8()
-{
-    if (Position >= Bytes.size()) {
-        Overran = true;
-        return 0;
-    }
-    return Bytes[Position++];
-}
-
-uint16_t OperandReader::U16()
-{
-    const uint16_t low = U8();
-    return static_cast<uint16_t>(low | (U8() << 8));
-}
-
 uint32_t OperandReader::U32()
 {
     const uint32_t low = U16();
@@ -55,8 +41,10 @@ double OperandReader::Double()
 
 std::string OperandReader::String()
 {
-    std::string text;
-    while (Position < Bytes.size() && Bytes[Position] != 0) text.push_back(static_cast<char>(Bytes[Position++]));
+    const auto rest = Bytes.subspan(Position);
+    const auto end = std::find(rest.begin(), rest.end(), uint8_t{0});
+    std::string text(rest.begin(), end);
+    Position += text.size();
     if (Position < Bytes.size()) ++Position;  // the terminator
     else Overran = true;
     return text;

@@ -26,8 +26,20 @@ std::optional<ActionRecord> ReadActionRecord(std::span<const uint8_t> code, size
 class OperandReader {
 public:
     explicit OperandReader(std::span<const uint8_t> bytes) : Bytes(bytes) {}
-    uint8_t U8();
-    uint16_t U16();
+    // Read on every action: kept where the interpreter's loop can inline them.
+    uint8_t U8()
+    {
+        if (Position >= Bytes.size()) {
+            Overran = true;
+            return 0;
+        }
+        return Bytes[Position++];
+    }
+    uint16_t U16()
+    {
+        const uint16_t low = U8();
+        return static_cast<uint16_t>(low | (U8() << 8));
+    }
     int16_t S16() { return static_cast<int16_t>(U16()); }
     uint32_t U32();
     float Float();

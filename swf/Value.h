@@ -97,11 +97,13 @@ private:
         ClipRef clip;
         SharedText* text;
     };
-    void Release()
+    [[gnu::always_inline]] void Release()
     {
-        if (Tag == ValueKind::String && --Data.text->references == 0) delete Data.text;
+        if (Tag == ValueKind::String && --Data.text->references == 0) FreeText(Data.text);
         Tag = ValueKind::Undefined;
     }
+    // Out of line, so that copying and moving values stays small enough to inline.
+    [[gnu::noinline]] static void FreeText(SharedText* text) { delete text; }
     // Reading a value as a kind it is not is the engine's own fault.
     const Payload& Checked(ValueKind wanted) const
     {

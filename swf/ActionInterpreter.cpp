@@ -106,6 +106,12 @@ public:
           Version(scope.inFunction ? std::max(Host.Version(), 5) : Host.Version())
     {
     }
+    ~Machine()
+    {
+        if (Stack.capacity() != 0) Interpreter.GiveBackValueList(std::move(Stack));
+    }
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
 
     Value Run();
     // The values a script left on the stack, which the next one the player
@@ -492,8 +498,7 @@ const HandlerTable& Handlers()
 
 Value Machine::Run()
 {
-    // Room for what most scripts push at once, taken in one allocation.
-    if (Stack.capacity() == 0) Stack.reserve(16);
+    if (Stack.capacity() == 0) Stack = Interpreter.TakeValueList();
     RunRange(0, Code.size());
     return Returned;
 }
@@ -1764,6 +1769,7 @@ Value ActionInterpreter::Call(ScriptObject& callee, ClipRef self, std::span<cons
     scope.constants = function.constants;
     scope.inFunction = true;
     scope.closure = closure;
+    scope.registers = TakeValueList();
     scope.registers.resize(function.secondForm ? std::max<size_t>(function.registerCount, 1) : 4);
     if (function.secondForm) {
         size_t next = 1;
@@ -1799,7 +1805,29 @@ Value ActionInterpreter::Call(ScriptObject& callee, ClipRef self, std::span<cons
         if (parameter.reg != 0 && parameter.reg < scope.registers.size()) scope.registers[parameter.reg] = argument;
         else locals().members[parameter.name] = argument;
     }
-    return Machine(*this, scope, function.body).Run();
+    Value result = Machine(*this, scope, function.body).Run();
+    GiveBackValueList(std::move(scope.registers));
+    return result;
+}
+
+std::vector<Value> ActionInterpreter::TakeValueList()
+{
+    if (SpareValueLists.empty()) {
+        std::vector<Value> made;
+        made.reserve(16);  // room for what most scripts push at once
+        return made;
+    }
+    std::vector<Value> list = std::move(SpareValueLists.back());
+    SpareValueLists.pop_back();
+    return list;
+}
+
+void ActionInterpreter::GiveBackValueList(std::vector<Value>&& list)
+{
+    constexpr size_t KeptLists = 64, KeptValues = 4096;  // a deep recursion's lists are not all kept
+    if (SpareValueLists.size() >= KeptLists || list.capacity() > KeptValues) return;
+    list.clear();
+    SpareValueLists.push_back(std::move(list));
 }
 
 Value ActionInterpreter::MakeArguments(ScriptObject& callee, std::span<const Value> arguments)

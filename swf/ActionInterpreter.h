@@ -101,6 +101,10 @@ public:
     // Getters and setters nest at most MaxAccessorDepth deep: false past that.
     bool EnterAccessor() { return ++AccessorDepth <= MaxAccessorDepth; }
     void LeaveAccessor() { --AccessorDepth; }
+    // Value lists (a script's stack, a call's registers) kept for the next
+    // call, so that handlers and functions called over and over allocate none.
+    std::vector<Value> TakeValueList();
+    void GiveBackValueList(std::vector<Value>&& list);
     // After a script the player ran (a frame's, an event handler): a value
     // still thrown ends there, with the reference's warning line, and so does
     // an abort.
@@ -115,6 +119,7 @@ private:
     static constexpr size_t MaxCarriedValues = 1024;
     std::vector<Value> Carried;
     Value GlobalRegisters[4];
+    std::vector<std::vector<Value>> SpareValueLists;
 
 public:
     // With and try blocks open, across every call running (Machine counts them).

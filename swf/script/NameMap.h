@@ -104,7 +104,9 @@ private:
     }
     bool Same(const std::string& a, const std::string& b) const
     {
-        return Caseless ? SameNameNoCase(a, b) : a == b;
+        if (Caseless) return SameNameNoCase(a, b);
+        // Most names a scan passes differ in their length or first letter.
+        return a.size() == b.size() && (a.empty() || (a[0] == b[0] && a == b));
     }
     size_t Position(const std::string& name) const
     {

@@ -14,6 +14,7 @@
 #include "swf/script/Utf16.h"
 
 #include <algorithm>
+#include <string_view>
 #include <array>
 #include <set>
 #include <cctype>
@@ -278,7 +279,11 @@ private:
     {
         for (int i = 0; i < count; ++i) Pop();
     }
-    void Push(Value v);
+    void Push(Value&& v)
+    {
+        if (Stack.size() < MaxStackValues) Stack.push_back(std::move(v));
+    }
+    void Push(const Value& v) { Push(Value(v)); }
     // Work beyond one action (long strings made, many values pushed) spends
     // the budget too, so a frame's scripts make a bounded amount of data.
     void Charge(size_t units) { Budget.remaining -= static_cast<uint32_t>(std::min<size_t>(units, Budget.remaining)); }
@@ -604,11 +609,6 @@ Value Machine::Pop()
     Value top = std::move(Stack.back());
     Stack.pop_back();
     return top;
-}
-
-void Machine::Push(Value v)
-{
-    if (Stack.size() < MaxStackValues) Stack.push_back(std::move(v));
 }
 
 std::string Machine::Str(const Value& v)
@@ -1064,7 +1064,7 @@ void Machine::PushMemberNames(const Value& base)
     for (int hop = 0; object != nullptr && hop < MaxPrototypeHops; ++hop, object = object->prototype) {
         const auto list = [&](const std::string& name) {
             if (!seen.insert(object->members.IsCaseless() ? Lowered(name) : name).second) return;
-            const bool hidden = (object->FlagsOf(name) & DontEnum) || (object->kind == ObjectKind::Array && name == "length");
+            const bool hidden = (object->FlagsOf(name) & DontEnum) || (object->kind == ObjectKind::Array && std::string_view(name) == "length");
             if (!hidden) names.push_back(name);
         };
         for (const auto& [name, accessor] : object->accessors) list(name);
@@ -1270,7 +1270,7 @@ void Machine::InitObject(const ActionRecord&)
     for (double i = 0; i < count && !Stack.empty(); ++i) {
         Value value = Pop();
         const std::string name = Str(Pop());
-        if (name == "__proto__") object->prototype = value.Kind() == ValueKind::Object ? value.AsObject() : nullptr;
+        if (std::string_view(name) == "__proto__") object->prototype = value.Kind() == ValueKind::Object ? value.AsObject() : nullptr;
         else object->members[name] = std::move(value);
     }
     Push(object);
@@ -1359,7 +1359,7 @@ void SetArrayMember(ScriptObject& array, const std::string& name, const Value& v
         const auto it = array.members.find("length");
         return it != array.members.end() && it->second.Kind() == ValueKind::Number ? it->second.AsNumber() : 0.0;
     };
-    if (name == "length") {
+    if (std::string_view(name) == "length") {
         const double length = value.Kind() == ValueKind::Number ? std::floor(value.AsNumber()) : lengthOf();
         if (!(length >= 0) || length > 4294967295.0) return;
         erase_if(array.members, [&](const auto& member) {
@@ -1395,7 +1395,7 @@ const Accessor* InheritedAccessor(const ScriptObject* object, const std::string&
 std::optional<Value> Machine::InheritedMember(const Value& base, const ScriptObject* object, const std::string& name)
 {
     const Value* superThis = SuperThis(base);
-    if (name == "__proto__") {
+    if (std::string_view(name) == "__proto__") {
         // `super` stands for the prototype it looks members up from.
         const ScriptObject* proto = superThis && object->prototype ? object->prototype->prototype : object->prototype;
         return proto ? std::optional(Value(const_cast<ScriptObject*>(proto))) : std::nullopt;
@@ -1411,14 +1411,13 @@ std::optional<Value> Machine::InheritedMember(const Value& base, const ScriptObj
 
 std::optional<Value> Machine::FindMember(const Value& base, const std::string& name)
 {
-    const Builtins& classes = Host.Classes();
     switch (base.Kind()) {
     case ValueKind::Object: return InheritedMember(base, base.AsObject(), name);
     case ValueKind::String:
-        if (name == "length") return static_cast<double>(ToUnits(base.AsString(), Version).size());
-        return InheritedMember(base, classes.StringPrototype, name);
-    case ValueKind::Number: return InheritedMember(base, classes.NumberPrototype, name);
-    case ValueKind::Bool: return InheritedMember(base, classes.BooleanPrototype, name);
+        if (std::string_view(name) == "length") return static_cast<double>(ToUnits(base.AsString(), Version).size());
+        return InheritedMember(base, Host.Classes().StringPrototype, name);
+    case ValueKind::Number: return InheritedMember(base, Host.Classes().NumberPrototype, name);
+    case ValueKind::Bool: return InheritedMember(base, Host.Classes().BooleanPrototype, name);
     default: break;
     }
     if (base.Kind() != ValueKind::Clip) return std::nullopt;
@@ -1442,7 +1441,7 @@ void Machine::SetMemberOf(const Value& base, const std::string& name, const Valu
 {
     if (base.Kind() == ValueKind::Object) {
         ScriptObject& object = *base.AsObject();
-        if (name == "__proto__") {
+        if (std::string_view(name) == "__proto__") {
             object.prototype = value.Kind() == ValueKind::Object ? value.AsObject() : nullptr;
             return;
         }
@@ -1615,6 +1614,8 @@ Value Machine::GetVariableByName(const std::string& name)
 
 Value Machine::ReadVariablePath(const std::string& name)
 {
+    // Most names are plain: no target, no slash path.
+    if (name.find_first_of(":./") == std::string::npos) return LookupName(name).value_or(Value());
     const auto path = SplitVariablePath(name);
     if (!path.hasTarget) {
         if (IsSlashPath(name)) return ResolvePath(name).value_or(Value());

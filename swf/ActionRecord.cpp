@@ -24,12 +24,6 @@ std::optional<ActionRecord> ReadActionRecord(std::span<const uint8_t> code, size
     return record;
 }
 
-uint32_t OperandReader::U32()
-{
-    const uint32_t low = U16();
-    return low | (uint32_t{U16()} << 16);
-}
-
 float OperandReader::Float() { return std::bit_cast<float>(U32()); }
 
 double OperandReader::Double()

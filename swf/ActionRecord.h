@@ -41,7 +41,11 @@ public:
         return static_cast<uint16_t>(low | (U8() << 8));
     }
     int16_t S16() { return static_cast<int16_t>(U16()); }
-    uint32_t U32();
+    uint32_t U32()
+    {
+        const uint32_t low = U16();
+        return low | (uint32_t{U16()} << 16);
+    }
     float Float();
     double Double();  // the format's word order: the high 32 bits first
     std::string String();  // up to a zero byte (or the end)

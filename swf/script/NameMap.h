@@ -105,8 +105,12 @@ private:
     bool Same(const std::string& a, const std::string& b) const
     {
         if (Caseless) return SameNameNoCase(a, b);
-        // Most names a scan passes differ in their length or first letter.
-        return a.size() == b.size() && (a.empty() || (a[0] == b[0] && a == b));
+        // Most names a scan passes differ in their length or first letter;
+        // names are short, so the rest is compared here rather than by a call.
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i]) return false;
+        return true;
     }
     size_t Position(const std::string& name) const
     {

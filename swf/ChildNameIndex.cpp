@@ -1,5 +1,5 @@
 // Children by name: rebuilt for a clip when the display tree changed since
-// its last build; the index of clips gone is dropped at the next change.
+// its last build; indexes of clips gone are dropped when a new clip is first looked in.
 #include "swf/ChildNameIndex.h"
 
 namespace show::swf {

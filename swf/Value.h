@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
-#include <stdexcept>
 #include <variant>
 
 #include "swf/script/NameMap.h"
@@ -43,7 +43,7 @@ public:
     Value(bool b) : Tag(ValueKind::Bool) { Data.boolean = b; }
     Value(double n) : Tag(ValueKind::Number) { Data.number = n; }
     Value(int n) : Value(static_cast<double>(n)) {}
-    Value(std::string s) : Tag(ValueKind::String) { Data.text = new SharedText{{1}, std::move(s)}; }
+    Value(std::string s) : Tag(ValueKind::String) { Data.text = new SharedText{1, std::move(s)}; }
     Value(const char* s) : Value(std::string(s)) {}
     Value(ScriptObject* o) : Tag(ValueKind::Object) { Data.object = o; }
     Value(ClipRef c) : Tag(ValueKind::Clip) { Data.clip = c; }

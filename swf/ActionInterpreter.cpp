@@ -77,14 +77,12 @@ std::string Lowered(std::string text)
     return text;
 }
 
-bool EqualsNoCase(const std::string& a, const char* b) { return SameNameNoCase(a, b); }
-
 // The level a "_levelN" name gives: its leading digits, whatever follows them
 // ("_level0undefined" is level 0); nothing for other names.
 std::optional<uint32_t> LevelOf(const std::string& name)
 {
     constexpr std::string_view prefix = "_level";
-    if (name.size() <= prefix.size() || !EqualsNoCase(name.substr(0, prefix.size()), "_level")) return std::nullopt;
+    if (name.size() <= prefix.size() || !SameNameNoCase(name.substr(0, prefix.size()), "_level")) return std::nullopt;
     uint32_t level = 0;
     size_t at = prefix.size();
     for (; at < name.size() && at < prefix.size() + 9 && name[at] >= '0' && name[at] <= '9'; ++at)
@@ -1429,7 +1427,7 @@ std::optional<Value> Machine::FindMember(const Value& base, const std::string& n
     if (vars->accessors.contains(name) && !vars->HiddenFrom(name, Version)) return GetThroughAccessor(base, *vars, name);
     if (const auto it = vars->members.find(name); it != vars->members.end()) return it->second;
     if (const auto child = Host.ChildByName(clip, name)) return Value(*child);
-    if (EqualsNoCase(name, "_parent")) {
+    if (SameNameNoCase(name, "_parent")) {
         if (const auto parent = Host.Parent(clip)) return Value(*parent);
     }
     // Methods and members the clip inherits (MovieClip's prototype, a class registered for it).
@@ -1485,10 +1483,10 @@ std::optional<Value> Machine::LookupName(const std::string& name, bool withGloba
     // The special names all start with "t" or "_".
     const char first = name.empty() ? '\0' : name[0];
     if (first != '_' && first != 't' && first != 'T') return LookupPlainName(name, withGlobals);
-    if (EqualsNoCase(name, "this")) return S.thisValue.IsUndefined() && !S.noThis ? Value(S.self) : S.thisValue;
-    if (EqualsNoCase(name, "_root") || LevelOf(name) == 0) return Value(Host.Root());
-    if (EqualsNoCase(name, "_global")) return Value(Host.Globals());
-    if (EqualsNoCase(name, "_parent")) {
+    if (SameNameNoCase(name, "this")) return S.thisValue.IsUndefined() && !S.noThis ? Value(S.self) : S.thisValue;
+    if (SameNameNoCase(name, "_root") || LevelOf(name) == 0) return Value(Host.Root());
+    if (SameNameNoCase(name, "_global")) return Value(Host.Globals());
+    if (SameNameNoCase(name, "_parent")) {
         if (const auto parent = Host.Parent(ScopeClip())) return Value(*parent);
         return std::nullopt;
     }
@@ -1571,7 +1569,7 @@ std::optional<Value> Machine::ResolvePath(const std::string& path, bool clipTarg
     bool first = !parsed.fromRoot;
     for (const auto& segment : parsed.segments) {
         std::optional<Value> next;
-        if (segment == ".." || EqualsNoCase(segment, "_parent")) {
+        if (segment == ".." || SameNameNoCase(segment, "_parent")) {
             if (current.Kind() == ValueKind::Clip && Host.Exists(current.AsClip()))
                 if (const auto parent = Host.Parent(current.AsClip())) next = Value(*parent);
         } else if (first) {
@@ -1629,7 +1627,7 @@ Value Machine::ReadVariablePath(const std::string& name)
 void Machine::SetVariableByName(const std::string& name, const Value& value)
 {
     // `this` may be set like a variable, for the rest of the function or script.
-    if (EqualsNoCase(name, "this")) {
+    if (SameNameNoCase(name, "this")) {
         S.thisValue = value;
         return;
     }

@@ -8,6 +8,7 @@
 // a number in, its name out).
 #include "swf/ActionInterpreter.h"
 #include "swf/script/Builtins.h"
+#include "swf/script/FilterObjects.h"
 #include "swf/script/GeomPackage.h"
 #include "swf/script/MovieClipMethods.h"
 #include "swf/script/NativeCall.h"
@@ -20,17 +21,6 @@
 
 namespace show::swf {
 namespace {
-
-struct TFilterState final : NativeState {
-    Filter filter;
-};
-
-Filter* FilterOf(const Value& value)
-{
-    if (value.Kind() != ValueKind::Object || !value.AsObject()) return nullptr;
-    auto* state = dynamic_cast<TFilterState*>(value.AsObject()->state.get());
-    return state ? &state->filter : nullptr;
-}
 
 constexpr double DegreesPerRadian = 180 / std::numbers::pi;
 constexpr double MaxBlur = 255, MaxStrength = 255, MaxQuality = 15;
@@ -353,7 +343,10 @@ Value GetFilters(NativeCall& call)
     if (self) {
         for (const Filter& filter : call.Host.ClipFilters(*self)) {
             const TFilterClass* entry = ClassOfKind(filter.kind);
-            elements.push_back(MakeFilterObject(call, filter, entry ? PrototypeOf(call, entry->name) : nullptr));
+            const char* className = entry                                              ? entry->name
+                                    : filter.kind == Filter::Kind::DisplacementMap ? "DisplacementMapFilter"
+                                                                                   : nullptr;
+            elements.push_back(MakeFilterObject(call, filter, className ? PrototypeOf(call, className) : nullptr));
         }
     }
     return call.MakeArray(elements);
@@ -369,7 +362,7 @@ Value SetFilters(NativeCall& call)
     if (list.Kind() == ValueKind::Object) {
         for (const Value& element : call.ElementsOf(list)) {
             if (filters.size() >= MaxFilters) break;
-            if (const Filter* filter = FilterOf(element)) filters.push_back(*filter);
+            if (const TFilterState* state = FilterStateOf(element)) filters.push_back(state->Snapshot());
         }
     }
     call.Host.SetClipFilters(*self, std::move(filters));

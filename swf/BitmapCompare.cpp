@@ -4,21 +4,21 @@
 
 namespace show::swf {
 
-std::optional<Image> CompareBitmaps(TConstBitmapPixels first, TConstBitmapPixels second)
+std::optional<Image> CompareBitmaps(TConstBitmapView first, TConstBitmapView second)
 {
     const Image &a = first.image, &b = second.image;
     if (a.width != b.width || a.height != b.height || a.pixels.size() != b.pixels.size()) return std::nullopt;
     Image difference{a.width, a.height, std::vector<uint32_t>(a.pixels.size(), 0)};
     bool anyDiffers = false;
     for (size_t i = 0; i < a.pixels.size(); ++i) {
-        const uint32_t p = UnpremultipliedPixel(a.pixels[i]), q = UnpremultipliedPixel(b.pixels[i]);
+        const uint32_t p = ColourFromPixel(a.pixels[i]), q = ColourFromPixel(b.pixels[i]);
         if (p == q) continue;
         anyDiffers = true;
         const auto delta = [&](int shift) { return (int(p >> shift & 255) - int(q >> shift & 255)) & 255; };
         const uint32_t argb = (p & 0xFFFFFF) != (q & 0xFFFFFF)
                                   ? 0xFF000000u | uint32_t(delta(16)) << 16 | uint32_t(delta(8)) << 8 | uint32_t(delta(0))
                                   : uint32_t(delta(24)) << 24 | 0xFFFFFFu;
-        difference.pixels[i] = PremultipliedPixel(argb, true);
+        difference.pixels[i] = PixelFromColour(argb, true);
     }
     if (!anyDiffers) return std::nullopt;
     return difference;

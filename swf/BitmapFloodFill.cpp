@@ -7,14 +7,15 @@
 
 namespace show::swf {
 
-void FloodFill(TBitmapPixels bitmap, int x, int y, uint32_t color)
+bool FloodFill(TBitmapView bitmap, int x, int y, uint32_t color)
 {
     Image& image = bitmap.image;
     const int width = image.width, height = image.height;
-    if (x < 0 || y < 0 || x >= width || y >= height) return;
-    if (image.pixels.size() != size_t(width) * size_t(height)) return;
+    if (x < 0 || y < 0 || x >= width || y >= height) return false;
+    if (image.pixels.size() != size_t(width) * size_t(height)) return false;
     const uint32_t target = image.pixels[size_t(y) * width + x];
-    const uint32_t replacement = PremultipliedPixel(color, bitmap.transparent);
+    const uint32_t replacement = PixelFromColour(color, bitmap.transparent);
+    if (replacement == target) return false;
     std::vector<uint8_t> queued(image.pixels.size(), 0);
     std::vector<uint32_t> queue;
     const auto push = [&](int px, int py) {
@@ -31,6 +32,7 @@ void FloodFill(TBitmapPixels bitmap, int x, int y, uint32_t color)
         push(px - 1, py), push(px + 1, py), push(px, py - 1), push(px, py + 1);
     }
     for (const uint32_t index : queue) image.pixels[index] = replacement;
+    return true;
 }
 
 }  // namespace show::swf

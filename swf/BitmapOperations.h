@@ -18,17 +18,17 @@
 namespace show::swf {
 
 // A rectangle of whole pixels (width or height 0 or less: nothing).
-struct TPixelRect {
+struct TPixelArea {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
 // A bitmap's pixels and whether it keeps an alpha channel (an opaque one's are all alpha 255).
-struct TBitmapPixels {
+struct TBitmapView {
     Image& image;
     bool transparent = true;
 };
 
-struct TConstBitmapPixels {
+struct TConstBitmapView {
     const Image& image;
     bool transparent = true;
 };
@@ -36,19 +36,20 @@ struct TConstBitmapPixels {
 // The channel bits scripts name (BitmapData.RED_CHANNEL ...).
 enum TChannelBit : uint32_t { RedChannel = 1, GreenChannel = 2, BlueChannel = 4, AlphaChannel = 8 };
 
-// A stored pixel as scripts read it, and a script's colour as stored: the
-// alpha kept only where the bitmap is transparent.
-uint32_t UnpremultipliedPixel(uint32_t stored);
-uint32_t PremultipliedPixel(uint32_t argb, bool transparent);
+// A stored pixel as scripts read it (rounded, a half going down), and a
+// script's colour as stored (rounded): the alpha kept only where the bitmap
+// is transparent.
+uint32_t ColourFromPixel(uint32_t stored);
+uint32_t PixelFromColour(uint32_t argb, bool transparent);
 
 // Where a copy of `sourceRect` of a source (its own size given) lands at
 // (destX, destY) in a destination: the part inside both, as the source's
 // rectangle and the destination's top left.
 struct TCopyArea {
-    TPixelRect source;
+    TPixelArea source;
     int destX = 0, destY = 0;
 };
-TCopyArea ClipCopyArea(TPixelRect sourceRect, int sourceWidth, int sourceHeight, int destX, int destY, int destWidth,
+TCopyArea ClipCopyArea(TPixelArea sourceRect, int sourceWidth, int sourceHeight, int destX, int destY, int destWidth,
                        int destHeight);
 
 // ---- Random pixels (BitmapNoise.cpp) ----------------------------------------
@@ -70,12 +71,12 @@ private:
 // Fills the bitmap with random values from low to high in the chosen
 // channels (the others 0, alpha 255 where not chosen); gray: one value for
 // red, green and blue.
-void FillNoise(TBitmapPixels bitmap, int32_t seed, int low, int high, uint32_t channels, bool grayScale);
+void FillNoise(TBitmapView bitmap, int32_t seed, int low, int high, uint32_t channels, bool grayScale);
 
 // Replaces `numPixels` pixels of the rectangle (by the dissolve's order from
 // `seed`) with the source's pixels (or with `fillColor` where the source is the
 // destination itself); gives back the seed that continues the dissolve.
-int32_t PixelDissolve(TBitmapPixels dest, TConstBitmapPixels source, TPixelRect sourceRect, int destX, int destY,
+int32_t PixelDissolve(TBitmapView dest, TConstBitmapView source, TPixelArea sourceRect, int destX, int destY,
                       int32_t seed, int32_t numPixels, uint32_t fillColor, bool sourceIsDest);
 
 // ---- Perlin noise (PerlinNoise.cpp) -----------------------------------------
@@ -94,7 +95,7 @@ struct TPerlinOptions {
     bool grayScale = false;
     std::vector<Point> offsets;  // per octave, in pixels
 };
-void FillPerlinNoise(TBitmapPixels bitmap, const TPerlinOptions& options);
+void FillPerlinNoise(TBitmapView bitmap, const TPerlinOptions& options);
 
 // ---- Thresholds (BitmapThreshold.cpp) ---------------------------------------
 
@@ -106,37 +107,38 @@ std::optional<TThresholdTest> ThresholdTestNamed(std::string_view name);
 // against (threshold & mask) becomes `color` at its place in the destination;
 // the others are copied there with copySource, else left. Gives the count of
 // pixels that passed.
-uint32_t ApplyThreshold(TBitmapPixels dest, TConstBitmapPixels source, TPixelRect sourceRect, int destX, int destY,
+uint32_t ApplyThreshold(TBitmapView dest, TConstBitmapView source, TPixelArea sourceRect, int destX, int destY,
                         TThresholdTest test, uint32_t threshold, uint32_t color, uint32_t mask, bool copySource);
 
 // ---- Channels (BitmapChannels.cpp) ------------------------------------------
 
 // One channel of the source copied into one channel of the destination.
-void CopyChannel(TBitmapPixels dest, TConstBitmapPixels source, TPixelRect sourceRect, int destX, int destY,
+void CopyChannel(TBitmapView dest, TConstBitmapView source, TPixelArea sourceRect, int destX, int destY,
                  uint32_t sourceChannel, uint32_t destChannel);
 
 // Each channel blended: (source * multiplier + dest * (256 - multiplier)) / 256.
-void MergeBitmaps(TBitmapPixels dest, TConstBitmapPixels source, TPixelRect sourceRect, int destX, int destY,
+void MergeBitmaps(TBitmapView dest, TConstBitmapView source, TPixelArea sourceRect, int destX, int destY,
                   const std::array<int, 4>& redGreenBlueAlphaMultipliers);
 
 // A palette per channel (red, green, blue, alpha): each maps the channel's
 // value to a whole colour; the four results are added. A missing palette
 // keeps its channel's value in its place.
 using TChannelPalette = std::optional<std::array<uint32_t, 256>>;
-void PaletteMap(TBitmapPixels dest, TConstBitmapPixels source, TPixelRect sourceRect, int destX, int destY,
+void PaletteMap(TBitmapView dest, TConstBitmapView source, TPixelArea sourceRect, int destX, int destY,
                 const std::array<TChannelPalette, 4>& redGreenBlueAlpha);
 
 // ---- Flood fill (BitmapFloodFill.cpp) ---------------------------------------
 
-// The pixels of the colour at (x, y) joined to it across edges become `color`.
-void FloodFill(TBitmapPixels bitmap, int x, int y, uint32_t color);
+// The pixels of the colour at (x, y) joined to it across edges become
+// `color`; false (nothing changed) off the bitmap or where it is that colour.
+bool FloodFill(TBitmapView bitmap, int x, int y, uint32_t color);
 
 // ---- Comparison (BitmapCompare.cpp) -----------------------------------------
 
 // Two bitmaps of one size, pixel by pixel: where they are equal 0; where the
 // colours differ 0xFF and the differences of red, green and blue; where only
 // the alphas do 0xFFFFFF and the difference of alpha. Nothing where none differs.
-std::optional<Image> CompareBitmaps(TConstBitmapPixels first, TConstBitmapPixels second);
+std::optional<Image> CompareBitmaps(TConstBitmapView first, TConstBitmapView second);
 
 // ---- Displacement (DisplacementMap.cpp) -------------------------------------
 

@@ -6,16 +6,17 @@
 
 namespace show::swf {
 
-uint32_t UnpremultipliedPixel(uint32_t stored)
+uint32_t ColourFromPixel(uint32_t stored)
 {
     const uint32_t a = stored >> 24;
     if (a == 0) return 0;
     if (a == 255) return stored;
-    const auto channel = [&](int shift) { return std::min<uint32_t>(255, (stored >> shift & 255) * 255 / a); };
+    // Rounded, a half going down.
+    const auto channel = [&](int shift) { return std::min<uint32_t>(255, ((stored >> shift & 255) * 255 + (a - 1) / 2) / a); };
     return a << 24 | channel(16) << 16 | channel(8) << 8 | channel(0);
 }
 
-uint32_t PremultipliedPixel(uint32_t argb, bool transparent)
+uint32_t PixelFromColour(uint32_t argb, bool transparent)
 {
     const uint32_t a = transparent ? argb >> 24 : 255;
     if (a == 255) return 0xFF000000u | (argb & 0xFFFFFFu);
@@ -23,7 +24,7 @@ uint32_t PremultipliedPixel(uint32_t argb, bool transparent)
     return a << 24 | channel(16) << 16 | channel(8) << 8 | channel(0);
 }
 
-TCopyArea ClipCopyArea(TPixelRect sourceRect, int sourceWidth, int sourceHeight, int destX, int destY, int destWidth,
+TCopyArea ClipCopyArea(TPixelArea sourceRect, int sourceWidth, int sourceHeight, int destX, int destY, int destWidth,
                        int destHeight)
 {
     // Source pixel p lands at dest + (p - rect's top left); clip in both bitmaps.

@@ -38,7 +38,7 @@ void ApplyDisplacementMap(uint32_t* pixels, int width, int height, const TDispla
     const double scaleY = std::isfinite(displacement.scaleY) ? displacement.scaleY * scale : 0;
     const std::vector<uint32_t> source(pixels, pixels + size_t(width) * height);
     const Rgba c = displacement.color;
-    const uint32_t colour = PremultipliedPixel(uint32_t(c.a) << 24 | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b, true);
+    const uint32_t colour = PixelFromColour(uint32_t(c.a) << 24 | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b, true);
     for (int y = 0; y < height; ++y) {
         const int64_t mapY = int64_t(std::floor(y / scale)) - displacement.mapY;
         for (int x = 0; x < width; ++x) {
@@ -48,7 +48,7 @@ void ApplyDisplacementMap(uint32_t* pixels, int width, int height, const TDispla
                 pixels[here] = source[here];
                 continue;
             }
-            const uint32_t m = UnpremultipliedPixel(map->pixels[size_t(mapY) * map->width + size_t(mapX)]);
+            const uint32_t m = ColourFromPixel(map->pixels[size_t(mapY) * map->width + size_t(mapX)]);
             const int64_t toX = x + int64_t(std::floor((ComponentOf(m, displacement.componentX) - 128) * scaleX / 256));
             const int64_t toY = y + int64_t(std::floor((ComponentOf(m, displacement.componentY) - 128) * scaleY / 256));
             const bool inside = toX >= 0 && toY >= 0 && toX < width && toY < height;

@@ -60,7 +60,7 @@ double Frequency(double base) { return std::isfinite(base) && base > 0 ? 1 / bas
 
 }  // namespace
 
-void FillPerlinNoise(TBitmapPixels bitmap, const TPerlinOptions& options)
+void FillPerlinNoise(TBitmapView bitmap, const TPerlinOptions& options)
 {
     Image& image = bitmap.image;
     if (image.pixels.size() != size_t(image.width) * size_t(std::max(0, image.height))) return;
@@ -95,7 +95,7 @@ void FillPerlinNoise(TBitmapPixels bitmap, const TPerlinOptions& options)
             }
             if (options.grayScale) values[1] = values[2] = values[0];
             const uint32_t argb = values[3] << 24 | values[0] << 16 | values[1] << 8 | values[2];
-            image.pixels[size_t(y) * image.width + x] = PremultipliedPixel(argb, bitmap.transparent);
+            image.pixels[size_t(y) * image.width + x] = PixelFromColour(argb, bitmap.transparent);
         }
     }
 }

@@ -27,26 +27,26 @@ Image Filled(int width, int height, uint32_t stored)
 Image FromColours(int width, int height, const std::vector<uint32_t>& argb, bool transparent)
 {
     Image image{width, height, {}};
-    for (uint32_t c : argb) image.pixels.push_back(PremultipliedPixel(c, transparent));
+    for (uint32_t c : argb) image.pixels.push_back(PixelFromColour(c, transparent));
     return image;
 }
 
 TEST(BitmapPixels, PremultipliedRoundTripsAsScriptsReadThem)
 {
-    // Rounded when stored, truncated when read back.
+    // Rounded when stored, rounded (a half going down) when read back.
     const uint32_t argb = 0xAABBCCDD;
-    const uint32_t stored = PremultipliedPixel(argb, true);
+    const uint32_t stored = PixelFromColour(argb, true);
     EXPECT_EQ(Channel(stored, 16), (0xBBu * 0xAA + 127) / 255);
-    EXPECT_EQ(UnpremultipliedPixel(stored), Argb(0xAA, Channel(stored, 16) * 255 / 0xAA,
-                                                 Channel(stored, 8) * 255 / 0xAA, Channel(stored, 0) * 255 / 0xAA));
-    EXPECT_EQ(PremultipliedPixel(0x12345678, false), 0xFF345678u);
-    EXPECT_EQ(UnpremultipliedPixel(0x00FFFFFF), 0u);
+    const auto back = [&](int shift) { return (Channel(stored, shift) * 255 + (0xAA - 1) / 2) / 0xAA; };
+    EXPECT_EQ(ColourFromPixel(stored), Argb(0xAA, back(16), back(8), back(0)));
+    EXPECT_EQ(PixelFromColour(0x12345678, false), 0xFF345678u);
+    EXPECT_EQ(ColourFromPixel(0x00FFFFFF), 0u);
 }
 
 struct TClipCase {
-    TPixelRect rect;
+    TPixelArea rect;
     int destX, destY;
-    TPixelRect expectedSource;
+    TPixelArea expectedSource;
     int expectedDestX, expectedDestY;
 };
 
@@ -89,19 +89,19 @@ TEST(BitmapThreshold, EveryTestComparesMaskedColoursUnsigned)
         for (uint32_t mask : masks) {
             for (uint32_t threshold : thresholds) {
                 for (bool copySource : {false, true}) {
-                    Image dest = Filled(6, 1, PremultipliedPixel(0xFF0000FF, true));
+                    Image dest = Filled(6, 1, PixelFromColour(0xFF0000FF, true));
                     const uint32_t color = 0x8000FF00;
                     const uint32_t count =
                         ApplyThreshold({dest, true}, {source, true}, {0, 0, 6, 1}, 0, 0, *ThresholdTestNamed(name),
                                        threshold, color, mask, copySource);
                     uint32_t expectedCount = 0;
                     for (size_t i = 0; i < colours.size(); ++i) {
-                        const uint32_t seen = UnpremultipliedPixel(source.pixels[i]);
+                        const uint32_t seen = ColourFromPixel(source.pixels[i]);
                         const bool hit = passes(name, seen & mask, threshold & mask);
                         expectedCount += hit;
-                        const uint32_t expected = hit          ? PremultipliedPixel(color, true)
+                        const uint32_t expected = hit          ? PixelFromColour(color, true)
                                                   : copySource ? source.pixels[i]
-                                                               : PremultipliedPixel(0xFF0000FF, true);
+                                                               : PixelFromColour(0xFF0000FF, true);
                         EXPECT_EQ(dest.pixels[i], expected) << name << " mask " << mask << " pixel " << i;
                     }
                     EXPECT_EQ(count, expectedCount) << name;
@@ -139,10 +139,10 @@ TEST(BitmapChannels, CopyChannelMovesOneChannelAndOpaqueBitmapsKeepAlpha)
         uint32_t expected = destColour;
         const bool single = c.from == RedChannel || c.from == GreenChannel || c.from == BlueChannel || c.from == AlphaChannel;
         if (single && (c.destTransparent || c.to != AlphaChannel)) {
-            const uint32_t value = Channel(UnpremultipliedPixel(source.pixels[0]), shift(c.from));
+            const uint32_t value = Channel(ColourFromPixel(source.pixels[0]), shift(c.from));
             expected = (destColour & ~(255u << shift(c.to))) | value << shift(c.to);
         }
-        EXPECT_EQ(UnpremultipliedPixel(dest.pixels[0]), UnpremultipliedPixel(PremultipliedPixel(expected, c.destTransparent)))
+        EXPECT_EQ(ColourFromPixel(dest.pixels[0]), ColourFromPixel(PixelFromColour(expected, c.destTransparent)))
             << c.from << "->" << c.to;
     }
 }
@@ -177,7 +177,7 @@ TEST(BitmapChannels, PaletteMapAddsEachChannelsEntry)
         const uint32_t c = colours[i];
         // Red's entry + green's entry + blue kept in place + alpha kept in place, added with wrap.
         const uint32_t sum = inverseRed[Channel(c, 16)] + greenToBlue[Channel(c, 8)] + (Channel(c, 0)) + (Channel(c, 24) << 24);
-        EXPECT_EQ(dest.pixels[i], PremultipliedPixel(sum, false)) << i;
+        EXPECT_EQ(dest.pixels[i], PixelFromColour(sum, false)) << i;
     }
 }
 
@@ -189,15 +189,16 @@ TEST(BitmapFloodFill, FillsTheJoinedRegionOnly)
     Image image = Filled(width, height, 0);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) image.pixels[size_t(y) * width + x] = rows[y][x] == '1' ? 0xFF000000 : 0xFFFFFFFF;
-    FloodFill({image, false}, 0, 0, 0x00FF0000);
+    EXPECT_TRUE(FloodFill({image, false}, 0, 0, 0x00FF0000));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const bool joined = x < 2 && y < 2;
             const uint32_t expected = rows[y][x] == '1' ? 0xFF000000 : joined ? 0xFFFF0000 : 0xFFFFFFFF;
             EXPECT_EQ(image.pixels[size_t(y) * width + x], expected) << x << "," << y;
         }
-    FloodFill({image, false}, -1, 0, 0xFF00FF00);  // outside: nothing
-    FloodFill({image, false}, 0, 99, 0xFF00FF00);
+    EXPECT_FALSE(FloodFill({image, false}, -1, 0, 0xFF00FF00));  // outside: nothing
+    EXPECT_FALSE(FloodFill({image, false}, 0, 99, 0xFF00FF00));
+    EXPECT_FALSE(FloodFill({image, false}, 1, 1, 0xFFFF0000));   // already that colour
     EXPECT_EQ(image.pixels[0], 0xFFFF0000u);
 }
 
@@ -213,12 +214,12 @@ TEST(BitmapCompare, DifferencesOfColoursOrOfAlphaAlone)
     const auto difference = CompareBitmaps({a, true}, {b, true});
     ASSERT_TRUE(difference);
     for (size_t i = 0; i < first.size(); ++i) {
-        const uint32_t p = UnpremultipliedPixel(a.pixels[i]), q = UnpremultipliedPixel(b.pixels[i]);
+        const uint32_t p = ColourFromPixel(a.pixels[i]), q = ColourFromPixel(b.pixels[i]);
         const auto d = [&](int shift) { return (Channel(p, shift) - Channel(q, shift)) & 255; };
         const uint32_t expected = p == q                        ? 0
                                   : (p & 0xFFFFFF) != (q & 0xFFFFFF) ? Argb(255, d(16), d(8), d(0))
                                                                    : Argb(d(24), 255, 255, 255);
-        EXPECT_EQ(UnpremultipliedPixel(difference->pixels[i]), expected) << i;
+        EXPECT_EQ(ColourFromPixel(difference->pixels[i]), expected) << i;
     }
     EXPECT_FALSE(CompareBitmaps({a, true}, {a, true}));
     const Image wider = Filled(7, 1, 0);
@@ -235,7 +236,7 @@ TEST(BitmapNoise, ValuesStayInRangeInTheChosenChannels)
         FillNoise({image, c.transparent}, 42, c.low, c.high, c.channels, c.gray);
         const int low = std::min(c.low, c.high), high = c.high <= c.low ? c.low : c.high;
         for (uint32_t stored : image.pixels) {
-            const uint32_t argb = UnpremultipliedPixel(stored);
+            const uint32_t argb = ColourFromPixel(stored);
             const int alpha = int(argb >> 24);
             if (c.transparent && (c.channels & AlphaChannel)) {
                 EXPECT_GE(alpha, low);
@@ -297,7 +298,7 @@ TEST(BitmapNoise, DissolvesVisitEachPixelOnceAcrossCalls)
     }
     Image self = Filled(3, 3, 0xFF000000);
     PixelDissolve({self, true}, {self, true}, {0, 0, 3, 3}, 0, 0, 1, 100, 0x80FF0000, true);
-    for (uint32_t p : self.pixels) EXPECT_EQ(p, PremultipliedPixel(0x80FF0000, true));
+    for (uint32_t p : self.pixels) EXPECT_EQ(p, PixelFromColour(0x80FF0000, true));
     // Off the bitmap: nothing changes, the seed comes back.
     EXPECT_EQ(PixelDissolve({self, true}, {self, true}, {5, 5, 3, 3}, 0, 0, 99, 9, 0, true), 99);
 }
@@ -322,7 +323,7 @@ TEST(PerlinNoise, RepeatableInRangeAndBounded)
     options.grayScale = true, options.fractal = false;
     FillPerlinNoise({a, true}, options);
     for (uint32_t p : a.pixels) {
-        const uint32_t argb = UnpremultipliedPixel(p);
+        const uint32_t argb = ColourFromPixel(p);
         if (argb >> 24 != 255) continue;
         EXPECT_EQ(Channel(argb, 16), Channel(argb, 8));
         EXPECT_EQ(Channel(argb, 8), Channel(argb, 0));

@@ -142,11 +142,13 @@ std::optional<Image> CompareBitmaps(TConstBitmapView first, TConstBitmapView sec
 
 // ---- Displacement (DisplacementMap.cpp) -------------------------------------
 
-// Moves each pixel of `pixels` (a picture `width` by `height`) by the map:
-// the pixel at (x, y) takes the one at (x + (cx - 128) * scaleX / 256, y +
-// (cy - 128) * scaleY / 256), cx and cy the map's chosen channels at (x, y)
-// less the map's place; beyond the map nothing moves. Where a move leads off
-// the picture, the mode says what shows. Sizes are scaled by device pixels.
+// Moves each pixel of the displacement's area of `pixels` (a picture `width`
+// by `height`; the whole picture when the area is empty) by the map: the
+// pixel at (x, y) takes the one at (x + (cx - 128) * scaleX / 256, y + (cy -
+// 128) * scaleY / 256), cx and cy the map's chosen channels at (x, y) less
+// the map's place, both from the area's top left; beyond the map nothing
+// moves. Where a move leads off the area, the mode says what shows. Sizes
+// are scaled by device pixels.
 void ApplyDisplacementMap(uint32_t* pixels, int width, int height, const TDisplacementMap& displacement,
                           double devicePixelsPerStagePixel);
 

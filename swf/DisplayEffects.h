@@ -45,6 +45,10 @@ struct TDisplacementMap {
     double scaleX = 0, scaleY = 0;  // stage pixels
     DisplacementMode mode = DisplacementMode::Wrap;
     Rgba color{0, 0, 0, 0};  // the colour mode's
+    // Where the filtered object lies in the picture the filter is applied to
+    // (device pixels; the map's point counts from its top left, moves wrap and
+    // clamp at its edges), set by whoever draws it; a width of 0: the whole picture.
+    int areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
 };
 
 struct Filter {

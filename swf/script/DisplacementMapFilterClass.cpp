@@ -33,11 +33,12 @@ struct TDisplacementFilterState final : TFilterState {
     {
         Filter copy = filter;
         copy.displacement.componentX = uint32_t(componentX), copy.displacement.componentY = uint32_t(componentY);
-        // The bitmap's own pixels, kept alive with them (a disposed one is 0 by 0: nothing moves).
-        copy.displacement.map.reset();
-        if (mapBitmap)
-            if (const auto bitmap = SharedBitmapDataOf(Value(mapBitmap)))
-                copy.displacement.map = std::shared_ptr<const Image>(bitmap, &bitmap->image);
+        // The bitmap's own pixels, kept alive with them (a disposed one: no
+        // map). A filter read back from a clip has no bitmap but keeps the map it had.
+        if (mapBitmap) {
+            const auto bitmap = SharedBitmapDataOf(Value(mapBitmap));
+            copy.displacement.map = bitmap ? std::shared_ptr<const Image>(bitmap, &bitmap->image) : nullptr;
+        }
         return copy;
     }
 
@@ -208,6 +209,21 @@ Value Clone(NativeCall& call)
     made->state = std::make_unique<TDisplacementFilterState>(*state);
     return Value(made);
 }
+
+}  // namespace
+
+Value MakeDisplacementMapFilterObject(NativeCall& call, const Filter& filter, ScriptObject* prototype)
+{
+    ScriptObject* made = call.Make(prototype);
+    auto state = std::make_unique<TDisplacementFilterState>();
+    state->filter = filter;
+    state->componentX = int32_t(filter.displacement.componentX);
+    state->componentY = int32_t(filter.displacement.componentY);
+    made->state = std::move(state);
+    return Value(made);
+}
+
+namespace {
 
 ScriptObject* MakeNativeFunction(ObjectHeap& heap, const Builtins& classes, NativeFunction function)
 {

@@ -342,11 +342,13 @@ Value GetFilters(NativeCall& call)
     std::vector<Value> elements;
     if (self) {
         for (const Filter& filter : call.Host.ClipFilters(*self)) {
+            if (filter.kind == Filter::Kind::DisplacementMap) {
+                elements.push_back(
+                    MakeDisplacementMapFilterObject(call, filter, PrototypeOf(call, "DisplacementMapFilter")));
+                continue;
+            }
             const TFilterClass* entry = ClassOfKind(filter.kind);
-            const char* className = entry                                              ? entry->name
-                                    : filter.kind == Filter::Kind::DisplacementMap ? "DisplacementMapFilter"
-                                                                                   : nullptr;
-            elements.push_back(MakeFilterObject(call, filter, className ? PrototypeOf(call, className) : nullptr));
+            elements.push_back(MakeFilterObject(call, filter, entry ? PrototypeOf(call, entry->name) : nullptr));
         }
     }
     return call.MakeArray(elements);

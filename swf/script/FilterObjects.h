@@ -1,7 +1,8 @@
 // What a flash.filters instance holds, shared by the filter classes' files:
 // the filter the renderer draws. A class whose filter depends on other script
 // objects (a displacement map's bitmap) derives from it and says what the
-// filter is now when a clip is given a copy.
+// filter is now when a clip is given a copy; and how a displacement map
+// filter read back from a clip is made.
 #pragma once
 
 #include "swf/DisplayEffects.h"
@@ -26,5 +27,13 @@ inline Filter* FilterOf(const Value& value)
     TFilterState* state = FilterStateOf(value);
     return state ? &state->filter : nullptr;
 }
+
+struct NativeCall;
+
+// A flash.filters.DisplacementMapFilter instance of `filter` (a clip's
+// filters read back: it keeps drawing the map it had, but its mapBitmap
+// is not given back), inheriting from
+// `prototype` (DisplacementMapFilterClass.cpp).
+Value MakeDisplacementMapFilterObject(NativeCall& call, const Filter& filter, ScriptObject* prototype);
 
 }  // namespace show::swf

@@ -404,5 +404,31 @@ TEST(DisplacementMap, NothingMovesBeyondTheMapOrWithoutOne)
     EXPECT_EQ(pixels, picture);
 }
 
+TEST(DisplacementMap, TheObjectsAreaBoundsTheMapAndTheMoves)
+{
+    // A 6x1 picture whose object covers pixels 1..4: the map counts from
+    // pixel 1, moves of one to the right wrap at pixel 4 back to pixel 1, and
+    // the margin outside stays as it was.
+    const std::vector<uint32_t> picture = {0xFF0000AA, 0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004, 0xFF0000BB};
+    TDisplacementMap displacement;
+    displacement.map = std::make_shared<Image>(Filled(3, 1, 0xFFC00000));  // covers area pixels 0..2
+    displacement.componentX = RedChannel, displacement.scaleX = 4;
+    displacement.areaX = 1, displacement.areaY = 0, displacement.areaWidth = 4, displacement.areaHeight = 1;
+    for (const auto& [mode, expected] : std::vector<std::pair<DisplacementMode, std::vector<uint32_t>>>{
+             {DisplacementMode::Wrap, {0xAA, 2, 3, 4, 4, 0xBB}},  // area pixel 3 lies past the map: unmoved
+         }) {
+        displacement.mode = mode;
+        std::vector<uint32_t> pixels = picture;
+        ApplyDisplacementMap(pixels.data(), 6, 1, displacement, 1);
+        for (size_t i = 0; i < pixels.size(); ++i) EXPECT_EQ(pixels[i], 0xFF000000 | expected[i]) << i;
+    }
+    // The map one pixel wider, so the last area pixel moves too: off the area, it wraps to the first.
+    displacement.map = std::make_shared<Image>(Filled(4, 1, 0xFFC00000));
+    displacement.mode = DisplacementMode::Wrap;
+    std::vector<uint32_t> pixels = picture;
+    ApplyDisplacementMap(pixels.data(), 6, 1, displacement, 1);
+    EXPECT_EQ(pixels, (std::vector<uint32_t>{0xFF0000AA, 0xFF000002, 0xFF000003, 0xFF000004, 0xFF000001, 0xFF0000BB}));
+}
+
 }  // namespace
 }  // namespace show::swf

@@ -8,6 +8,8 @@
 
 #include "audio/AudioFormat.h"
 #include "swf/sound/AdpcmSound.h"
+#include "swf/sound/Mp3Sound.h"
+#include "swf/sound/NativeStream.h"
 #include "swf/sound/NativeSound.h"
 #include "swf/sound/PcmSound.h"
 #include "swf/sound/Resampler.h"
@@ -15,67 +17,70 @@
 namespace show::swf::sound {
 namespace {
 
-// A format whose data decodes on its own, a whole sound or one stream block at
-// a time, into at most `maxFrames` frames at its own rate.
+// A format's whole sound, at most `maxFrames` frames at its own rate.
 using TDecodeWhole = TNativeSound (*)(const TSoundFormat&, std::span<const uint8_t>, std::size_t maxFrames);
+// A format's stream, block by block at its own rate; null when it cannot be decoded here.
+using TMakeStream = std::unique_ptr<TNativeBlockDecoder> (*)(const TSoundFormat&);
 
-struct TWholeDecoder {
-    TSoundCodec Codec;
-    TDecodeWhole Decode;
-};
-
-constexpr std::array<TWholeDecoder, 3> WholeDecoders = {{
-    {TSoundCodec::PcmNative, DecodePcm},
-    {TSoundCodec::PcmLittle, DecodePcm},
-    {TSoundCodec::Adpcm, DecodeAdpcm},
-}};
-
-TDecodeWhole FindWholeDecoder(TSoundCodec codec)
-{
-    for (const TWholeDecoder& decoder : WholeDecoders)
-        if (decoder.Codec == codec) return decoder.Decode;
-    return nullptr;
-}
-
-// The stream of a format whose blocks decode on their own; only the
-// resampler's history joins them.
-class TBlockStreamDecoder final : public TStreamSoundDecoder {
+// The formats whose stream blocks each decode on their own, as a whole sound does.
+template <TDecodeWhole Decode>
+class TSelfContainedBlocks final : public TNativeBlockDecoder {
 public:
-    TBlockStreamDecoder(const TSoundFormat& format, TDecodeWhole decode)
-        : Format(format), Decode(decode), Resampler(format.RateHz, format.Stereo ? 2 : 1)
-    {
-    }
+    explicit TSelfContainedBlocks(const TSoundFormat& format) : Format(format) {}
 
-    TSamples DecodeBlock(std::span<const uint8_t> block) override
-    {
-        // A block holds what its data holds; its size bounds its samples.
-        const TNativeSound sound = Decode(Format, block, block.size() * 8);
-        return Resampler.Feed(sound.Samples);
-    }
+    // A block holds what its data holds; its size bounds its samples.
+    TNativeSound DecodeBlock(std::span<const uint8_t> block) override { return Decode(Format, block, block.size() * 8); }
 
 private:
     TSoundFormat Format;
-    TDecodeWhole Decode;
-    TResampler Resampler;
 };
+
+template <TDecodeWhole Decode>
+std::unique_ptr<TNativeBlockDecoder> MakeSelfContainedStream(const TSoundFormat& format)
+{
+    return std::make_unique<TSelfContainedBlocks<Decode>>(format);
+}
+
+struct TCodecDecoders {
+    TSoundCodec Codec;
+    TDecodeWhole DecodeWhole;
+    TMakeStream MakeStream;
+};
+
+constexpr std::array<TCodecDecoders, 4> Decoders = {{
+    {TSoundCodec::PcmNative, DecodePcm, MakeSelfContainedStream<DecodePcm>},
+    {TSoundCodec::PcmLittle, DecodePcm, MakeSelfContainedStream<DecodePcm>},
+    {TSoundCodec::Adpcm, DecodeAdpcm, MakeSelfContainedStream<DecodeAdpcm>},
+    {TSoundCodec::Mp3, DecodeMp3, MakeMp3StreamDecoder},
+}};
+
+const TCodecDecoders* FindDecoders(TSoundCodec codec)
+{
+    for (const TCodecDecoders& decoders : Decoders)
+        if (decoders.Codec == codec) return &decoders;
+    return nullptr;
+}
 
 }  // namespace
 
 TSamples DecodeEventSound(const TSoundFormat& format, uint32_t sampleCount, std::span<const uint8_t> data)
 {
-    const TDecodeWhole decode = FindWholeDecoder(format.Codec);
-    if (decode == nullptr) return {};
+    const TCodecDecoders* decoders = FindDecoders(format.Codec);
+    if (decoders == nullptr) return {};
     const std::size_t maxFrames =
         std::min<std::size_t>(sampleCount, FramesInSeconds(format.RateHz, MaxEventSoundSeconds));
-    const TNativeSound sound = decode(format, data, maxFrames);
+    const TNativeSound sound = decoders->DecodeWhole(format, data, maxFrames);
+    if (sound.Samples.empty()) return {};
     return ResampleWhole(sound, FramesInSeconds(show::AudioRate, MaxEventSoundSeconds));
 }
 
 std::unique_ptr<TStreamSoundDecoder> MakeStreamSoundDecoder(const TSoundFormat& format)
 {
-    if (const TDecodeWhole decode = FindWholeDecoder(format.Codec))
-        return std::make_unique<TBlockStreamDecoder>(format, decode);
-    return nullptr;
+    const TCodecDecoders* decoders = FindDecoders(format.Codec);
+    if (decoders == nullptr) return nullptr;
+    std::unique_ptr<TNativeBlockDecoder> native = decoders->MakeStream(format);
+    if (native == nullptr) return nullptr;
+    return std::make_unique<TResampledStream>(std::move(native));
 }
 
 }  // namespace show::swf::sound

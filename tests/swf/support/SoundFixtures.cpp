@@ -89,6 +89,32 @@ std::vector<uint8_t> WriteFlvAudio(const std::vector<TFlvAudioPacket>& packets)
     return file;
 }
 
+std::vector<TMp3Frame> SplitMp3Frames(const std::vector<uint8_t>& file)
+{
+    // Layer III bit rates in kbit/s by index: MPEG-1, then MPEG-2 and 2.5.
+    static constexpr uint32_t Mpeg1Rates[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
+    static constexpr uint32_t Mpeg2Rates[16] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0};
+    static constexpr uint32_t SampleRates[3] = {44100, 48000, 32000};
+    std::vector<TMp3Frame> frames;
+    std::size_t at = 0;
+    while (at + 4 <= file.size()) {
+        const uint32_t header = ReadBig(file, at, 4);
+        const uint32_t version = (header >> 19) & 3;  // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
+        const uint32_t bitRateIndex = (header >> 12) & 15;
+        const uint32_t rateIndex = (header >> 10) & 3;
+        if ((header >> 21) != 0x7FF || version == 1 || ((header >> 17) & 3) != 1 || rateIndex == 3) break;
+        const bool mpeg1 = version == 3;
+        const uint32_t bitRate = 1000 * (mpeg1 ? Mpeg1Rates : Mpeg2Rates)[bitRateIndex];
+        const uint32_t sampleRate = SampleRates[rateIndex] / (mpeg1 ? 1 : version == 2 ? 2 : 4);
+        const uint32_t samples = mpeg1 ? 1152 : 576;
+        const std::size_t size = samples / 8 * bitRate / sampleRate + ((header >> 9) & 1);
+        if (bitRate == 0 || at + size > file.size()) break;
+        frames.push_back({at, size, samples});
+        at += size;
+    }
+    return frames;
+}
+
 TAlignment BestAlignment(const std::vector<int16_t>& reference, const std::vector<int16_t>& ours, long maxLagFrames)
 {
     const long referenceFrames = static_cast<long>(reference.size() / 2);

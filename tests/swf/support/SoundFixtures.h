@@ -29,6 +29,15 @@ struct TFlvAudioPacket {
 std::vector<TFlvAudioPacket> ReadFlvAudio(const std::vector<uint8_t>& file);
 std::vector<uint8_t> WriteFlvAudio(const std::vector<TFlvAudioPacket>& packets);
 
+// The MPEG audio frames of an MP3 file without tags: where each starts, its
+// size and how many samples it holds.
+struct TMp3Frame {
+    std::size_t Offset = 0;
+    std::size_t Size = 0;
+    uint32_t Samples = 0;
+};
+std::vector<TMp3Frame> SplitMp3Frames(const std::vector<uint8_t>& file);
+
 struct TAlignment {
     double Correlation = 0;  // normalised, of the overlap
     long Lag = 0;            // frames `ours` is late against `reference`

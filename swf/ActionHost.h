@@ -133,6 +133,12 @@ public:
         (void)parent, (void)depth, (void)bitmap;
         return false;
     }
+    // A copy of the bitmap the running script's movie exports under `exportName` (BitmapData.loadBitmap).
+    virtual std::optional<Image> ExportedBitmap(const std::string& exportName)
+    {
+        (void)exportName;
+        return std::nullopt;
+    }
     // A sprite the movie exports under `exportName`.
     virtual std::optional<ClipRef> AttachClip(ClipRef parent, const std::string& exportName, const std::string& name,
                                               double depth) = 0;

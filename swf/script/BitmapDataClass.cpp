@@ -226,11 +226,13 @@ void InstallBitmapDataClass(ObjectHeap& heap, Builtins& classes, ScriptObject& g
     ScriptObject* prototype = heap.Make();
     prototype->prototype = classes.ObjectPrototype;
     ScriptObject* constructor = DefineClass(heap, classes, display, "BitmapData", Construct, prototype);
-    GiveBitmapBudget(*constructor, std::make_shared<TPixelBudget>());
+    const auto budget = std::make_shared<TPixelBudget>();
+    GiveBitmapBudget(*constructor, budget);
     for (const TBitmapProperty& property : Properties)
         prototype->accessors[property.name] = Accessor{Value(MakeFunction(heap, classes, property.getter)), Value()};
     for (const TBitmapMethod& method : Methods)
         DefineBitmapDataMethod(heap, classes, *prototype, method.name, method.method);
+    InstallBitmapDataTransfers(heap, classes, *constructor, *prototype, budget);
     InstallMovieClipBitmapMethods(heap, classes);
 }
 

@@ -53,6 +53,11 @@ ScriptObject* BitmapDataPrototypeIn(ScriptObject& globals);
 void DefineBitmapDataMethod(ObjectHeap& heap, const Builtins& classes, ScriptObject& prototype,
                             const std::string& name, NativeFunction method);
 
+// The methods of BitmapDataTransfers.cpp (copyPixels, scroll, colorTransform,
+// getColorBoundsRect, hitTest) on the prototype, and loadBitmap on the class.
+void InstallBitmapDataTransfers(ObjectHeap& heap, const Builtins& classes, ScriptObject& constructor,
+                                ScriptObject& prototype, const std::shared_ptr<TPixelBudget>& budget);
+
 // A rectangle's x, y, width and height as whole pixels (rounded down, a
 // negative size as none); nothing for a value that is no object.
 std::optional<TPixelRect> ReadPixelRect(NativeCall& call, const Value& rectangle);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "swf/TextFieldModel.h"
+#include "swf/BitmapPixels.h"
 #include "swf/ClipDrawing.h"
 #include "swf/DisplayEffects.h"
 #include "swf/InputState.h"
@@ -126,6 +127,18 @@ public:
     // (the timeline's depth 1 is -16383); a clip made replaces what was at
     // its depth; nothing when it cannot be made.
     virtual std::optional<ClipRef> CreateEmptyClip(ClipRef parent, const std::string& name, double depth) = 0;
+    // A bitmap's pixels shown at `depth` of `parent` (attachBitmap); false when they cannot be.
+    virtual bool AttachBitmap(ClipRef parent, double depth, TAttachedBitmap bitmap)
+    {
+        (void)parent, (void)depth, (void)bitmap;
+        return false;
+    }
+    // A copy of the bitmap the running script's movie exports under `exportName` (BitmapData.loadBitmap).
+    virtual std::optional<Image> ExportedBitmap(const std::string& exportName)
+    {
+        (void)exportName;
+        return std::nullopt;
+    }
     // A sprite the movie exports under `exportName`.
     virtual std::optional<ClipRef> AttachClip(ClipRef parent, const std::string& exportName, const std::string& name,
                                               double depth) = 0;

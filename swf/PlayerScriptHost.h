@@ -51,6 +51,8 @@ public:
     std::optional<ClipRef> AttachClip(ClipRef parent, const std::string& exportName, const std::string& name,
                                       double depth) override;
     std::optional<ClipRef> DuplicateClip(ClipRef clip, const std::string& name, double depth) override;
+    bool AttachBitmap(ClipRef parent, double depth, TAttachedBitmap bitmap) override;  // StageBitmaps.cpp
+    std::optional<Image> ExportedBitmap(const std::string& exportName) override;
     bool RemoveClip(ClipRef clip) override;
     std::optional<double> Depth(ClipRef clip) override;
     std::optional<ClipRef> ClipAtDepth(ClipRef parent, double depth) override;

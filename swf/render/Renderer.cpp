@@ -10,6 +10,7 @@
 
 #include "swf/render/EffectLayer.h"
 #include "swf/render/Filters.h"
+#include "swf/render/PaintBitmap.h"
 #include "swf/render/PaintBrush.h"
 #include "swf/render/PaintContext.h"
 #include "swf/render/PaintShape.h"
@@ -334,6 +335,7 @@ private:
         }
         if (object.drawing && !object.drawing->Empty())
             PaintShape(Context, object.drawing->GetShape(), Cached.DrawingOf(object.drawing), toDevice, cxform);
+        if (object.attachedBitmap) PaintAttachedBitmap(Context, *object.attachedBitmap, toDevice, cxform);
         if (object.children.empty()) return;
         if (object.loadedMovie && object.loadedMovie.get() != &MovieData)
             PaintLoadedChildren(object, toDevice, cxform, nesting);

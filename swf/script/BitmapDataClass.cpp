@@ -9,6 +9,7 @@
 #include "swf/script/BitmapDataObject.h"
 #include "swf/script/Builtins.h"
 #include "swf/script/GeomPackage.h"
+#include "swf/script/MovieClipMethods.h"
 #include "swf/script/NativeCall.h"
 #include "swf/script/Packages.h"
 
@@ -218,24 +219,6 @@ std::optional<TPixelRect> ReadPixelRect(NativeCall& call, const Value& rectangle
                       static_cast<int>(std::max(0.0, height))};
 }
 
-TPixelRect ClipPixelRect(const TPixelRect& area, const Image& image)
-{
-    const int64_t left = std::max<int64_t>(area.x, 0), top = std::max<int64_t>(area.y, 0);
-    const int64_t right = std::min<int64_t>(int64_t{area.x} + area.width, image.width);
-    const int64_t bottom = std::min<int64_t>(int64_t{area.y} + area.height, image.height);
-    if (right <= left || bottom <= top) return {};
-    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
-            static_cast<int>(bottom - top)};
-}
-
-void FillPixels(Image& image, const TPixelRect& area, uint32_t pixel)
-{
-    for (int y = area.y; y < area.y + area.height; ++y) {
-        uint32_t* row = image.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(image.width);
-        std::fill(row + area.x, row + area.x + area.width, pixel);
-    }
-}
-
 void InstallBitmapDataClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals)
 {
     ScriptObject& flash = VersionedPackage(heap, classes, globals, "flash", HiddenBefore8);
@@ -243,11 +226,14 @@ void InstallBitmapDataClass(ObjectHeap& heap, Builtins& classes, ScriptObject& g
     ScriptObject* prototype = heap.Make();
     prototype->prototype = classes.ObjectPrototype;
     ScriptObject* constructor = DefineClass(heap, classes, display, "BitmapData", Construct, prototype);
-    GiveBitmapBudget(*constructor, std::make_shared<TPixelBudget>());
+    const auto budget = std::make_shared<TPixelBudget>();
+    GiveBitmapBudget(*constructor, budget);
     for (const TBitmapProperty& property : Properties)
         prototype->accessors[property.name] = Accessor{Value(MakeFunction(heap, classes, property.getter)), Value()};
     for (const TBitmapMethod& method : Methods)
         DefineBitmapDataMethod(heap, classes, *prototype, method.name, method.method);
+    InstallBitmapDataTransfers(heap, classes, *constructor, *prototype, budget);
+    InstallMovieClipBitmapMethods(heap, classes);
 }
 
 }  // namespace show::swf

@@ -22,7 +22,7 @@ int ChannelShift(uint32_t channel)
 // Runs `combine(sourceArgb, destArgb) -> argb` over the clipped copy area,
 // reading the source as it was where it is the destination itself.
 template <typename Combine>
-void CombineArea(TBitmapView dest, TConstBitmapView source, TPixelArea sourceRect, int destX, int destY,
+void CombineArea(TBitmapView dest, TConstBitmapView source, TPixelRect sourceRect, int destX, int destY,
                  Combine combine)
 {
     const TCopyArea area = ClipCopyArea(sourceRect, source.image.width, source.image.height, destX, destY,
@@ -34,14 +34,14 @@ void CombineArea(TBitmapView dest, TConstBitmapView source, TPixelArea sourceRec
         const uint32_t* in = from.pixels.data() + size_t(area.source.y + y) * from.width + area.source.x;
         uint32_t* out = dest.image.pixels.data() + size_t(area.destY + y) * dest.image.width + area.destX;
         for (int x = 0; x < area.source.width; ++x)
-            out[x] = PixelFromColour(combine(ColourFromPixel(in[x]), ColourFromPixel(out[x])),
+            out[x] = StoredPixel(combine(StraightColor(in[x]), StraightColor(out[x])),
                                         dest.transparent);
     }
 }
 
 }  // namespace
 
-void CopyChannel(TBitmapView dest, TConstBitmapView source, TPixelArea sourceRect, int destX, int destY,
+void CopyChannel(TBitmapView dest, TConstBitmapView source, TPixelRect sourceRect, int destX, int destY,
                  uint32_t sourceChannel, uint32_t destChannel)
 {
     const int from = ChannelShift(sourceChannel), to = ChannelShift(destChannel);
@@ -53,7 +53,7 @@ void CopyChannel(TBitmapView dest, TConstBitmapView source, TPixelArea sourceRec
     });
 }
 
-void MergeBitmaps(TBitmapView dest, TConstBitmapView source, TPixelArea sourceRect, int destX, int destY,
+void MergeBitmaps(TBitmapView dest, TConstBitmapView source, TPixelRect sourceRect, int destX, int destY,
                   const std::array<int, 4>& multipliers)
 {
     constexpr std::array<int, 4> Shifts = {16, 8, 0, 24};
@@ -69,7 +69,7 @@ void MergeBitmaps(TBitmapView dest, TConstBitmapView source, TPixelArea sourceRe
     });
 }
 
-void PaletteMap(TBitmapView dest, TConstBitmapView source, TPixelArea sourceRect, int destX, int destY,
+void PaletteMap(TBitmapView dest, TConstBitmapView source, TPixelRect sourceRect, int destX, int destY,
                 const std::array<TChannelPalette, 4>& palettes)
 {
     constexpr std::array<int, 4> Shifts = {16, 8, 0, 24};

@@ -1,30 +1,12 @@
-// What the bitmap operations share: a stored pixel to and from the colour
-// scripts see, and where a copy of a source rectangle lands in a destination.
+// Where a bitmap operation's copy of a source rectangle lands in its
+// destination, each pixel keeping its place when the rectangle is clipped.
 #include "swf/BitmapOperations.h"
 
 #include <algorithm>
 
 namespace show::swf {
 
-uint32_t ColourFromPixel(uint32_t stored)
-{
-    const uint32_t a = stored >> 24;
-    if (a == 0) return 0;
-    if (a == 255) return stored;
-    // Rounded, a half going down.
-    const auto channel = [&](int shift) { return std::min<uint32_t>(255, ((stored >> shift & 255) * 255 + (a - 1) / 2) / a); };
-    return a << 24 | channel(16) << 16 | channel(8) << 8 | channel(0);
-}
-
-uint32_t PixelFromColour(uint32_t argb, bool transparent)
-{
-    const uint32_t a = transparent ? argb >> 24 : 255;
-    if (a == 255) return 0xFF000000u | (argb & 0xFFFFFFu);
-    const auto channel = [&](int shift) { return ((argb >> shift & 255) * a + 127) / 255; };
-    return a << 24 | channel(16) << 16 | channel(8) << 8 | channel(0);
-}
-
-TCopyArea ClipCopyArea(TPixelArea sourceRect, int sourceWidth, int sourceHeight, int destX, int destY, int destWidth,
+TCopyArea ClipCopyArea(TPixelRect sourceRect, int sourceWidth, int sourceHeight, int destX, int destY, int destWidth,
                        int destHeight)
 {
     // Source pixel p lands at dest + (p - rect's top left); clip in both bitmaps.

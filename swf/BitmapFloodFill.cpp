@@ -14,7 +14,7 @@ bool FloodFill(TBitmapView bitmap, int x, int y, uint32_t color)
     if (x < 0 || y < 0 || x >= width || y >= height) return false;
     if (image.pixels.size() != size_t(width) * size_t(height)) return false;
     const uint32_t target = image.pixels[size_t(y) * width + x];
-    const uint32_t replacement = PixelFromColour(color, bitmap.transparent);
+    const uint32_t replacement = StoredPixel(color, bitmap.transparent);
     if (replacement == target) return false;
     std::vector<uint8_t> queued(image.pixels.size(), 0);
     std::vector<uint32_t> queue;

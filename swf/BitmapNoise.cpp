@@ -64,11 +64,11 @@ void FillNoise(TBitmapView bitmap, int32_t seed, int low, int high, uint32_t cha
             if (channels & BlueChannel) b = uint32_t(random.NextIn(low, high));
         }
         const uint32_t a = alpha ? uint32_t(random.NextIn(low, high)) : 255;
-        pixel = PixelFromColour(a << 24 | r << 16 | g << 8 | b, bitmap.transparent);
+        pixel = StoredPixel(a << 24 | r << 16 | g << 8 | b, bitmap.transparent);
     }
 }
 
-int32_t PixelDissolve(TBitmapView dest, TConstBitmapView source, TPixelArea sourceRect, int destX, int destY,
+int32_t PixelDissolve(TBitmapView dest, TConstBitmapView source, TPixelRect sourceRect, int destX, int destY,
                       int32_t seed, int32_t numPixels, uint32_t fillColor, bool sourceIsDest)
 {
     const TCopyArea area = ClipCopyArea(sourceRect, source.image.width, source.image.height, destX, destY,
@@ -83,7 +83,7 @@ int32_t PixelDissolve(TBitmapView dest, TConstBitmapView source, TPixelArea sour
     const uint32_t wanted = uint32_t(std::clamp<int64_t>(numPixels, 0, count));
     const Image sourceCopy = &source.image == &dest.image ? source.image : Image{};
     const Image& from = &source.image == &dest.image ? sourceCopy : source.image;
-    const uint32_t storedFill = PixelFromColour(fillColor, dest.transparent);
+    const uint32_t storedFill = StoredPixel(fillColor, dest.transparent);
     for (uint32_t done = 0, steps = 0; done < wanted && steps <= states; ++steps, state = StepRegister(state, taps)) {
         const uint32_t index = state - 1;
         if (index >= count) continue;
@@ -94,7 +94,7 @@ int32_t PixelDissolve(TBitmapView dest, TConstBitmapView source, TPixelArea sour
         } else {
             const uint32_t in = from.pixels[size_t(area.source.y + y) * from.width + area.source.x + x];
             out = dest.transparent == source.transparent ? in
-                                                         : PixelFromColour(ColourFromPixel(in), dest.transparent);
+                                                         : StoredPixel(StraightColor(in), dest.transparent);
         }
         ++done;
     }

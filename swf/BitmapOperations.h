@@ -3,10 +3,12 @@
 // copies and merges, flood fills, comparisons and displacement maps. Each is
 // a pure function over the engine's Image (premultiplied 0xAARRGGBB, rows top
 // to bottom) and the bitmap's transparent flag; colours going in and out are
-// the unpremultiplied 0xAARRGGBB values scripts see. Every loop is bounded by
+// the unpremultiplied 0xAARRGGBB values scripts see, converted as
+// swf/BitmapPixels.h does. Every loop is bounded by
 // the pixels of the bitmaps it is given; rectangles are clipped to them.
 #pragma once
 
+#include "swf/BitmapPixels.h"
 #include "swf/DisplayEffects.h"
 #include "swf/Movie.h"
 
@@ -16,11 +18,6 @@
 #include <string_view>
 
 namespace show::swf {
-
-// A rectangle of whole pixels (width or height 0 or less: nothing).
-struct TPixelArea {
-    int x = 0, y = 0, width = 0, height = 0;
-};
 
 // A bitmap's pixels and whether it keeps an alpha channel (an opaque one's are all alpha 255).
 struct TBitmapView {
@@ -36,20 +33,14 @@ struct TConstBitmapView {
 // The channel bits scripts name (BitmapData.RED_CHANNEL ...).
 enum TChannelBit : uint32_t { RedChannel = 1, GreenChannel = 2, BlueChannel = 4, AlphaChannel = 8 };
 
-// A stored pixel as scripts read it (rounded, a half going down), and a
-// script's colour as stored (rounded): the alpha kept only where the bitmap
-// is transparent.
-uint32_t ColourFromPixel(uint32_t stored);
-uint32_t PixelFromColour(uint32_t argb, bool transparent);
-
 // Where a copy of `sourceRect` of a source (its own size given) lands at
 // (destX, destY) in a destination: the part inside both, as the source's
 // rectangle and the destination's top left.
 struct TCopyArea {
-    TPixelArea source;
+    TPixelRect source;
     int destX = 0, destY = 0;
 };
-TCopyArea ClipCopyArea(TPixelArea sourceRect, int sourceWidth, int sourceHeight, int destX, int destY, int destWidth,
+TCopyArea ClipCopyArea(TPixelRect sourceRect, int sourceWidth, int sourceHeight, int destX, int destY, int destWidth,
                        int destHeight);
 
 // ---- Random pixels (BitmapNoise.cpp) ----------------------------------------
@@ -76,7 +67,7 @@ void FillNoise(TBitmapView bitmap, int32_t seed, int low, int high, uint32_t cha
 // Replaces `numPixels` pixels of the rectangle (by the dissolve's order from
 // `seed`) with the source's pixels (or with `fillColor` where the source is the
 // destination itself); gives back the seed that continues the dissolve.
-int32_t PixelDissolve(TBitmapView dest, TConstBitmapView source, TPixelArea sourceRect, int destX, int destY,
+int32_t PixelDissolve(TBitmapView dest, TConstBitmapView source, TPixelRect sourceRect, int destX, int destY,
                       int32_t seed, int32_t numPixels, uint32_t fillColor, bool sourceIsDest);
 
 // ---- Perlin noise (PerlinNoise.cpp) -----------------------------------------
@@ -107,24 +98,24 @@ std::optional<TThresholdTest> ThresholdTestNamed(std::string_view name);
 // against (threshold & mask) becomes `color` at its place in the destination;
 // the others are copied there with copySource, else left. Gives the count of
 // pixels that passed.
-uint32_t ApplyThreshold(TBitmapView dest, TConstBitmapView source, TPixelArea sourceRect, int destX, int destY,
+uint32_t ApplyThreshold(TBitmapView dest, TConstBitmapView source, TPixelRect sourceRect, int destX, int destY,
                         TThresholdTest test, uint32_t threshold, uint32_t color, uint32_t mask, bool copySource);
 
 // ---- Channels (BitmapChannels.cpp) ------------------------------------------
 
 // One channel of the source copied into one channel of the destination.
-void CopyChannel(TBitmapView dest, TConstBitmapView source, TPixelArea sourceRect, int destX, int destY,
+void CopyChannel(TBitmapView dest, TConstBitmapView source, TPixelRect sourceRect, int destX, int destY,
                  uint32_t sourceChannel, uint32_t destChannel);
 
 // Each channel blended: (source * multiplier + dest * (256 - multiplier)) / 256.
-void MergeBitmaps(TBitmapView dest, TConstBitmapView source, TPixelArea sourceRect, int destX, int destY,
+void MergeBitmaps(TBitmapView dest, TConstBitmapView source, TPixelRect sourceRect, int destX, int destY,
                   const std::array<int, 4>& redGreenBlueAlphaMultipliers);
 
 // A palette per channel (red, green, blue, alpha): each maps the channel's
 // value to a whole colour; the four results are added. A missing palette
 // keeps its channel's value in its place.
 using TChannelPalette = std::optional<std::array<uint32_t, 256>>;
-void PaletteMap(TBitmapView dest, TConstBitmapView source, TPixelArea sourceRect, int destX, int destY,
+void PaletteMap(TBitmapView dest, TConstBitmapView source, TPixelRect sourceRect, int destX, int destY,
                 const std::array<TChannelPalette, 4>& redGreenBlueAlpha);
 
 // ---- Flood fill (BitmapFloodFill.cpp) ---------------------------------------

@@ -35,7 +35,7 @@ std::optional<TThresholdTest> ThresholdTestNamed(std::string_view name)
     return std::nullopt;
 }
 
-uint32_t ApplyThreshold(TBitmapView dest, TConstBitmapView source, TPixelArea sourceRect, int destX, int destY,
+uint32_t ApplyThreshold(TBitmapView dest, TConstBitmapView source, TPixelRect sourceRect, int destX, int destY,
                         TThresholdTest test, uint32_t threshold, uint32_t color, uint32_t mask, bool copySource)
 {
     const TCopyArea area = ClipCopyArea(sourceRect, source.image.width, source.image.height, destX, destY,
@@ -45,18 +45,18 @@ uint32_t ApplyThreshold(TBitmapView dest, TConstBitmapView source, TPixelArea so
     const Image sourceCopy = &source.image == &dest.image ? source.image : Image{};
     const Image& from = &source.image == &dest.image ? sourceCopy : source.image;
     const uint32_t masked = threshold & mask;
-    const uint32_t storedColor = PixelFromColour(color, dest.transparent);
+    const uint32_t storedColor = StoredPixel(color, dest.transparent);
     uint32_t count = 0;
     for (int y = 0; y < area.source.height; ++y) {
         const uint32_t* in = from.pixels.data() + size_t(area.source.y + y) * from.width + area.source.x;
         uint32_t* out = dest.image.pixels.data() + size_t(area.destY + y) * dest.image.width + area.destX;
         for (int x = 0; x < area.source.width; ++x) {
-            const uint32_t argb = ColourFromPixel(in[x]);
+            const uint32_t argb = StraightColor(in[x]);
             if (Passes(test, argb & mask, masked)) {
                 out[x] = storedColor;
                 ++count;
             } else if (copySource) {
-                out[x] = PixelFromColour(argb, dest.transparent);
+                out[x] = StoredPixel(argb, dest.transparent);
             }
         }
     }

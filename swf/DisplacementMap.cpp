@@ -47,7 +47,7 @@ void ApplyDisplacementMap(uint32_t* pixels, int width, int height, const TDispla
     const double scaleY = std::isfinite(displacement.scaleY) ? displacement.scaleY * scale : 0;
     const std::vector<uint32_t> source(pixels, pixels + size_t(width) * height);
     const Rgba c = displacement.color;
-    const uint32_t colour = PixelFromColour(uint32_t(c.a) << 24 | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b, true);
+    const uint32_t colour = StoredPixel(uint32_t(c.a) << 24 | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b, true);
     // Offsets from the area's top left (whole device pixels), wrapped or clamped into it.
     const auto at = [&](int64_t ax, int64_t ay) { return source[size_t(top + ay) * width + size_t(left + ax)]; };
     for (int ay = 0; ay < areaHeight; ++ay) {
@@ -56,7 +56,7 @@ void ApplyDisplacementMap(uint32_t* pixels, int width, int height, const TDispla
             const int64_t mapX = int64_t(std::floor(ax / scale)) - displacement.mapX;
             uint32_t& out = pixels[size_t(top + ay) * width + size_t(left + ax)];
             if (mapX < 0 || mapY < 0 || mapX >= map->width || mapY >= map->height) continue;
-            const uint32_t m = ColourFromPixel(map->pixels[size_t(mapY) * map->width + size_t(mapX)]);
+            const uint32_t m = StraightColor(map->pixels[size_t(mapY) * map->width + size_t(mapX)]);
             const int64_t toX = ax + int64_t(std::floor((ComponentOf(m, displacement.componentX) - 128) * scaleX / 256));
             const int64_t toY = ay + int64_t(std::floor((ComponentOf(m, displacement.componentY) - 128) * scaleY / 256));
             if (toX >= 0 && toY >= 0 && toX < areaWidth && toY < areaHeight) {

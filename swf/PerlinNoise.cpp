@@ -95,7 +95,7 @@ void FillPerlinNoise(TBitmapView bitmap, const TPerlinOptions& options)
             }
             if (options.grayScale) values[1] = values[2] = values[0];
             const uint32_t argb = values[3] << 24 | values[0] << 16 | values[1] << 8 | values[2];
-            image.pixels[size_t(y) * image.width + x] = PixelFromColour(argb, bitmap.transparent);
+            image.pixels[size_t(y) * image.width + x] = StoredPixel(argb, bitmap.transparent);
         }
     }
 }

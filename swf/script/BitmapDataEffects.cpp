@@ -37,14 +37,12 @@ bool IsBitmapDataObject(const Value& value)
 }
 
 // A rectangle with all of x, y, width and height, as whole pixels; nothing otherwise.
-std::optional<TPixelArea> RectangleArg(NativeCall& call, const Value& rectangle)
+std::optional<TPixelRect> RectangleArg(NativeCall& call, const Value& rectangle)
 {
     if (rectangle.Kind() != ValueKind::Object) return std::nullopt;
     for (const char* name : {"x", "y", "width", "height"})
         if (call.Interpreter.MemberOf(rectangle, name).IsUndefined()) return std::nullopt;
-    const std::optional<TPixelRect> read = ReadPixelRect(call, rectangle);
-    if (!read) return std::nullopt;
-    return TPixelArea{read->x, read->y, read->width, read->height};
+    return ReadPixelRect(call, rectangle);
 }
 
 // A point's x and y as whole pixels ((0, 0) for anything that is no object).
@@ -63,7 +61,7 @@ TConstBitmapView ConstViewOf(const TBitmapPixels& bitmap) { return {bitmap.image
 // rectangle of it, the point in this one. Fills `failure` when they are not good.
 struct TSourceArgs {
     TBitmapPixels* source = nullptr;
-    TPixelArea rect;
+    TPixelRect rect;
     int x = 0, y = 0;
 };
 

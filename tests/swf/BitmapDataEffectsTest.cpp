@@ -1,8 +1,7 @@
 // BitmapData's pixel operations and the displacement map filter as scripts
 // use them: what each method answers (counts, seeds, error numbers) and the
 // pixels it leaves, computed from the operation's definition; the filter's
-// properties as the player keeps them; the colour conversions of the pixel
-// operations agreeing with the class's own; and a clip drawn through a
+// properties as the player keeps them; and a clip drawn through a
 // displacement map filter, probed by pixel.
 #include "swf/BitmapOperations.h"
 #include "swf/script/BitmapDataObject.h"
@@ -41,20 +40,6 @@ A Aliases()
 
 double Signed(uint32_t color) { return static_cast<int32_t>(color); }
 std::string SignedText(uint32_t color) { return std::to_string(static_cast<int32_t>(color)); }
-
-TEST(BitmapDataEffects, ColourConversionsAgreeWithTheClass)
-{
-    for (uint32_t alpha = 0; alpha < 256; ++alpha) {
-        for (uint32_t channel = 0; channel < 256; ++channel) {
-            const uint32_t argb = alpha << 24 | channel << 16 | (255 - channel) << 8 | (channel / 2);
-            for (bool transparent : {true, false}) {
-                ASSERT_EQ(PixelFromColour(argb, transparent), StoredPixel(argb, transparent)) << std::hex << argb;
-                const uint32_t stored = StoredPixel(argb, transparent);
-                ASSERT_EQ(ColourFromPixel(stored), StraightColor(stored)) << std::hex << stored;
-            }
-        }
-    }
-}
 
 TEST(BitmapDataEffects, ThresholdCountsAndSetsThePassingPixels)
 {

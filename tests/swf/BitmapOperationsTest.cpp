@@ -27,26 +27,14 @@ Image Filled(int width, int height, uint32_t stored)
 Image FromColours(int width, int height, const std::vector<uint32_t>& argb, bool transparent)
 {
     Image image{width, height, {}};
-    for (uint32_t c : argb) image.pixels.push_back(PixelFromColour(c, transparent));
+    for (uint32_t c : argb) image.pixels.push_back(StoredPixel(c, transparent));
     return image;
 }
 
-TEST(BitmapPixels, PremultipliedRoundTripsAsScriptsReadThem)
-{
-    // Rounded when stored, rounded (a half going down) when read back.
-    const uint32_t argb = 0xAABBCCDD;
-    const uint32_t stored = PixelFromColour(argb, true);
-    EXPECT_EQ(Channel(stored, 16), (0xBBu * 0xAA + 127) / 255);
-    const auto back = [&](int shift) { return (Channel(stored, shift) * 255 + (0xAA - 1) / 2) / 0xAA; };
-    EXPECT_EQ(ColourFromPixel(stored), Argb(0xAA, back(16), back(8), back(0)));
-    EXPECT_EQ(PixelFromColour(0x12345678, false), 0xFF345678u);
-    EXPECT_EQ(ColourFromPixel(0x00FFFFFF), 0u);
-}
-
 struct TClipCase {
-    TPixelArea rect;
+    TPixelRect rect;
     int destX, destY;
-    TPixelArea expectedSource;
+    TPixelRect expectedSource;
     int expectedDestX, expectedDestY;
 };
 
@@ -89,19 +77,19 @@ TEST(BitmapThreshold, EveryTestComparesMaskedColoursUnsigned)
         for (uint32_t mask : masks) {
             for (uint32_t threshold : thresholds) {
                 for (bool copySource : {false, true}) {
-                    Image dest = Filled(6, 1, PixelFromColour(0xFF0000FF, true));
+                    Image dest = Filled(6, 1, StoredPixel(0xFF0000FF, true));
                     const uint32_t color = 0x8000FF00;
                     const uint32_t count =
                         ApplyThreshold({dest, true}, {source, true}, {0, 0, 6, 1}, 0, 0, *ThresholdTestNamed(name),
                                        threshold, color, mask, copySource);
                     uint32_t expectedCount = 0;
                     for (size_t i = 0; i < colours.size(); ++i) {
-                        const uint32_t seen = ColourFromPixel(source.pixels[i]);
+                        const uint32_t seen = StraightColor(source.pixels[i]);
                         const bool hit = passes(name, seen & mask, threshold & mask);
                         expectedCount += hit;
-                        const uint32_t expected = hit          ? PixelFromColour(color, true)
+                        const uint32_t expected = hit          ? StoredPixel(color, true)
                                                   : copySource ? source.pixels[i]
-                                                               : PixelFromColour(0xFF0000FF, true);
+                                                               : StoredPixel(0xFF0000FF, true);
                         EXPECT_EQ(dest.pixels[i], expected) << name << " mask " << mask << " pixel " << i;
                     }
                     EXPECT_EQ(count, expectedCount) << name;
@@ -139,10 +127,10 @@ TEST(BitmapChannels, CopyChannelMovesOneChannelAndOpaqueBitmapsKeepAlpha)
         uint32_t expected = destColour;
         const bool single = c.from == RedChannel || c.from == GreenChannel || c.from == BlueChannel || c.from == AlphaChannel;
         if (single && (c.destTransparent || c.to != AlphaChannel)) {
-            const uint32_t value = Channel(ColourFromPixel(source.pixels[0]), shift(c.from));
+            const uint32_t value = Channel(StraightColor(source.pixels[0]), shift(c.from));
             expected = (destColour & ~(255u << shift(c.to))) | value << shift(c.to);
         }
-        EXPECT_EQ(ColourFromPixel(dest.pixels[0]), ColourFromPixel(PixelFromColour(expected, c.destTransparent)))
+        EXPECT_EQ(StraightColor(dest.pixels[0]), StraightColor(StoredPixel(expected, c.destTransparent)))
             << c.from << "->" << c.to;
     }
 }
@@ -177,7 +165,7 @@ TEST(BitmapChannels, PaletteMapAddsEachChannelsEntry)
         const uint32_t c = colours[i];
         // Red's entry + green's entry + blue kept in place + alpha kept in place, added with wrap.
         const uint32_t sum = inverseRed[Channel(c, 16)] + greenToBlue[Channel(c, 8)] + (Channel(c, 0)) + (Channel(c, 24) << 24);
-        EXPECT_EQ(dest.pixels[i], PixelFromColour(sum, false)) << i;
+        EXPECT_EQ(dest.pixels[i], StoredPixel(sum, false)) << i;
     }
 }
 
@@ -214,12 +202,12 @@ TEST(BitmapCompare, DifferencesOfColoursOrOfAlphaAlone)
     const auto difference = CompareBitmaps({a, true}, {b, true});
     ASSERT_TRUE(difference);
     for (size_t i = 0; i < first.size(); ++i) {
-        const uint32_t p = ColourFromPixel(a.pixels[i]), q = ColourFromPixel(b.pixels[i]);
+        const uint32_t p = StraightColor(a.pixels[i]), q = StraightColor(b.pixels[i]);
         const auto d = [&](int shift) { return (Channel(p, shift) - Channel(q, shift)) & 255; };
         const uint32_t expected = p == q                        ? 0
                                   : (p & 0xFFFFFF) != (q & 0xFFFFFF) ? Argb(255, d(16), d(8), d(0))
                                                                    : Argb(d(24), 255, 255, 255);
-        EXPECT_EQ(ColourFromPixel(difference->pixels[i]), expected) << i;
+        EXPECT_EQ(StraightColor(difference->pixels[i]), expected) << i;
     }
     EXPECT_FALSE(CompareBitmaps({a, true}, {a, true}));
     const Image wider = Filled(7, 1, 0);
@@ -236,7 +224,7 @@ TEST(BitmapNoise, ValuesStayInRangeInTheChosenChannels)
         FillNoise({image, c.transparent}, 42, c.low, c.high, c.channels, c.gray);
         const int low = std::min(c.low, c.high), high = c.high <= c.low ? c.low : c.high;
         for (uint32_t stored : image.pixels) {
-            const uint32_t argb = ColourFromPixel(stored);
+            const uint32_t argb = StraightColor(stored);
             const int alpha = int(argb >> 24);
             if (c.transparent && (c.channels & AlphaChannel)) {
                 EXPECT_GE(alpha, low);
@@ -298,7 +286,7 @@ TEST(BitmapNoise, DissolvesVisitEachPixelOnceAcrossCalls)
     }
     Image self = Filled(3, 3, 0xFF000000);
     PixelDissolve({self, true}, {self, true}, {0, 0, 3, 3}, 0, 0, 1, 100, 0x80FF0000, true);
-    for (uint32_t p : self.pixels) EXPECT_EQ(p, PixelFromColour(0x80FF0000, true));
+    for (uint32_t p : self.pixels) EXPECT_EQ(p, StoredPixel(0x80FF0000, true));
     // Off the bitmap: nothing changes, the seed comes back.
     EXPECT_EQ(PixelDissolve({self, true}, {self, true}, {5, 5, 3, 3}, 0, 0, 99, 9, 0, true), 99);
 }
@@ -323,7 +311,7 @@ TEST(PerlinNoise, RepeatableInRangeAndBounded)
     options.grayScale = true, options.fractal = false;
     FillPerlinNoise({a, true}, options);
     for (uint32_t p : a.pixels) {
-        const uint32_t argb = ColourFromPixel(p);
+        const uint32_t argb = StraightColor(p);
         if (argb >> 24 != 255) continue;
         EXPECT_EQ(Channel(argb, 16), Channel(argb, 8));
         EXPECT_EQ(Channel(argb, 8), Channel(argb, 0));

@@ -30,31 +30,36 @@ struct TLattice {
         }
     }
 
-    size_t Corner(int64_t x, int64_t y, int channel) const
+    // The gradient of a lattice corner: `column` is order[x], `row` y, both within the lattice.
+    size_t Corner(uint8_t column, size_t row, size_t channel) const
     {
-        const auto wrap = [](int64_t v) { return size_t(((v % LatticeSize) + LatticeSize) % LatticeSize); };
-        return order[(order[(order[wrap(x)] + wrap(y)) % LatticeSize] + size_t(channel) * 61) % LatticeSize];
-    }
-
-    // Noise in about -1..1 at (x, y); periods above 0 wrap the lattice.
-    double At(double x, double y, int64_t periodX, int64_t periodY, int channel) const
-    {
-        const double fx = std::floor(x), fy = std::floor(y);
-        int64_t x0 = int64_t(fx), y0 = int64_t(fy), x1 = x0 + 1, y1 = y0 + 1;
-        if (periodX > 0) x0 = ((x0 % periodX) + periodX) % periodX, x1 = ((x1 % periodX) + periodX) % periodX;
-        if (periodY > 0) y0 = ((y0 % periodY) + periodY) % periodY, y1 = ((y1 % periodY) + periodY) % periodY;
-        const double dx = x - fx, dy = y - fy;
-        const auto dot = [&](int64_t cx, int64_t cy, double ox, double oy) {
-            const size_t g = Corner(cx, cy, channel);
-            return gradientX[g] * ox + gradientY[g] * oy;
-        };
-        const auto fade = [](double t) { return t * t * t * (t * (t * 6 - 15) + 10); };
-        const double u = fade(dx), v = fade(dy);
-        const double top = dot(x0, y0, dx, dy) + u * (dot(x1, y0, dx - 1, dy) - dot(x0, y0, dx, dy));
-        const double bottom = dot(x0, y1, dx, dy - 1) + u * (dot(x1, y1, dx - 1, dy - 1) - dot(x0, y1, dx, dy - 1));
-        return std::clamp((top + v * (bottom - top)) * std::numbers::sqrt2, -1.0, 1.0);
+        return order[(order[(column + row) % LatticeSize] + channel * 61) % LatticeSize];
     }
 };
+
+double Fade(double t) { return t * t * t * (t * (t * 6 - 15) + 10); }
+
+// One axis of one octave at one pixel: the lattice cells on each side (their
+// places in the lattice, wrapped by the stitching period), how far along the
+// cell the pixel is, and that distance faded.
+struct TAxisStep {
+    size_t low = 0, high = 0;
+    double along = 0, faded = 0;
+};
+
+int64_t Wrapped(int64_t v, int64_t period) { return period > 0 ? ((v % period) + period) % period : v; }
+
+TAxisStep AxisStep(double position, int64_t period)
+{
+    const double cell = std::floor(position);
+    const auto lattice = [](int64_t v) { return size_t(((v % LatticeSize) + LatticeSize) % LatticeSize); };
+    TAxisStep step;
+    step.low = lattice(Wrapped(int64_t(cell), period));
+    step.high = lattice(Wrapped(int64_t(cell) + 1, period));
+    step.along = position - cell;
+    step.faded = Fade(step.along);
+    return step;
+}
 
 double Frequency(double base) { return std::isfinite(base) && base > 0 ? 1 / base : 0; }
 
@@ -63,39 +68,61 @@ double Frequency(double base) { return std::isfinite(base) && base > 0 ? 1 / bas
 void FillPerlinNoise(TBitmapView bitmap, const TPerlinOptions& options)
 {
     Image& image = bitmap.image;
-    if (image.pixels.size() != size_t(image.width) * size_t(std::max(0, image.height))) return;
+    const int width = image.width, height = image.height;
+    if (width <= 0 || height <= 0 || image.pixels.size() != size_t(width) * size_t(height)) return;
     const TLattice lattice(options.seed);
     const int octaves = std::clamp(options.octaves, 0, MaxPerlinOctaves);
     const bool alpha = bitmap.transparent && (options.channels & AlphaChannel);
     // The channels with noise of their own, in the order red, green, blue, alpha.
-    std::array<bool, 4> noisy = {options.grayScale || (options.channels & RedChannel),
-                                 !options.grayScale && (options.channels & GreenChannel),
-                                 !options.grayScale && (options.channels & BlueChannel), alpha};
-    const double baseFrequencyX = Frequency(options.baseX), baseFrequencyY = Frequency(options.baseY);
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
+    const std::array<bool, 4> noisy = {options.grayScale || (options.channels & RedChannel),
+                                       !options.grayScale && (options.channels & GreenChannel),
+                                       !options.grayScale && (options.channels & BlueChannel), alpha};
+    // Each octave's steps along every column and every row, worked out once.
+    std::vector<std::vector<TAxisStep>> columns(static_cast<size_t>(octaves)), rows(static_cast<size_t>(octaves));
+    double frequencyX = Frequency(options.baseX), frequencyY = Frequency(options.baseY);
+    for (int o = 0; o < octaves; ++o) {
+        const Point offset = size_t(o) < options.offsets.size() ? options.offsets[size_t(o)] : Point{};
+        const int64_t periodX = options.stitch ? std::max<int64_t>(1, std::llround(width * frequencyX)) : 0;
+        const int64_t periodY = options.stitch ? std::max<int64_t>(1, std::llround(height * frequencyY)) : 0;
+        columns[size_t(o)].resize(size_t(width));
+        rows[size_t(o)].resize(size_t(height));
+        for (int x = 0; x < width; ++x)
+            columns[size_t(o)][size_t(x)] = AxisStep(std::isfinite(offset.x) ? (x + offset.x) * frequencyX : 0, periodX);
+        for (int y = 0; y < height; ++y)
+            rows[size_t(o)][size_t(y)] = AxisStep(std::isfinite(offset.y) ? (y + offset.y) * frequencyY : 0, periodY);
+        frequencyX *= 2, frequencyY *= 2;
+    }
+    const auto& g = lattice;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
             std::array<uint32_t, 4> values = {0, 0, 0, 255};
             for (size_t c = 0; c < 4; ++c) {
                 if (!noisy[c]) continue;
-                double sum = 0, weight = 1, frequencyX = baseFrequencyX, frequencyY = baseFrequencyY;
-                for (int o = 0; o < octaves; ++o) {
-                    const Point offset = size_t(o) < options.offsets.size() ? options.offsets[size_t(o)] : Point{};
-                    const int64_t periodX =
-                        options.stitch ? std::max<int64_t>(1, std::llround(image.width * frequencyX)) : 0;
-                    const int64_t periodY =
-                        options.stitch ? std::max<int64_t>(1, std::llround(image.height * frequencyY)) : 0;
-                    const double sx = std::isfinite(offset.x) ? (x + offset.x) * frequencyX : 0;
-                    const double sy = std::isfinite(offset.y) ? (y + offset.y) * frequencyY : 0;
-                    const double n = lattice.At(sx, sy, periodX, periodY, int(c));
+                double sum = 0, weight = 1;
+                for (size_t o = 0; o < size_t(octaves); ++o) {
+                    const TAxisStep& sx = columns[o][size_t(x)];
+                    const TAxisStep& sy = rows[o][size_t(y)];
+                    const uint8_t left = g.order[sx.low], right = g.order[sx.high];
+                    const auto dot = [&](uint8_t column, size_t row, double ox, double oy) {
+                        const size_t corner = g.Corner(column, row, c);
+                        return g.gradientX[corner] * ox + g.gradientY[corner] * oy;
+                    };
+                    const double dx = sx.along, dy = sy.along;
+                    const double topLeft = dot(left, sy.low, dx, dy), topRight = dot(right, sy.low, dx - 1, dy);
+                    const double bottomLeft = dot(left, sy.high, dx, dy - 1);
+                    const double bottomRight = dot(right, sy.high, dx - 1, dy - 1);
+                    const double top = topLeft + sx.faded * (topRight - topLeft);
+                    const double bottom = bottomLeft + sx.faded * (bottomRight - bottomLeft);
+                    const double n = std::clamp((top + sy.faded * (bottom - top)) * std::numbers::sqrt2, -1.0, 1.0);
                     sum += (options.fractal ? n : std::abs(n)) * weight;
-                    weight *= 0.5, frequencyX *= 2, frequencyY *= 2;
+                    weight *= 0.5;
                 }
                 const double level = options.fractal ? (sum + 1) * 128 : sum * 256;
                 values[c] = uint32_t(std::clamp(level, 0.0, 255.0));
             }
             if (options.grayScale) values[1] = values[2] = values[0];
             const uint32_t argb = values[3] << 24 | values[0] << 16 | values[1] << 8 | values[2];
-            image.pixels[size_t(y) * image.width + x] = StoredPixel(argb, bitmap.transparent);
+            image.pixels[size_t(y) * width + x] = StoredPixel(argb, bitmap.transparent);
         }
     }
 }

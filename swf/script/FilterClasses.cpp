@@ -364,7 +364,7 @@ Value SetFilters(NativeCall& call)
     if (list.Kind() == ValueKind::Object) {
         for (const Value& element : call.ElementsOf(list)) {
             if (filters.size() >= MaxFilters) break;
-            if (const TFilterState* state = FilterStateOf(element)) filters.push_back(state->Snapshot());
+            if (std::optional<Filter> filter = CurrentFilterOf(element)) filters.push_back(std::move(*filter));
         }
     }
     call.Host.SetClipFilters(*self, std::move(filters));

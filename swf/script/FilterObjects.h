@@ -8,6 +8,8 @@
 #include "swf/DisplayEffects.h"
 #include "swf/Value.h"
 
+#include <optional>
+
 namespace show::swf {
 
 struct TFilterState : NativeState {
@@ -26,6 +28,16 @@ inline Filter* FilterOf(const Value& value)
 {
     TFilterState* state = FilterStateOf(value);
     return state ? &state->filter : nullptr;
+}
+
+// The filter a flash.filters instance stands for now (a displacement map's
+// map as its bitmap is at this moment), as a clip's `filters` or a bitmap's
+// applyFilter should take it; nothing for anything else.
+inline std::optional<Filter> CurrentFilterOf(const Value& value)
+{
+    const TFilterState* state = FilterStateOf(value);
+    if (!state) return std::nullopt;
+    return state->Snapshot();
 }
 
 struct NativeCall;

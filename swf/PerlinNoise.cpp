@@ -1,7 +1,8 @@
 // BitmapData.perlinNoise: gradient noise on a lattice one feature (baseX by
 // baseY pixels) apart, summed over octaves of twice the frequency and half
 // the weight; each chosen channel its own noise (gray: one for all three).
-// Fractal sums map -1..1 to 0..255; turbulence sums absolute values. Stitched
+// Fractal sums map -1..1 to 0..255 (nothing summed is 127); turbulence
+// sums absolute values (nothing summed is 0). Stitched
 // noise wraps its lattice at the bitmap's edges so the picture tiles. The
 // lattice's gradients and order come from the seed's random sequence.
 #include "swf/BitmapOperations.h"
@@ -117,7 +118,7 @@ void FillPerlinNoise(TBitmapView bitmap, const TPerlinOptions& options)
                     sum += (options.fractal ? n : std::abs(n)) * weight;
                     weight *= 0.5;
                 }
-                const double level = options.fractal ? (sum + 1) * 128 : sum * 256;
+                const double level = options.fractal ? (sum + 1) * 127.5 : sum * 255;
                 values[c] = uint32_t(std::clamp(level, 0.0, 255.0));
             }
             if (options.grayScale) values[1] = values[2] = values[0];

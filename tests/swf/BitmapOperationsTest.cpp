@@ -321,9 +321,13 @@ TEST(PerlinNoise, RepeatableInRangeAndBounded)
     options.offsets = {Point{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}};
     Image big = Filled(64, 64, 0);
     FillPerlinNoise({big, true}, options);
+    // No octaves: nothing summed, turbulence black and a fractal sum the middle of the range.
     options.octaves = 0;
     FillPerlinNoise({big, false}, options);
-    for (uint32_t p : big.pixels) EXPECT_EQ(p, 0xFF000000u);  // no octaves: nothing summed
+    for (uint32_t p : big.pixels) EXPECT_EQ(p, 0xFF000000u);
+    options.fractal = true, options.grayScale = false, options.channels = RedChannel | BlueChannel;
+    FillPerlinNoise({big, false}, options);
+    for (uint32_t p : big.pixels) EXPECT_EQ(p, 0xFF7F007Fu);
 }
 
 TEST(PerlinNoise, StitchedNoiseTilesAcrossTheEdges)

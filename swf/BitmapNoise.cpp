@@ -1,8 +1,8 @@
 // Random pixels: BitmapData.noise (each chosen channel a random value in a
 // range, from a seeded multiplicative congruential sequence) and
-// pixelDissolve (a seeded walk over the rectangle's pixels that visits each
-// one once, by a maximal-length linear feedback shift register over the
-// smallest power of two covering them).
+// pixelDissolve (the rectangle's first pixel, then a seeded walk over the
+// others that visits each once, by a maximal-length linear feedback shift
+// register over the smallest power of two covering them).
 #include "swf/BitmapOperations.h"
 
 #include <algorithm>
@@ -14,19 +14,19 @@ namespace {
 constexpr uint32_t Modulus = 2147483647;  // 2^31 - 1
 constexpr uint64_t Multiplier = 16807;
 
-// Taps of a maximal-length Galois shift register of each width (2 to 24 bits):
-// from any state but 0 it steps through every one of 1 .. 2^width - 1.
+// Taps of a maximal-length shift register of each width (2 to 24 bits),
+// shifting right with the parity of the tapped bits fed in at the top: from
+// any state but 0 it steps through every one of 1 .. 2^width - 1 (two bits:
+// 1, 2, 3, the order the player dissolves four pixels in).
 constexpr uint32_t RegisterTaps[25] = {
-    0,        0,        0x3,      0x6,      0xC,      0x14,     0x30,     0x60,     0xB8,
-    0x110,    0x240,    0x500,    0x829,    0x100D,   0x2015,   0x6000,   0xD008,   0x12000,
-    0x20400,  0x40023,  0x90000,  0x140000, 0x300000, 0x420000, 0xE10000,
+    0,    0,    0x3,  0x3,  0x3,  0x5,  0x3,  0x3,  0x1D, 0x11, 0x9,  0x5,  0x53,
+    0x1B, 0x2B, 0x3,  0x2D, 0x9,  0x81, 0x27, 0x9,  0x5,  0x3,  0x21, 0x1B,
 };
 
-uint32_t StepRegister(uint32_t state, uint32_t taps)
+uint32_t StepRegister(uint32_t state, int width)
 {
-    const bool low = state & 1;
-    state >>= 1;
-    return low ? state ^ taps : state;
+    const uint32_t feedback = uint32_t(std::popcount(state & RegisterTaps[width]) & 1);
+    return state >> 1 | feedback << (width - 1);
 }
 
 }  // namespace
@@ -73,29 +73,37 @@ int32_t PixelDissolve(TBitmapView dest, TConstBitmapView source, TPixelRect sour
 {
     const TCopyArea area = ClipCopyArea(sourceRect, source.image.width, source.image.height, destX, destY,
                                         dest.image.width, dest.image.height);
-    const uint32_t count = uint32_t(area.source.width) * uint32_t(std::max(0, area.source.height));
-    if (area.source.width <= 0 || count == 0) return seed;
-    const int width = std::clamp(int(std::bit_width(count)), 2, 24);
-    const uint32_t taps = RegisterTaps[width], states = (uint32_t(1) << width) - 1;
-    // The walk's state runs through 1 .. states (a seed in that range is the
-    // state itself, so a returned seed continues the walk); pixel i is state i + 1.
-    uint32_t state = uint32_t(((int64_t(seed) - 1) % int64_t(states) + int64_t(states)) % int64_t(states)) + 1;
-    const uint32_t wanted = uint32_t(std::clamp<int64_t>(numPixels, 0, count));
+    if (area.source.width <= 0 || area.source.height <= 0) return seed;
+    const uint32_t count = uint32_t(area.source.width) * uint32_t(area.source.height);
     const Image sourceCopy = &source.image == &dest.image ? source.image : Image{};
     const Image& from = &source.image == &dest.image ? sourceCopy : source.image;
     const uint32_t storedFill = StoredPixel(fillColor, dest.transparent);
-    for (uint32_t done = 0, steps = 0; done < wanted && steps <= states; ++steps, state = StepRegister(state, taps)) {
-        const uint32_t index = state - 1;
-        if (index >= count) continue;
+    const auto dissolve = [&](uint32_t index) {
         const int x = int(index % uint32_t(area.source.width)), y = int(index / uint32_t(area.source.width));
         uint32_t& out = dest.image.pixels[size_t(area.destY + y) * dest.image.width + area.destX + x];
         if (sourceIsDest) {
             out = storedFill;
         } else {
             const uint32_t in = from.pixels[size_t(area.source.y + y) * from.width + area.source.x + x];
-            out = dest.transparent == source.transparent ? in
-                                                         : StoredPixel(StraightColor(in), dest.transparent);
+            out = dest.transparent == source.transparent ? in : StoredPixel(StraightColor(in), dest.transparent);
         }
+    };
+    // The rectangle's first pixel goes whatever the count (the walk, never
+    // at state 0, cannot reach it); a count of 0 leaves the seed as it was.
+    dissolve(0);
+    if (numPixels == 0 || count == 1) return seed;
+    const int width = std::clamp(int(std::bit_width(count - 1)), 2, 24);
+    const uint32_t states = (uint32_t(1) << width) - 1;
+    // The walk's state runs through 1 .. states (a seed in that range is the
+    // state itself, so a returned seed continues the walk); pixel i is state i.
+    uint32_t state = uint32_t(((int64_t(seed) - 1) % int64_t(states) + int64_t(states)) % int64_t(states)) + 1;
+    // A negative count goes round all the pixels and on by as many again.
+    const int64_t wanted = numPixels > 0 ? std::min<int64_t>(numPixels, count - 1)
+                                         : int64_t(count - 1) + std::min<int64_t>(-int64_t(numPixels), count);
+    int64_t done = 0;
+    for (uint64_t steps = 0; done < wanted && steps <= 2 * uint64_t(states); ++steps, state = StepRegister(state, width)) {
+        if (state >= count) continue;
+        dissolve(state);
         ++done;
     }
     return int32_t(state);

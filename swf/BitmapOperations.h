@@ -64,9 +64,10 @@ private:
 // red, green and blue.
 void FillNoise(TBitmapView bitmap, int32_t seed, int low, int high, uint32_t channels, bool grayScale);
 
-// Replaces `numPixels` pixels of the rectangle (by the dissolve's order from
-// `seed`) with the source's pixels (or with `fillColor` where the source is the
-// destination itself); gives back the seed that continues the dissolve.
+// Replaces the rectangle's first pixel and `numPixels` more (by the
+// dissolve's order from `seed`; a negative count: all) with the source's
+// pixels (or with `fillColor` where the source is the destination itself);
+// gives back the seed that continues the dissolve (`seed` itself for a count of 0).
 int32_t PixelDissolve(TBitmapView dest, TConstBitmapView source, TPixelRect sourceRect, int destX, int destY,
                       int32_t seed, int32_t numPixels, uint32_t fillColor, bool sourceIsDest);
 

@@ -271,19 +271,52 @@ TEST(BitmapNoise, TheSeedDecidesTheSequence)
 
 TEST(BitmapNoise, DissolvesVisitEachPixelOnceAcrossCalls)
 {
-    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{1, 1}, {2, 2}, {3, 5}, {16, 16}, {7, 1}}) {
+    // The first pixel and n more, then the rest from the seed given back:
+    // every pixel is the source's, none missed (each register width covers
+    // its states once: sizes up to 2^16 pixels).
+    for (const auto& [width, height] :
+         std::vector<std::pair<int, int>>{{2, 1}, {2, 2}, {3, 5}, {16, 16}, {7, 1}, {33, 31}, {256, 256}}) {
         const int count = width * height;
         Image dest = Filled(width, height, 0xFF000000);
         Image source{width, height, {}};
         for (int i = 0; i < count; ++i) source.pixels.push_back(0xFF000000u | uint32_t(i + 1));
-        const int first = count / 2;
+        const int first = (count - 1) / 2;
         int32_t seed = PixelDissolve({dest, false}, {source, false}, {0, 0, width, height}, 0, 0, 12345, first, 0, false);
         const int changedAfterFirst = int(std::count_if(dest.pixels.begin(), dest.pixels.end(),
                                                         [](uint32_t p) { return p != 0xFF000000; }));
-        EXPECT_EQ(changedAfterFirst, first) << width << "x" << height;
-        PixelDissolve({dest, false}, {source, false}, {0, 0, width, height}, 0, 0, seed, count - first, 0, false);
+        EXPECT_EQ(changedAfterFirst, first + 1) << width << "x" << height;
+        EXPECT_EQ(dest.pixels[0], source.pixels[0]);
+        PixelDissolve({dest, false}, {source, false}, {0, 0, width, height}, 0, 0, seed, count - 1 - first, 0, false);
         EXPECT_EQ(dest.pixels, source.pixels) << width << "x" << height;
     }
+}
+
+TEST(BitmapNoise, DissolvingFourPixelsWalksTheTwoBitRegister)
+{
+    // Four pixels: the first, then states 1, 2, 3 of the two-bit register
+    // (1 -> 2 -> 3 -> 1) as pixels 1, 2, 3. From seed 1: two more pixels are
+    // 1 and 2 and the walk goes on at 3; three or more go round to 1; a count
+    // of 0 takes only the first pixel and gives the seed back; a negative
+    // count goes round and on by as many again.
+    struct TCase { int32_t seed, count, next; std::array<bool, 4> changed; };
+    const TCase cases[] = {
+        {1, 0, 1, {true, false, false, false}},   {1, 2, 3, {true, true, true, false}},
+        {1, 3, 1, {true, true, true, true}},      {1, 40, 1, {true, true, true, true}},
+        {1, -1, 2, {true, true, true, true}},     {1, -2, 3, {true, true, true, true}},
+        {100, 0, 100, {true, false, false, false}}, {2, 1, 3, {true, false, true, false}},
+        {3, 2, 2, {true, true, false, true}},
+    };
+    for (const TCase& c : cases) {
+        Image dest = Filled(2, 2, 0xFF000000);
+        const Image source = Filled(2, 2, 0xFFFFFFFF);
+        EXPECT_EQ(PixelDissolve({dest, false}, {source, false}, {0, 0, 2, 2}, 0, 0, c.seed, c.count, 0, false), c.next)
+            << c.seed << " " << c.count;
+        for (size_t i = 0; i < 4; ++i) EXPECT_EQ(dest.pixels[i] == 0xFFFFFFFF, c.changed[i]) << c.seed << " " << c.count << " " << i;
+    }
+}
+
+TEST(BitmapNoise, DissolvingABitmapIntoItselfUsesTheFillColour)
+{
     Image self = Filled(3, 3, 0xFF000000);
     PixelDissolve({self, true}, {self, true}, {0, 0, 3, 3}, 0, 0, 1, 100, 0x80FF0000, true);
     for (uint32_t p : self.pixels) EXPECT_EQ(p, StoredPixel(0x80FF0000, true));

@@ -52,6 +52,12 @@ int64_t Wrapped(int64_t v, int64_t period) { return period > 0 ? ((v % period) +
 
 TAxisStep AxisStep(double position, int64_t period)
 {
+    // The lattice repeats every period (stitched) or every LatticeSize cells:
+    // brought into one repeat, any finite position keeps its cell exactly.
+    if (!std::isfinite(position)) position = 0;
+    const double repeat = period > 0 ? double(period) : double(LatticeSize);
+    position = std::fmod(position, repeat);
+    if (position < 0) position += repeat;
     const double cell = std::floor(position);
     const auto lattice = [](int64_t v) { return size_t(((v % LatticeSize) + LatticeSize) % LatticeSize); };
     TAxisStep step;
@@ -63,6 +69,9 @@ TAxisStep AxisStep(double position, int64_t period)
 }
 
 double Frequency(double base) { return std::isfinite(base) && base > 0 ? 1 / base : 0; }
+
+// The most lattice cells a stitched octave wraps after (far more than a bitmap's pixels).
+constexpr double MaxPeriod = double(1 << 30);
 
 }  // namespace
 
@@ -83,8 +92,10 @@ void FillPerlinNoise(TBitmapView bitmap, const TPerlinOptions& options)
     double frequencyX = Frequency(options.baseX), frequencyY = Frequency(options.baseY);
     for (int o = 0; o < octaves; ++o) {
         const Point offset = size_t(o) < options.offsets.size() ? options.offsets[size_t(o)] : Point{};
-        const int64_t periodX = options.stitch ? std::max<int64_t>(1, std::llround(width * frequencyX)) : 0;
-        const int64_t periodY = options.stitch ? std::max<int64_t>(1, std::llround(height * frequencyY)) : 0;
+        const auto period = [&](int size, double frequency) {
+            return options.stitch ? int64_t(std::llround(std::clamp(size * frequency, 1.0, MaxPeriod))) : int64_t(0);
+        };
+        const int64_t periodX = period(width, frequencyX), periodY = period(height, frequencyY);
         columns[size_t(o)].resize(size_t(width));
         rows[size_t(o)].resize(size_t(height));
         for (int x = 0; x < width; ++x)

@@ -354,6 +354,12 @@ TEST(PerlinNoise, RepeatableInRangeAndBounded)
     options.offsets = {Point{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}};
     Image big = Filled(64, 64, 0);
     FillPerlinNoise({big, true}, options);
+    // Features far below a pixel (frequencies past any lattice size), stitched or not.
+    for (bool stitch : {false, true}) {
+        options.octaves = 12, options.baseX = 1e-300, options.baseY = 1e-12, options.stitch = stitch;
+        options.offsets = {Point{1e300, -1e300}};
+        FillPerlinNoise({big, true}, options);
+    }
     // No octaves: nothing summed, turbulence black and a fractal sum the middle of the range.
     options.octaves = 0;
     FillPerlinNoise({big, false}, options);

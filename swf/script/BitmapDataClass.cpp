@@ -233,6 +233,7 @@ void InstallBitmapDataClass(ObjectHeap& heap, Builtins& classes, ScriptObject& g
     for (const TBitmapMethod& method : Methods)
         DefineBitmapDataMethod(heap, classes, *prototype, method.name, method.method);
     InstallBitmapDataTransfers(heap, classes, *constructor, *prototype, budget);
+    InstallBitmapDataDrawing(heap, classes, *prototype);
     InstallMovieClipBitmapMethods(heap, classes);
 }
 

@@ -72,6 +72,21 @@ public:
             Call(clip, "lineTo", {px, py});
         return Call(clip, "endFill", {});
     }
+    // Plain pushes and actions, for what the helpers above do not write.
+    Script& Push(PushItem item)
+    {
+        Code.Push({item});
+        return *this;
+    }
+    Script& GetVariable() { return Do(Op::GetVariable); }
+    Script& GetMember() { return Do(Op::GetMember); }
+    Script& CallMethod() { return Do(Op::CallMethod); }
+    Script& SetVariable() { return Do(Op::SetVariable); }
+    Script& Do(Op op)
+    {
+        Code.Do(op);
+        return *this;
+    }
     Script& Stop()
     {
         Code.Do(Op::Stop);
@@ -204,6 +219,36 @@ TEST(BitmapDataPaint, DrawPaintsAClipWithoutItsOwnTransformPlacedByTheMatrix)
         {6, 6, Red}, {13, 6, Red}, {6, 9, White},                            // the red copy, cut at y = 8
         {60 + 50, 50, Blue}, {60 + 28, 50, White},                            // the bitmap drawn twice as large
         {160, 20, White},                                                     // the clip itself stays hidden
+    });
+}
+
+TEST(BitmapDataPaint, LoadBitmapCopiesTheBitmapTheMovieExports)
+{
+    Image picture;
+    picture.width = 4;
+    picture.height = 2;
+    picture.pixels = {0xFFFF0000, 0xFFFF0000, 0xFF0000FF, 0xFF0000FF, 0xFFFF0000, 0xFFFF0000, 0xFF0000FF, 0xFF0000FF};
+    Script script;
+    script.Push("bd").Push("TestPicture").Push(1.0).Push("flash").GetVariable().Push("display").GetMember()
+        .Push("BitmapData").GetMember().Push("loadBitmap").CallMethod().SetVariable();
+    // The copy is the script's own: changing it leaves the movie's bitmap alone.
+    script.Call("bd", "setPixel32", {0.0, 0.0, double(0xFF00FF00)});
+    script.Call("_root", "createEmptyMovieClip", {"shown", 1.0});
+    script.Set("shown", "_xscale", 1000).Set("shown", "_yscale", 1000);
+    script.Call("shown", "attachBitmap", {"bd", 1.0}, {"bd"});
+    script.Call("_root", "createEmptyMovieClip", {"again", 2.0});
+    script.Set("again", "_y", 50).Set("again", "_xscale", 1000).Set("again", "_yscale", 1000);
+    script.Push("bd2").Push("testpicture").Push(1.0).Push("flash").GetVariable().Push("display").GetMember()
+        .Push("BitmapData").GetMember().Push("loadBitmap").CallMethod().SetVariable();  // names match in any case
+    script.Call("again", "attachBitmap", {"bd2", 1.0}, {"bd2"});
+    SwfWriter movie(8, Rect{0, 200 * Px, 0, 100 * Px}, 12);
+    movie.SetBackgroundColor(White);
+    movie.DefineBitsLossless(7, picture, writer::LosslessKind::Rgb32, true);
+    movie.ExportAssets({{7, "TestPicture"}});
+    movie.DoAction(script.Take()).ShowFrame();
+    ExpectProbes(PlayAndDraw(movie.Finish()).image, {
+        {5, 5, Green}, {15, 5, Red}, {25, 5, Blue}, {5, 15, Red}, {45, 5, White},
+        {5, 55, Red}, {25, 55, Blue},  // the second copy is the movie's bitmap as it was
     });
 }
 

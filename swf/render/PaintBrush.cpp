@@ -232,6 +232,13 @@ const QImage* BitmapImages::FindPixels(const std::shared_ptr<TBitmapPixels>& pix
     if (cxform.IsIdentity()) return &entry.plain;
     if (entry.transformed.isNull() || entry.change != pixels->ChangeCount() || !(entry.transform == cxform)) {
         entry.transformed = TransformImage(entry.plain, cxform);
+        // Pixels of no alpha stay clear whatever the transform adds.
+        for (int y = 0; y < source.height; ++y) {
+            const uint32_t* from = source.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(source.width);
+            auto* to = reinterpret_cast<uint32_t*>(entry.transformed.scanLine(y));
+            for (int x = 0; x < source.width; ++x)
+                if ((from[x] >> 24) == 0) to[x] = 0;
+        }
         entry.change = pixels->ChangeCount();
         entry.transform = cxform;
     }

@@ -31,7 +31,7 @@ public:
     // Null when the id names no bitmap (or an empty one).
     const QImage* Find(uint16_t bitmapId, const ColorTransform& cxform);
     // A script's bitmap as it is now (null when disposed); a transformed copy
-    // is made again after its pixels change.
+    // (where pixels of no alpha stay clear) is made again after its pixels change.
     const QImage* FindPixels(const std::shared_ptr<TBitmapPixels>& pixels, const ColorTransform& cxform);
     // The image a bitmap fill paints: the script's bitmap, or the movie's.
     const QImage* FindFill(const FillStyle& fill, const ColorTransform& cxform)

@@ -188,6 +188,21 @@ public:
         if (clipSet) RemoveClip();
     }
 
+    // What the object draws itself and its children, as PaintOwnContent does, from outside a pass.
+    void PaintContentOf(const DisplayObject& object, const QTransform& toDevice, const ColorTransform& cxform,
+                        const DisplayObject* mask, const QTransform& maskParentToDevice)
+    {
+        if (!mask) {
+            PaintOwnContent(object, toDevice, cxform, 0);
+            return;
+        }
+        const QPainterPath area = MaskArea(*mask, maskParentToDevice, 1);
+        if (area.isEmpty()) return;
+        ApplyClip(area);
+        PaintOwnContent(object, toDevice, cxform, 0);
+        RemoveClip();
+    }
+
 private:
     struct ActiveMask {
         uint16_t lastDepth = 0;
@@ -467,6 +482,20 @@ void Renderer::Render(QPainter& painter, const DisplayObject& root, const QTrans
         frame.PaintLoadedChildren(root, rootToDevice, root.cxform, 0);
     else
         frame.PaintChildren(root, rootToDevice, root.cxform, 0);
+    painter.restore();
+}
+
+void Renderer::RenderContent(QPainter& painter, const DisplayObject& object, const QTransform& objectToDevice,
+                             const ColorTransform& cxform, const DisplayObject* mask,
+                             const QTransform& maskParentToDevice)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(Qt::NoPen);
+    PaintContext context{painter, Cached->bitmaps, std::sqrt(std::abs(objectToDevice.determinant())),
+                         RasterTarget::Of(painter, Cached->raster)};
+    FramePainter frame(context, *MovieData, *Cached, *Cached, object, objectToDevice);
+    frame.PaintContentOf(object, objectToDevice, cxform, mask, maskParentToDevice);
     painter.restore();
 }
 

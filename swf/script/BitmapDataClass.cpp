@@ -1,6 +1,7 @@
 // flash.display.BitmapData: a picture of pixels a script makes, reads and
 // changes. The constructor (width, height, transparent, fill colour) within
-// the sizes the player takes; width, height, rectangle and transparent read
+// the sizes the player takes, and the class's channel numbers; width,
+// height, rectangle and transparent read
 // through its prototype; reading and writing single pixels; filling a
 // rectangle; clone and dispose. A disposed bitmap, and a call given fewer
 // arguments than the method needs, give -1. The pixel operations and the
@@ -196,6 +197,13 @@ constexpr TBitmapMethod Methods[] = {
     {"fillRect", FillRect}, {"clone", Clone},           {"dispose", Dispose},
 };
 
+// The channel numbers copyChannel and noise take, plain members of the class.
+struct TChannelNumber {
+    const char* name;
+    int value;
+};
+constexpr TChannelNumber ChannelNumbers[] = {{"RED_CHANNEL", 1}, {"GREEN_CHANNEL", 2}, {"BLUE_CHANNEL", 4}, {"ALPHA_CHANNEL", 8}};
+
 ScriptObject* MakeFunction(ObjectHeap& heap, const Builtins& classes, NativeFunction function)
 {
     ScriptObject* made = heap.Make();
@@ -226,6 +234,7 @@ void InstallBitmapDataClass(ObjectHeap& heap, Builtins& classes, ScriptObject& g
     ScriptObject* prototype = heap.Make();
     prototype->prototype = classes.ObjectPrototype;
     ScriptObject* constructor = DefineClass(heap, classes, display, "BitmapData", Construct, prototype);
+    for (const TChannelNumber& channel : ChannelNumbers) constructor->members[channel.name] = Value(channel.value);
     const auto budget = std::make_shared<TPixelBudget>();
     GiveBitmapBudget(*constructor, budget);
     for (const TBitmapProperty& property : Properties)
@@ -233,6 +242,7 @@ void InstallBitmapDataClass(ObjectHeap& heap, Builtins& classes, ScriptObject& g
     for (const TBitmapMethod& method : Methods)
         DefineBitmapDataMethod(heap, classes, *prototype, method.name, method.method);
     InstallBitmapDataTransfers(heap, classes, *constructor, *prototype, budget);
+    InstallBitmapDataDrawing(heap, classes, *prototype);
     InstallMovieClipBitmapMethods(heap, classes);
 }
 

@@ -1,10 +1,9 @@
 // BitmapData's pixel operations as script methods: noise, perlinNoise,
 // pixelDissolve, threshold, paletteMap, merge, copyChannel, floodFill and
-// compare, plus the class's channel constants. Each converts its arguments
-// as the player does (whole numbers toward zero, colours as 32 bits, a
-// rectangle needing all four of its numbers), answers -1 for a disposed
-// bitmap or too few arguments, and runs the pure operation of
-// swf/BitmapOperations.h on the bitmap's pixels.
+// compare. Each converts its arguments as the player does (whole numbers
+// toward zero, colours as 32 bits, a rectangle needing all four of its
+// numbers), answers -1 for a disposed bitmap or too few arguments, and runs
+// the pure operation of swf/BitmapOperations.h on the bitmap's pixels.
 #include "swf/ActionInterpreter.h"
 #include "swf/BitmapOperations.h"
 #include "swf/script/BitmapDataObject.h"
@@ -259,14 +258,6 @@ constexpr TEffectMethod Methods[] = {
     {"compare", Compare},
 };
 
-struct TChannelConstant {
-    const char* name;
-    TChannelBit bit;
-};
-constexpr TChannelConstant ChannelConstants[] = {
-    {"RED_CHANNEL", RedChannel}, {"GREEN_CHANNEL", GreenChannel}, {"BLUE_CHANNEL", BlueChannel},
-    {"ALPHA_CHANNEL", AlphaChannel}};
-
 }  // namespace
 
 void InstallBitmapDataEffects(ObjectHeap& heap, Builtins& classes, ScriptObject& globals)
@@ -275,10 +266,6 @@ void InstallBitmapDataEffects(ObjectHeap& heap, Builtins& classes, ScriptObject&
     if (!prototype) return;
     for (const TEffectMethod& method : Methods)
         DefineBitmapDataMethod(heap, classes, *prototype, method.name, method.method);
-    const auto constructor = prototype->members.find("constructor");
-    if (constructor == prototype->members.end() || constructor->second.Kind() != ValueKind::Object) return;
-    ScriptObject& bitmapClass = *constructor->second.AsObject();
-    for (const TChannelConstant& constant : ChannelConstants) bitmapClass.members[constant.name] = Value(double(constant.bit));
 }
 
 }  // namespace show::swf

@@ -58,6 +58,9 @@ void DefineBitmapDataMethod(ObjectHeap& heap, const Builtins& classes, ScriptObj
 void InstallBitmapDataTransfers(ObjectHeap& heap, const Builtins& classes, ScriptObject& constructor,
                                 ScriptObject& prototype, const std::shared_ptr<TPixelBudget>& budget);
 
+// draw, applyFilter and generateFilterRect on the prototype (BitmapDataDrawing.cpp).
+void InstallBitmapDataDrawing(ObjectHeap& heap, const Builtins& classes, ScriptObject& prototype);
+
 // A rectangle's x, y, width and height as whole pixels (rounded down, a
 // negative size as none); nothing for a value that is no object.
 std::optional<TPixelRect> ReadPixelRect(NativeCall& call, const Value& rectangle);

@@ -1,7 +1,8 @@
 // flash.filters.DisplacementMapFilter: a filter that moves each pixel of what
 // it is applied to by the channels of a map bitmap. Its instance keeps the
-// map's BitmapData object (scripts read back the same object) and hands a
-// clip's `filters` the map's pixels, shared with the bitmap. Properties
+// map's BitmapData object (scripts read back the same object) and hands
+// whoever applies it (a clip's `filters`, BitmapData.applyFilter) the map's
+// pixels, shared with the bitmap. Properties
 // convert as the player keeps them: whole-number map point and components,
 // scales within +-65535, a mode by exact name (wrap otherwise), a colour of
 // 24 bits and an alpha in 255ths.
@@ -25,21 +26,16 @@ constexpr double MaxScale = 65535;
 
 struct TDisplacementFilterState final : TFilterState {
     ScriptObject* mapBitmap = nullptr;  // a BitmapData, or none
-    int componentX = 0, componentY = 0;
 
     TDisplacementFilterState() { filter.kind = Filter::Kind::DisplacementMap; }
 
-    Filter Snapshot() const override
+    // The bitmap's own pixels, kept alive with them (a disposed one: no map).
+    // A filter read back from a clip has no bitmap but keeps the map it had.
+    void Refresh() override
     {
-        Filter copy = filter;
-        copy.displacement.componentX = uint32_t(componentX), copy.displacement.componentY = uint32_t(componentY);
-        // The bitmap's own pixels, kept alive with them (a disposed one: no
-        // map). A filter read back from a clip has no bitmap but keeps the map it had.
-        if (mapBitmap) {
-            const auto bitmap = SharedBitmapDataOf(Value(mapBitmap));
-            copy.displacement.map = bitmap ? std::shared_ptr<const Image>(bitmap, &bitmap->image) : nullptr;
-        }
-        return copy;
+        if (!mapBitmap) return;
+        const auto bitmap = SharedBitmapDataOf(Value(mapBitmap));
+        filter.displacement.map = bitmap ? std::shared_ptr<const Image>(bitmap, &bitmap->image) : nullptr;
     }
 
     void AppendReferences(std::vector<ScriptObject*>& references) const override
@@ -136,10 +132,16 @@ const TProperty Properties[] = {
          return MakeGeomPoint(c, s.filter.displacement.mapX, s.filter.displacement.mapY);
      },
      WriteMapPoint},
-    {"componentX", [](NativeCall&, const TDisplacementFilterState& s) { return Value(double(s.componentX)); },
-     [](NativeCall& c, TDisplacementFilterState& s, const Value& v) { s.componentX = ToInt32(Number(c, v)); }},
-    {"componentY", [](NativeCall&, const TDisplacementFilterState& s) { return Value(double(s.componentY)); },
-     [](NativeCall& c, TDisplacementFilterState& s, const Value& v) { s.componentY = ToInt32(Number(c, v)); }},
+    {"componentX",
+     [](NativeCall&, const TDisplacementFilterState& s) { return Value(double(int32_t(s.filter.displacement.componentX))); },
+     [](NativeCall& c, TDisplacementFilterState& s, const Value& v) {
+         s.filter.displacement.componentX = uint32_t(ToInt32(Number(c, v)));
+     }},
+    {"componentY",
+     [](NativeCall&, const TDisplacementFilterState& s) { return Value(double(int32_t(s.filter.displacement.componentY))); },
+     [](NativeCall& c, TDisplacementFilterState& s, const Value& v) {
+         s.filter.displacement.componentY = uint32_t(ToInt32(Number(c, v)));
+     }},
     {"scaleX", [](NativeCall&, const TDisplacementFilterState& s) { return Value(s.filter.displacement.scaleX); },
      [](NativeCall& c, TDisplacementFilterState& s, const Value& v) { s.filter.displacement.scaleX = Scale(c, v); }},
     {"scaleY", [](NativeCall&, const TDisplacementFilterState& s) { return Value(s.filter.displacement.scaleY); },
@@ -217,8 +219,6 @@ Value MakeDisplacementMapFilterObject(NativeCall& call, const Filter& filter, Sc
     ScriptObject* made = call.Make(prototype);
     auto state = std::make_unique<TDisplacementFilterState>();
     state->filter = filter;
-    state->componentX = int32_t(filter.displacement.componentX);
-    state->componentY = int32_t(filter.displacement.componentY);
     made->state = std::move(state);
     return Value(made);
 }

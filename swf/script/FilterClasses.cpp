@@ -364,7 +364,7 @@ Value SetFilters(NativeCall& call)
     if (list.Kind() == ValueKind::Object) {
         for (const Value& element : call.ElementsOf(list)) {
             if (filters.size() >= MaxFilters) break;
-            if (std::optional<Filter> filter = CurrentFilterOf(element)) filters.push_back(std::move(*filter));
+            if (const Filter* filter = FilterOfObject(element)) filters.push_back(*filter);
         }
     }
     call.Host.SetClipFilters(*self, std::move(filters));
@@ -415,6 +415,14 @@ Value ConstructBitmapFilter(NativeCall& call) { return Value(call.ThisObject());
 Value CloneNothing(NativeCall&) { return Value(); }
 
 }  // namespace
+
+const Filter* FilterOfObject(const Value& value)
+{
+    TFilterState* state = FilterStateOf(value);
+    if (!state) return nullptr;
+    state->Refresh();
+    return &state->filter;
+}
 
 void InstallFilterClasses(ObjectHeap& heap, Builtins& classes, ScriptObject& globals)
 {

@@ -29,6 +29,7 @@
 #include "swf/Parser.h"
 #include "swf/Player.h"
 #include "swf/render/ImageDecode.h"
+#include "swf/render/ToolkitBitmapPainter.h"
 
 namespace show::swf {
 namespace {
@@ -212,6 +213,7 @@ TCaseResult RunCase(const fs::path& folder, const TCaseSettings& settings)
         options.ViewportWidth = settings.ViewportWidth;
         options.ViewportHeight = settings.ViewportHeight;
         options.DecodeImage = DecodeToolkitImage;
+        options.BitmapPainter = MakeToolkitBitmapPainter();
         Player player(std::make_shared<const Movie>(std::move(*parsed.movie)),
                       [&traced](const std::string& line) { traced += line + "\n"; }, options);
         size_t nextEvent = ApplyInputUntilWait(player, input, 0);

@@ -262,5 +262,44 @@ TEST(DisplacementMapFilterClass, AClipsFilterMovesItsPixels)
             << probe.x << ": " << std::hex << image.pixel(probe.x, 20);
 }
 
+// applyFilter with a displacement map: a 20x10 bitmap, red left half and blue
+// right, through a map whose red is 192 (a move of (192 - 128) * 32 / 256 = 8
+// pixels right) except its first 5 columns, set to 128 after the filter was
+// made (no move: the filter takes the map as it is when applied). Shown 5
+// times as large, probed at pixel centres.
+TEST(DisplacementMapFilterClass, ApplyFilterTakesTheMapAsItIsThen)
+{
+    constexpr int Px = 20;
+    writer::SwfWriter movie(8, Rect{0, 200 * Px, 0, 100 * Px}, 12);
+    movie.SetBackgroundColor(Rgba{255, 255, 255, 255});
+    A s = Aliases();
+    test::New(s, "source", "BitmapData", {20.0, 10.0, false, Signed(0xFFFF0000)});
+    test::New(s, "right", "Rectangle", {10.0, 0.0, 10.0, 10.0});
+    test::CallDrop(s, "source", "fillRect", {Var{"right"}, Signed(0xFF0000FF)});
+    test::New(s, "m", "BitmapData", {20.0, 10.0, false, Signed(0xFFC00000)});
+    test::New(s, "origin", "Point", {0.0, 0.0});
+    test::New(s, "f", "DisplacementMapFilter", {Var{"m"}, Var{"origin"}, 1.0, 1.0, 32.0, 0.0, "clamp"});
+    test::New(s, "still", "Rectangle", {0.0, 0.0, 5.0, 10.0});
+    test::CallDrop(s, "m", "fillRect", {Var{"still"}, Signed(0xFF800000)});
+    test::New(s, "bd", "BitmapData", {20.0, 10.0, false, Signed(0xFFFFFFFF)});
+    test::Let(s, "whole", "source", "rectangle");
+    test::CallDrop(s, "bd", "applyFilter", {Var{"source"}, Var{"whole"}, Var{"origin"}, Var{"f"}});
+    test::CallDrop(s, "_root", "createEmptyMovieClip", {"shown", 1.0});
+    test::CallDrop(s, "shown", "attachBitmap", {Var{"bd"}, 1.0});
+    s.Push({"shown"}).Do(Op::GetVariable).Push({"_xscale", 500.0}).Do(Op::SetMember);
+    s.Push({"shown"}).Do(Op::GetVariable).Push({"_yscale", 500.0}).Do(Op::SetMember);
+    movie.DoAction(s.Bytes()).ShowFrame();
+    const QImage image = test::PlayAndDraw(movie.Finish(), 1).image;
+    ASSERT_FALSE(image.isNull());
+    const Rgba red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+    struct TProbe { int pixel; Rgba colour; };
+    // Pixels 0..4 stay (red; pixel 2 would take pixel 10, blue, had the map
+    // kept its first columns' move); 5 takes 13 (blue), 12 takes 19, 17 clamps to 19.
+    const TProbe probes[] = {{1, red}, {2, red}, {4, red}, {5, blue}, {12, blue}, {17, blue}};
+    for (const TProbe& probe : probes)
+        EXPECT_LE(test::ColourDistance(image, probe.pixel * 5 + 2, 25, probe.colour), 8)
+            << probe.pixel << ": " << std::hex << image.pixel(probe.pixel * 5 + 2, 25);
+}
+
 }  // namespace
 }  // namespace show::swf

@@ -164,6 +164,34 @@ TEST(BitmapDataLifetime, TooFewArgumentsGiveMinusOne)
     EXPECT_EQ(test::TraceOf(s), (std::vector<std::string>{"-1", "-1", "-1"}));
 }
 
+TEST(BitmapDataHitTest, APointARectangleAndAnotherBitmap)
+{
+    A s = Aliases();
+    s.Push({"Point", "flash"}).Do(Op::GetVariable).Push({"geom"}).Do(Op::GetMember).Push({"Point"}).Do(Op::GetMember)
+        .Do(Op::SetVariable);
+    // b: 4 x 4, clear but for one half-alpha pixel at (2, 1); placed at (10, 10).
+    test::New(s, "b", "BitmapData", {4.0, 4.0, true, 0.0});
+    test::CallDrop(s, "b", "setPixel32", {2.0, 1.0, Signed(0x80FF0000)});
+    test::New(s, "at", "Point", {10.0, 10.0});
+    test::New(s, "on", "Point", {12.0, 11.0});
+    test::New(s, "off", "Point", {11.0, 11.0});
+    test::CallTrace(s, "b", "hitTest", {Var{"at"}, 1.0, Var{"on"}});
+    test::CallTrace(s, "b", "hitTest", {Var{"at"}, 200.0, Var{"on"}});  // not alpha enough
+    test::CallTrace(s, "b", "hitTest", {Var{"at"}, 1.0, Var{"off"}});
+    test::New(s, "around", "Rectangle", {11.0, 10.0, 2.0, 2.0});
+    test::New(s, "beside", "Rectangle", {10.0, 12.0, 4.0, 2.0});
+    test::CallTrace(s, "b", "hitTest", {Var{"at"}, 1.0, Var{"around"}});
+    test::CallTrace(s, "b", "hitTest", {Var{"at"}, 1.0, Var{"beside"}});
+    // o: an opaque 1 x 1 bitmap over b's pixel, then beside it.
+    test::New(s, "o", "BitmapData", {1.0, 1.0, false, 0.0});
+    test::CallTrace(s, "b", "hitTest", {Var{"at"}, 1.0, Var{"o"}, Var{"on"}});
+    test::CallTrace(s, "b", "hitTest", {Var{"at"}, 1.0, Var{"o"}, Var{"off"}});
+    test::CallTrace(s, "b", "hitTest", {Var{"at"}, 1.0, Var{"o"}, Var{"on"}, 256.0});  // o not alpha enough
+    test::CallTrace(s, "b", "hitTest", {Var{"at"}, 1.0, 5.0});                           // no point, rectangle or bitmap
+    EXPECT_EQ(test::TraceOf(s), (std::vector<std::string>{"true", "false", "false", "true", "false", "true", "false",
+                                                          "false", "-3"}));
+}
+
 TEST(BitmapDataBudget, BitmapsShareTheBudgetAndGiveBackWhatTheyHeld)
 {
     auto budget = std::make_shared<TPixelBudget>();

@@ -9,6 +9,7 @@
 #include "swf/Parser.h"
 #include "swf/Player.h"
 #include "swf/render/ImageDecode.h"
+#include "swf/render/ToolkitBitmapPainter.h"
 #include "swf/render/Renderer.h"
 #include "swf/render/StageImage.h"
 
@@ -187,6 +188,7 @@ int main(int argc, char** argv)
     playerOptions.ViewportWidth = static_cast<uint32_t>(args->width);
     playerOptions.ViewportHeight = static_cast<uint32_t>(args->height);
     playerOptions.DecodeImage = show::swf::DecodeToolkitImage;
+    playerOptions.BitmapPainter = show::swf::MakeToolkitBitmapPainter();
     show::swf::Player player(movie, trace, playerOptions);
     // After each frame (the first one at load), that frame's events.
     size_t nextEvent = show::swf::ApplyInputUntilWait(player, input, 0);

@@ -281,14 +281,18 @@ TEST(DisplacementMapFilterClass, AClipsFilterMovesItsPixels)
     s.Push({"box"}).Do(Op::GetVariable).Push({"filters"});
     s.Push({"f"}).Do(Op::GetVariable).Push({1.0}).Do(Op::InitArray).Do(Op::SetMember);
     movie.DoAction(s.Bytes()).ShowFrame();
-    const QImage image = test::PlayAndDraw(movie.Finish(), 1).image;
-    ASSERT_FALSE(image.isNull());
-    struct TProbe { int x; Rgba colour; };
-    const TProbe probes[] = {{10, {255, 0, 0, 255}}, {20, {255, 0, 0, 255}}, {30, {0, 0, 255, 255}},
-                             {60, {0, 0, 255, 255}}, {95, {0, 0, 255, 255}}, {150, {255, 255, 255, 255}}};
-    for (const TProbe& probe : probes)
-        EXPECT_LE(test::ColourDistance(image, probe.x, 20, probe.colour), 8)
-            << probe.x << ": " << std::hex << image.pixel(probe.x, 20);
+    const writer::Bytes bytes = movie.Finish();
+    // At the stage's size and at twice it (the move in stage pixels: 50 device pixels then).
+    for (const int zoom : {1, 2}) {
+        const QImage image = test::PlayAndDraw(bytes, 1, QSize(200 * zoom, 100 * zoom)).image;
+        ASSERT_FALSE(image.isNull());
+        struct TProbe { int x; Rgba colour; };
+        const TProbe probes[] = {{10, {255, 0, 0, 255}}, {20, {255, 0, 0, 255}}, {30, {0, 0, 255, 255}},
+                                 {60, {0, 0, 255, 255}}, {95, {0, 0, 255, 255}}, {150, {255, 255, 255, 255}}};
+        for (const TProbe& probe : probes)
+            EXPECT_LE(test::ColourDistance(image, probe.x * zoom, 20 * zoom, probe.colour), 8)
+                << zoom << "x at " << probe.x << ": " << std::hex << image.pixel(probe.x * zoom, 20 * zoom);
+    }
 }
 
 // applyFilter with a displacement map: a 20x10 bitmap, red left half and blue

@@ -91,15 +91,26 @@ public:
     TNativeSound DecodeBlock(std::span<const uint8_t> block) override
     {
         TNativeSound sound;
-        // The block's sample count and seek samples come first; the frames say
-        // how much they hold, and the seek matters only when starting mid-stream.
+        // The block's sample count and seek samples come first. The frames say
+        // how much they hold; the seek samples of the block the stream starts
+        // at are where in its frames the sound begins.
         if (block.size() <= 4) return sound;
+        if (!Started) {
+            const auto seek = static_cast<int16_t>(ReadU16(block, 2));
+            SkipLeft = seek > 0 ? static_cast<std::size_t>(seek) : 0;
+            Started = true;
+        }
         Decoder.Decode(block.subspan(4), SIZE_MAX, sound);
+        const std::size_t skipped = std::min(SkipLeft, sound.Frames());
+        sound.Samples.erase(sound.Samples.begin(), sound.Samples.begin() + static_cast<std::ptrdiff_t>(2 * skipped));
+        SkipLeft -= skipped;
         return sound;
     }
 
 private:
     TMpg123Decoder Decoder;
+    bool Started = false;
+    std::size_t SkipLeft = 0;  // of the first block's seek samples, still to drop
 };
 
 }  // namespace

@@ -2,7 +2,8 @@
 // samples, then MPEG frames) decoded whole, and a stream's blocks (their
 // sample count and seek samples, then frames) fed one after another into the
 // same decoder, so that each frame finds the bit reservoir its predecessors
-// left. Decoded to 16-bit stereo at the frames' own rate. Without the library,
+// left; the first block's seek samples are skipped, as an event sound's are.
+// Decoded to 16-bit stereo at the frames' own rate. Without the library,
 // silence.
 #pragma once
 

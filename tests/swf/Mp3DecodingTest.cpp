@@ -111,6 +111,23 @@ TEST(Mp3Decoding, MatchesFfmpegAndKeepsItsLengthWholeOrInBlocks)
             EXPECT_GE(streamed.size() + 2 * 300, whole.size()) << name;
             ASSERT_LE(streamed.size(), whole.size()) << name;
             EXPECT_TRUE(std::equal(streamed.begin(), streamed.end(), whole.begin())) << name;
+
+            // A stream starting at a block whose seek samples say its sound begins later.
+            const auto seeking = MakeStreamSoundDecoder(format);
+            ASSERT_NE(seeking, nullptr) << name;
+            TSamples seeked;
+            for (std::size_t i = 0; i < encoded.Split.size(); ++i) {
+                std::vector<uint8_t> block = {0, 0, static_cast<uint8_t>(i == 0 ? seek & 0xFF : 0),
+                                              static_cast<uint8_t>(i == 0 ? seek >> 8 : 0)};
+                const auto first = encoded.Frames.begin() + static_cast<std::ptrdiff_t>(encoded.Split[i].Offset);
+                block.insert(block.end(), first, first + static_cast<std::ptrdiff_t>(encoded.Split[i].Size));
+                const TSamples out = seeking->DecodeBlock(block);
+                seeked.insert(seeked.end(), out.begin(), out.end());
+            }
+            const auto seekedAlignment = BestAlignment(
+                TSamples(whole.begin() + 2 * std::lround(seek * outputPerInput), whole.end()), seeked, 3);
+            EXPECT_GE(seekedAlignment.Correlation, 0.999) << name;
+            EXPECT_LE(std::abs(seekedAlignment.Lag), 1) << name;
             // Cut short, it gives what the frames before the cut hold.
             const std::vector<uint8_t> half(encoded.Frames.begin(),
                                             encoded.Frames.begin() + static_cast<std::ptrdiff_t>(encoded.Frames.size() / 2));

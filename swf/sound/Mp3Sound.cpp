@@ -57,7 +57,7 @@ public:
                 long rate = 0;
                 int channels = 0, encoding = 0;
                 if (Api.GetFormat(Handle, &rate, &channels, &encoding) != MPG123_OK || channels != 2) return;
-                if (RateHz == 0 && rate > 0 && rate <= 48000) RateHz = static_cast<uint32_t>(rate);
+                if (RateHz == 0 && rate > 0 && rate <= static_cast<long>(MaxMp3RateHz)) RateHz = static_cast<uint32_t>(rate);
                 continue;
             }
             if (RateHz == 0) return;  // samples before any format: nothing to play them at
@@ -127,6 +127,16 @@ TNativeSound DecodeMp3(const TSoundFormat&, std::span<const uint8_t> data, std::
     decoder.Decode(data.subspan(2), maxFrames + skip, sound);
     const std::size_t skipped = std::min(skip, sound.Frames());
     sound.Samples.erase(sound.Samples.begin(), sound.Samples.begin() + static_cast<std::ptrdiff_t>(2 * skipped));
+    return sound;
+}
+
+TNativeSound DecodeWholeMp3File(std::span<const uint8_t> file, std::size_t maxFrames)
+{
+    TNativeSound sound;
+    const TMpg123Api* api = LoadedMpg123();
+    if (api == nullptr) return sound;
+    TMpg123Decoder decoder(*api);
+    if (decoder.Ready()) decoder.Decode(file, maxFrames, sound);
     return sound;
 }
 

@@ -23,4 +23,10 @@ TNativeSound DecodeMp3(const TSoundFormat& format, std::span<const uint8_t> data
 // Null when the library cannot be loaded.
 std::unique_ptr<TNativeBlockDecoder> MakeMp3StreamDecoder(const TSoundFormat& format);
 
+// The highest rate an MPEG audio frame has.
+inline constexpr uint32_t MaxMp3RateHz = 48000;
+
+// A whole MP3 file (no seek samples before it), at most `maxFrames` frames.
+TNativeSound DecodeWholeMp3File(std::span<const uint8_t> file, std::size_t maxFrames);
+
 }  // namespace show::swf::sound

@@ -76,7 +76,20 @@ TSamples DecodeEventSound(const TSoundFormat& format, uint32_t sampleCount, std:
     if (decoders == nullptr) return {};
     const uint32_t rateHz = decoders->FixedRateHz != 0 ? decoders->FixedRateHz : format.RateHz;
     const std::size_t maxFrames = std::min<std::size_t>(sampleCount, FramesInSeconds(rateHz, MaxEventSoundSeconds));
-    const TNativeSound sound = decoders->DecodeWhole(format, data, maxFrames);
+    TNativeSound sound = decoders->DecodeWhole(format, data, maxFrames);
+    if (sound.Samples.empty()) return {};
+    // Data that falls short of the count (an encoder's last frame not stored)
+    // is completed with silence, so that the sound lasts as long as its tag
+    // says; never to more than twice what the data held.
+    const std::size_t frames = sound.Frames();
+    if (frames < maxFrames)
+        sound.Samples.resize(std::min(maxFrames, 2 * frames) * static_cast<std::size_t>(sound.Channels), 0);
+    return ResampleWhole(sound, FramesInSeconds(show::AudioRate, MaxEventSoundSeconds));
+}
+
+TSamples DecodeMp3File(std::span<const uint8_t> file)
+{
+    const TNativeSound sound = DecodeWholeMp3File(file, FramesInSeconds(MaxMp3RateHz, MaxEventSoundSeconds));
     if (sound.Samples.empty()) return {};
     return ResampleWhole(sound, FramesInSeconds(show::AudioRate, MaxEventSoundSeconds));
 }

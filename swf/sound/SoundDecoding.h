@@ -43,6 +43,10 @@ using TSamples = std::vector<int16_t>;
 // two-byte seek samples, as the tag stores it.
 TSamples DecodeEventSound(const TSoundFormat& format, uint32_t sampleCount, std::span<const uint8_t> data);
 
+// A whole MP3 file, as a movie loads one into a Sound: its ID3 tags and an
+// encoder's information frame give no sound. At most ten minutes.
+TSamples DecodeMp3File(std::span<const uint8_t> file);
+
 // A stream sound, fed its SoundStreamBlocks' bodies in order (MP3 blocks with
 // their sample count and seek samples first, as stored).
 class TStreamSoundDecoder {

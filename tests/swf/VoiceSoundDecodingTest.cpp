@@ -98,7 +98,8 @@ TEST(VoiceSoundDecoding, DamagedDataGivesBoundedOutput)
             // at least five bits. At least 8 kHz (5.5 for Nellymoser's any-rate form).
             const std::size_t nativeBound = codec == TSoundCodec::Speex ? size * 8 / 5 * 320 : size / 64 * 256;
             const std::size_t bound = 2 * (nativeBound * 8 + 64);
-            EXPECT_LE(event.size(), bound) << static_cast<int>(codec) << " " << size;
+            // An event sound short of its count is completed to twice what it held at most.
+            EXPECT_LE(event.size(), 2 * bound) << static_cast<int>(codec) << " " << size;
             const auto stream = MakeStreamSoundDecoder(format);
             ASSERT_NE(stream, nullptr);
             EXPECT_LE(stream->DecodeBlock(data).size(), bound) << static_cast<int>(codec) << " " << size;

@@ -89,12 +89,15 @@ TEST(SoundDecoding, UncompressedSamplesAtTheOutputRateAreExact)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DecodeEventSound(ReadSoundFormat(c.flags), c.sampleCount, c.data), c.wanted) << c.name;
-        // A stream block of the same data gives the samples it holds.
+        // A stream block of the same data gives the samples it holds (no count
+        // shortens or completes it), the same as far as both go.
         const auto stream = MakeStreamSoundDecoder(ReadSoundFormat(c.flags));
         ASSERT_NE(stream, nullptr) << c.name;
         const TSamples block = stream->DecodeBlock(c.data);
-        ASSERT_LE(block.size(), c.wanted.size()) << c.name;
-        EXPECT_TRUE(std::equal(block.begin(), block.end(), c.wanted.begin())) << c.name;
+        ASSERT_FALSE(block.empty()) << c.name;
+        const std::size_t common = std::min(block.size(), c.wanted.size());
+        EXPECT_TRUE(std::equal(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(common), c.wanted.begin()))
+            << c.name;
     }
 }
 

@@ -138,6 +138,24 @@ TEST(SoundDecoding, ResampledSoundFollowsTheSignalAtTheOutputRate)
     }
 }
 
+TEST(SoundDecoding, RatesNoSoundHasAreTakenAsTheNearestOneItMayHave)
+{
+    const struct {
+        uint32_t rateHz;
+        std::size_t outputFramesOf1000;
+    } cases[] = {
+        {5512, 8000}, {8000, 5513}, {0, 8000}, {1, 8000}, {44099, 1000}, {48000, 919}, {1000000, 919}, {16001, 2756},
+    };
+    for (const auto& c : cases) {
+        TResampler resampler(c.rateHz, 1);
+        EXPECT_EQ(resampler.OutputFramesFor(1000), c.outputFramesOf1000) << c.rateHz;
+        TSamples out = resampler.Feed(std::vector<int16_t>(1000, 1000));
+        const TSamples rest = resampler.Finish();
+        out.insert(out.end(), rest.begin(), rest.end());
+        EXPECT_EQ(out.size(), 2 * c.outputFramesOf1000) << c.rateHz;
+    }
+}
+
 TEST(SoundDecoding, StreamBlocksJoinAsTheWholeSound)
 {
     const TSoundFormat format = ReadSoundFormat(FlagsOf(TSoundCodec::PcmLittle, 1, true, false));

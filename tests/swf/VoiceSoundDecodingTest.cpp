@@ -77,6 +77,18 @@ TEST(VoiceSoundDecoding, MatchesFfmpegWholeAndAsAStream)
         ASSERT_LE(streamed.size(), whole.size()) << name;
         EXPECT_GE(streamed.size() + 2 * 300, whole.size()) << name;
         EXPECT_TRUE(std::equal(streamed.begin(), streamed.end(), whole.begin())) << name;
+
+        // Nellymoser blocks cut across stream blocks: the part waits for the rest.
+        if (c.codec != TSoundCodec::Speex) {
+            const auto cutStream = MakeStreamSoundDecoder(format);
+            ASSERT_NE(cutStream, nullptr) << name;
+            TSamples cut;
+            for (std::size_t at = 0; at < data.size(); at += 50) {
+                const TSamples out = cutStream->DecodeBlock(std::span(data).subspan(at, std::min<std::size_t>(50, data.size() - at)));
+                cut.insert(cut.end(), out.begin(), out.end());
+            }
+            EXPECT_EQ(cut, streamed) << name;
+        }
         std::printf("[ voice ] %s: correlation with ffmpeg %.5f (lag %ld)\n", name.c_str(), wholeAlignment.Correlation,
                     wholeAlignment.Lag);
     }

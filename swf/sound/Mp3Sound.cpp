@@ -1,7 +1,8 @@
 // One libmpg123 handle a sound: quiet, stereo 16-bit output at any rate the
 // frames have, no gapless trimming (the tags say what to skip). The output of
 // each feeding is bounded: by the caller's cap, and by what MPEG frames can
-// hold (at most 1152 samples a frame, and a frame is never under 24 bytes).
+// hold (at most 1152 samples a frame, and a frame of any standard bit rate is
+// never under 24 bytes; output beyond that is cut).
 #include "swf/sound/Mp3Sound.h"
 
 #include <algorithm>
@@ -56,18 +57,20 @@ public:
             if (result == MPG123_NEW_FORMAT) {
                 long rate = 0;
                 int channels = 0, encoding = 0;
-                if (Api.GetFormat(Handle, &rate, &channels, &encoding) != MPG123_OK || channels != 2) return;
+                if (Api.GetFormat(Handle, &rate, &channels, &encoding) != MPG123_OK || channels != 2) break;
                 if (RateHz == 0 && rate > 0 && rate <= static_cast<long>(MaxMp3RateHz)) RateHz = static_cast<uint32_t>(rate);
                 continue;
             }
-            if (RateHz == 0) return;  // samples before any format: nothing to play them at
+            if (RateHz == 0) break;  // samples before any format: nothing to play them at
             const std::size_t got = std::min(done / 4, limit - frames);
             sound.Samples.insert(sound.Samples.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(2 * got));
             frames += got;
             if (result != MPG123_OK) break;  // needs more, ended, or damaged
         }
-        sound.RateHz = RateHz;
-        sound.Channels = 2;
+        if (RateHz != 0) {
+            sound.RateHz = RateHz;
+            sound.Channels = 2;
+        }
     }
 
 private:

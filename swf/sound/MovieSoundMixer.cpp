@@ -173,6 +173,17 @@ std::vector<TVoiceId> TMovieSoundMixer::TakeFinished()
     return std::exchange(Finished, {});
 }
 
+TMovieSoundMixer::TVoiceEnds TMovieSoundMixer::TakeEnds(std::span<const TVoiceId> watched)
+{
+    std::lock_guard guard(Lock);
+    TVoiceEnds ends;
+    ends.Finished = std::exchange(Finished, {});
+    for (const TVoiceId id : watched)
+        if (!Find(id) && std::find(ends.Finished.begin(), ends.Finished.end(), id) == ends.Finished.end())
+            ends.Stopped.push_back(id);
+    return ends;
+}
+
 TMovieSoundMixer::TVoice* TMovieSoundMixer::Find(TVoiceId id)
 {
     const auto it = std::find_if(Voices.begin(), Voices.end(), [id](const TVoice& voice) { return voice.Id == id; });

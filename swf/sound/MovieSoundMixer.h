@@ -80,6 +80,12 @@ public:
     void SetScopeLevels(uint64_t scope, std::optional<TSoundLevels> levels);  // none: as they are
     // Event voices that played to their end since the last call, in the order they ended.
     std::vector<TVoiceId> TakeFinished();
+    // Of `watched`, those that played to their end since the last call (in the
+    // order they ended: taken, as TakeFinished does) and those stopped before their end.
+    struct TVoiceEnds {
+        std::vector<TVoiceId> Finished, Stopped;
+    };
+    TVoiceEnds TakeEnds(std::span<const TVoiceId> watched);
 
     // Mixes every voice into `frames` (interleaved stereo), silence where none plays.
     void Render(std::span<int16_t> frames);

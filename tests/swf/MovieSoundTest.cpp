@@ -94,6 +94,31 @@ TEST(MovieSound, EventSoundStartsAtItsFrameForItsLength)
     EXPECT_EQ(Heard(heard[3]), 0u);
 }
 
+// A frame's start of a sound already playing: again (two voices), not again
+// (SyncNoMultiple), by its exported class name (StartSound2), or its stop (SyncStop).
+TEST(MovieSound, StartSoundOptionsSayWhetherItStartsAgainOrStops)
+{
+    SwfWriter movie(8, {0, 4000, 0, 4000}, FrameRate);
+    movie.DefineSound(1, PcmMono(), Period * 6, Constant(Period * 6, 5000));
+    movie.ExportAssets({{1, "tone"}});
+    SoundInfo once;
+    once.syncNoMultiple = true;
+    SoundInfo stop;
+    stop.syncStop = true;
+    writer::BitWriter byName;
+    byName.String("tone");
+    writer::WriteSoundInfo(byName, {});
+    movie.StartSound(1).ShowFrame();
+    movie.StartSound(1, once).ShowFrame();
+    movie.Tag(89, byName.Data()).ShowFrame();
+    movie.StartSound(1).ShowFrame();
+    movie.StartSound(1, stop).ShowFrame().ShowFrame();
+    const auto heard = HearFrames(*Play(movie.Finish()), 6);
+    const int16_t expected[] = {5000, 5000, 10000, 15000, 0, 0};
+    for (size_t frame = 0; frame < 6; ++frame)
+        EXPECT_EQ(heard[frame][Period / 2], expected[frame]) << "frame " << frame;
+}
+
 TEST(MovieSound, LoopedSoundFollowsItsEnvelope)
 {
     SwfWriter movie(8, {0, 4000, 0, 4000}, FrameRate);

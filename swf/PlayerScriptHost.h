@@ -106,7 +106,6 @@ public:
     Clip* Resolve(ClipRef clip) const;
 
 private:
-
     Stage& TheStage;
     std::unique_ptr<TScriptSounds> SoundAccess;  // made when a script first asks (Sounds())
 };

@@ -1,7 +1,8 @@
 // The stage's sound: frames starting and stopping sounds and feeding their
 // timeline's stream, buttons' sounds, what happens between frames (streams
 // of stopped timelines end, Sound objects' loads are carried out and their
-// voices' ends are told), and the stage's side of the Sound class.
+// voices' ends are told), and the stage's side of the Sound class (which
+// PlayerScriptHost::Sounds gives scripts).
 #include "swf/StageSound.h"
 
 #include "swf/MovieFolderFiles.h"

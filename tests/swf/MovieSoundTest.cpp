@@ -230,5 +230,29 @@ TEST(MovieSound, FramesBehindSoundCountsTheFramesTheStreamIsAhead)
     EXPECT_EQ(Heard(period), 0u);
 }
 
+// Sound tags cut short or out of place, sounds of no length, a hostile loop
+// count and in point: what can be read plays, the rest is skipped, nothing crashes.
+TEST(MovieSound, DamagedSoundTagsPlayWhatCanBeReadAndNoMore)
+{
+    SwfWriter movie(8, {0, 4000, 0, 4000}, FrameRate);
+    movie.Tag(14, Bytes{1, 0, 0x3E});                        // DefineSound cut in its sample count
+    movie.DefineSound(2, PcmMono(), 0, {});                   // no samples
+    movie.DefineSound(3, PcmMono(), 100, Constant(100, 3000));
+    movie.Tag(15, Bytes{3, 0, 0x08, 0xFF, 0, 0});             // an envelope of 255 points, two bytes of them
+    movie.Tag(17, Bytes{9, 0, 3, 0});                         // button sounds for no button, cut short
+    movie.SoundStreamBlock(Constant(Period, 100));            // a block before any stream head
+    SoundInfo hostile;
+    hostile.loops = 65535;
+    hostile.inPoint = 1000000;  // past the sound's end: nothing to loop
+    movie.StartSound(3, hostile).StartSound(2).StartSound(77);
+    SoundInfo looping;
+    looping.loops = 65535;
+    movie.StartSound(3, looping).ShowFrame().ShowFrame().ShowFrame().ShowFrame();
+    const auto player = Play(movie.Finish());
+    const auto heard = HearFrames(*player, 3);
+    EXPECT_EQ(heard[0][0], 3000) << "the whole sound, looped by position";
+    EXPECT_EQ(heard[2][Period - 1], 3000) << "its loops go on";
+}
+
 }  // namespace
 }  // namespace show::swf

@@ -1,0 +1,30 @@
+// The decoding library as a renderer holds it: loaded the first time a video
+// frame is to be drawn (never before, so a movie without video never pays for
+// it), and remembered as missing when it cannot be, so the video shows nothing.
+#pragma once
+
+#include "swf/video/AvCodecApi.h"
+
+#include <cstdint>
+#include <string>
+
+namespace show::swf {
+
+class TVideoCodecLibrary {
+public:
+    explicit TVideoCodecLibrary(TAvCodecLibraries libraries = {}) : Libraries(std::move(libraries)) {}
+
+    // The functions, loading them on the first call; null when the library is missing.
+    const TAvCodecApi* Api();
+    bool Loaded() const { return State == TState::Loaded; }
+    const std::string& Error() const { return LoadError; }
+
+private:
+    enum class TState : uint8_t { NotTried, Loaded, Missing };
+    TAvCodecLibraries Libraries;
+    TState State = TState::NotTried;
+    TAvCodecApi Functions;
+    std::string LoadError;
+};
+
+}  // namespace show::swf

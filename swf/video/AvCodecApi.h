@@ -11,14 +11,11 @@ extern "C" {
 #include <libavutil/mem.h>
 }
 
+#include "swf/video/VideoCodecLibrary.h"
+
 #include <string>
 
 namespace show::swf {
-
-struct TAvCodecLibraries {
-    std::string Codec = "libavcodec.so.59";
-    std::string Util = "libavutil.so.57";
-};
 
 struct TAvCodecApi {
     decltype(&::avcodec_find_decoder) FindDecoder = nullptr;

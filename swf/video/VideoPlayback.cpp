@@ -67,9 +67,8 @@ const Image* TVideoPlayback::PictureAt(uint16_t ratio, TVideoCodecLibrary& libra
     BuildIndex();
     const auto target = EntryAt(ratio);
     if (!target) return nullptr;
-    LastShown = Entries[*target].number;
     if (ClearedAt) {
-        if (*ClearedAt == *LastShown) return nullptr;
+        if (*ClearedAt == Entries[*target].number) return nullptr;
         ClearedAt.reset();
     }
     if (DecodedEntry == target) return HasPicture ? &Picture : nullptr;
@@ -126,9 +125,10 @@ void TVideoPlayback::SetDeblocking(int mode)
     Decoder.reset();
 }
 
-void TVideoPlayback::Clear()
+void TVideoPlayback::Clear(uint16_t ratio)
 {
-    ClearedAt = LastShown;
+    BuildIndex();
+    if (const auto entry = EntryAt(ratio)) ClearedAt = Entries[*entry].number;
 }
 
 }  // namespace show::swf

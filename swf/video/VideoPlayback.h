@@ -50,8 +50,8 @@ public:
     int Deblocking() const { return DeblockingMode; }
     void SetDeblocking(int mode);
 
-    // Drops the picture shown until the object shows another frame.
-    void Clear();
+    // Drops the picture of the frame `ratio` names until the object shows another frame.
+    void Clear(uint16_t ratio);
     // A stream was attached by a script: none reaches the player, so the object shows nothing from now on.
     void Detach() { Detached = true; }
 
@@ -84,7 +84,6 @@ private:
     std::optional<size_t> DecodedEntry;  // the entry the decoder's state is at
     Image Picture;
     bool HasPicture = false;
-    std::optional<uint16_t> LastShown;  // the frame number drawn last
     std::optional<uint16_t> ClearedAt;  // the frame number shown when clear() was called
     bool Detached = false;
     bool Smoothed = false;

@@ -15,10 +15,13 @@ void PaintVideo(PaintContext& context, const DisplayObject& object, TVideoCodecL
 {
     if (!object.video) return;
     TVideoPlayback& playback = *object.video;
+    // Nothing decodes for a video outside the device.
+    const QRectF area(0, 0, playback.StreamWidth() * TwipsPerPixel, playback.StreamHeight() * TwipsPerPixel);
+    const QPaintDevice* device = context.painter.device();
+    if (area.isEmpty() || !device || !toDevice.mapRect(area).intersects(QRectF(0, 0, device->width(), device->height())))
+        return;
     const Image* picture = playback.PictureAt(object.ratio, library);
     if (!picture || picture->width <= 0 || picture->height <= 0) return;
-    const int width = playback.StreamWidth() > 0 ? playback.StreamWidth() : picture->width;
-    const int height = playback.StreamHeight() > 0 ? playback.StreamHeight() : picture->height;
     // Wraps the picture's pixels in place; a colour transform paints a changed copy.
     const QImage pixels(reinterpret_cast<const uchar*>(picture->pixels.data()), picture->width, picture->height,
                         picture->width * 4, QImage::Format_ARGB32_Premultiplied);
@@ -27,8 +30,7 @@ void PaintVideo(PaintContext& context, const DisplayObject& object, TVideoCodecL
     painter.save();
     painter.setWorldTransform(toDevice);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, playback.Smoothing());
-    painter.drawImage(QRectF(0, 0, width * TwipsPerPixel, height * TwipsPerPixel), shown,
-                      QRectF(0, 0, picture->width, picture->height));
+    painter.drawImage(area, shown, QRectF(0, 0, picture->width, picture->height));
     painter.restore();
 }
 

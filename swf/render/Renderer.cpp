@@ -395,6 +395,9 @@ private:
             } else if (const auto* edit = std::get_if<EditText>(character)) {
                 area.addRect(QRectF(edit->bounds.xMin, edit->bounds.yMin, edit->bounds.Width(), edit->bounds.Height()));
                 area = toDevice.map(area);
+            } else if (const auto* video = std::get_if<VideoStream>(character)) {
+                area.addRect(QRectF(0, 0, video->width * 20.0, video->height * 20.0));
+                area = toDevice.map(area);
             }
         }
         if (object.drawing && !object.drawing->Empty()) {

@@ -11,6 +11,7 @@ bool LoadAvCodecApi(const TAvCodecLibraries& libraries, TAvCodecApi& api, std::s
         {"av_frame_alloc", reinterpret_cast<void**>(&loaded.FrameAlloc)},
         {"av_frame_free", reinterpret_cast<void**>(&loaded.FrameFree)},
         {"av_frame_unref", reinterpret_cast<void**>(&loaded.FrameUnref)},
+        {"av_frame_move_ref", reinterpret_cast<void**>(&loaded.FrameMoveRef)},
         {"av_mallocz", reinterpret_cast<void**>(&loaded.MallocZeroed)},
         {"av_log_set_level", reinterpret_cast<void**>(&loaded.SetLogLevel)},
     };

@@ -30,6 +30,7 @@ struct TAvCodecApi {
     decltype(&::av_frame_alloc) FrameAlloc = nullptr;
     decltype(&::av_frame_free) FrameFree = nullptr;
     decltype(&::av_frame_unref) FrameUnref = nullptr;
+    decltype(&::av_frame_move_ref) FrameMoveRef = nullptr;
     decltype(&::av_mallocz) MallocZeroed = nullptr;
     decltype(&::av_log_set_level) SetLogLevel = nullptr;
 };

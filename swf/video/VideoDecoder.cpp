@@ -44,60 +44,66 @@ constexpr size_t AvcPacketHeader = 4;
 }  // namespace
 
 struct TVideoDecoder::TState {
-    const TAvCodecApi* Api = nullptr;
+    // A copy: the decoder may outlive the renderer whose library loaded it
+    // (the functions stay, as a loaded library is never unloaded).
+    TAvCodecApi Api;
     TVideoDecoderSettings Settings;
     AVCodecID Id = AV_CODEC_ID_NONE;
     AVCodecContext* Context = nullptr;
     AVPacket* Packet = nullptr;
     AVFrame* Frame = nullptr;
+    AVFrame* Last = nullptr;  // the picture decoded last
     std::vector<uint8_t> Padded;  // the packet with the zero padding the decoders read ahead into
 
     ~TState() { Close(); }
 
     void Close()
     {
-        if (Context) Api->FreeContext(&Context);
-        if (Packet) Api->PacketFree(&Packet);
-        if (Frame) Api->FrameFree(&Frame);
+        if (Context) Api.FreeContext(&Context);
+        if (Packet) Api.PacketFree(&Packet);
+        if (Frame) Api.FrameFree(&Frame);
+        if (Last) Api.FrameFree(&Last);
     }
 
     // Opens the codec; `config` is H.264's decoder configuration record.
     bool OpenCodec(std::span<const uint8_t> config)
     {
-        if (Context) Api->FreeContext(&Context);
-        const AVCodec* codec = Api->FindDecoder(Id);
+        if (Context) Api.FreeContext(&Context);
+        const AVCodec* codec = Api.FindDecoder(Id);
         if (!codec) return false;
-        Context = Api->AllocContext(codec);
+        Context = Api.AllocContext(codec);
         if (!Context) return false;
         Context->thread_count = 1;
         if (!Settings.deblocking) Context->skip_loop_filter = AVDISCARD_ALL;
         if (!config.empty()) {
-            Context->extradata = static_cast<uint8_t*>(Api->MallocZeroed(config.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+            Context->extradata = static_cast<uint8_t*>(Api.MallocZeroed(config.size() + AV_INPUT_BUFFER_PADDING_SIZE));
             if (!Context->extradata) return false;
             std::memcpy(Context->extradata, config.data(), config.size());
             Context->extradata_size = static_cast<int>(config.size());
         }
-        if (Api->Open(Context, codec, nullptr) < 0) {
-            Api->FreeContext(&Context);
+        if (Api.Open(Context, codec, nullptr) < 0) {
+            Api.FreeContext(&Context);
             return false;
         }
         return true;
     }
 
-    bool TakePicture(Image& picture)
+    bool ConvertLast(Image& picture) const
     {
-        const auto format = std::find_if(std::begin(Formats), std::end(Formats), [this](const TFormatEntry& entry) {
-            return entry.format == static_cast<AVPixelFormat>(Frame->format);
+        const AVFrame* frame = Last;
+        if (!frame || !frame->data[0]) return false;
+        const auto format = std::find_if(std::begin(Formats), std::end(Formats), [frame](const TFormatEntry& entry) {
+            return entry.format == static_cast<AVPixelFormat>(frame->format);
         });
-        if (format == std::end(Formats) || Frame->width <= 0 || Frame->height <= 0) return false;
-        int width = Frame->width, height = Frame->height;
+        if (format == std::end(Formats) || frame->width <= 0 || frame->height <= 0) return false;
+        int width = frame->width, height = frame->height;
         // VP6 codes whole macroblocks: the rows and columns past the stream's size are padding.
         if (Id == AV_CODEC_ID_VP6F || Id == AV_CODEC_ID_VP6A) {
             if (Settings.width > 0 && width > Settings.width && width - Settings.width < 16) width = Settings.width;
             if (Settings.height > 0 && height > Settings.height && height - Settings.height < 16) height = Settings.height;
         }
         if (format->layout == TLayout::Bgr) {
-            ConvertBgrPicture(width, height, {Frame->data[0], Frame->linesize[0]}, picture);
+            ConvertBgrPicture(width, height, {frame->data[0], frame->linesize[0]}, picture);
             return true;
         }
         TYuvPlanes planes;
@@ -105,10 +111,10 @@ struct TVideoDecoder::TState {
         planes.height = height;
         planes.chromaShiftX = format->chromaShiftX;
         planes.chromaShiftY = format->chromaShiftY;
-        planes.y = {Frame->data[0], Frame->linesize[0]};
-        planes.u = {Frame->data[1], Frame->linesize[1]};
-        planes.v = {Frame->data[2], Frame->linesize[2]};
-        if (format->layout == TLayout::YuvAlpha) planes.alpha = {Frame->data[3], Frame->linesize[3]};
+        planes.y = {frame->data[0], frame->linesize[0]};
+        planes.u = {frame->data[1], frame->linesize[1]};
+        planes.v = {frame->data[2], frame->linesize[2]};
+        if (format->layout == TLayout::YuvAlpha) planes.alpha = {frame->data[3], frame->linesize[3]};
         ConvertYuvPicture(planes, picture);
         return true;
     }
@@ -124,18 +130,19 @@ std::unique_ptr<TVideoDecoder> TVideoDecoder::Open(const TAvCodecApi& api, const
     });
     if (entry == std::end(Codecs)) return nullptr;
     auto state = std::make_unique<TState>();
-    state->Api = &api;
+    state->Api = api;
     state->Settings = settings;
     state->Id = entry->id;
     state->Packet = api.PacketAlloc();
     state->Frame = api.FrameAlloc();
-    if (!state->Packet || !state->Frame) return nullptr;
+    state->Last = api.FrameAlloc();
+    if (!state->Packet || !state->Frame || !state->Last) return nullptr;
     // H.264 opens when its configuration comes; the others now.
     if (entry->id != AV_CODEC_ID_H264 && !state->OpenCodec({})) return nullptr;
     return std::unique_ptr<TVideoDecoder>(new TVideoDecoder(std::move(state)));
 }
 
-bool TVideoDecoder::Decode(std::span<const uint8_t> payload, bool key, Image& picture)
+bool TVideoDecoder::Decode(std::span<const uint8_t> payload, bool key)
 {
     TState& state = *State;
     if (state.Id == AV_CODEC_ID_H264) {
@@ -154,23 +161,29 @@ bool TVideoDecoder::Decode(std::span<const uint8_t> payload, bool key, Image& pi
     packet.data = state.Padded.data();
     packet.size = static_cast<int>(payload.size());
     packet.flags = key ? AV_PKT_FLAG_KEY : 0;
-    const int sent = state.Api->SendPacket(state.Context, &packet);
+    const int sent = state.Api.SendPacket(state.Context, &packet);
     packet.data = nullptr;
     packet.size = 0;
     if (sent < 0) return false;
     bool pictured = false;
     // One packet gives at most a picture or two; more is a damaged stream.
     for (int taken = 0; taken < 4; ++taken) {
-        if (state.Api->ReceiveFrame(state.Context, state.Frame) < 0) break;
-        pictured = state.TakePicture(picture) || pictured;
-        state.Api->FrameUnref(state.Frame);
+        if (state.Api.ReceiveFrame(state.Context, state.Frame) < 0) break;
+        state.Api.FrameUnref(state.Last);
+        state.Api.FrameMoveRef(state.Last, state.Frame);
+        pictured = true;
     }
     return pictured;
 }
 
+bool TVideoDecoder::Picture(Image& picture)
+{
+    return State->ConvertLast(picture);
+}
+
 void TVideoDecoder::Reset()
 {
-    if (State->Context) State->Api->FlushBuffers(State->Context);
+    if (State->Context) State->Api.FlushBuffers(State->Context);
 }
 
 }  // namespace show::swf

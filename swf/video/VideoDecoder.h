@@ -28,10 +28,14 @@ public:
     TVideoDecoder(const TVideoDecoder&) = delete;
     TVideoDecoder& operator=(const TVideoDecoder&) = delete;
 
-    // Decodes one frame's packet (`key`: it starts a run of frames). True with
-    // `picture` replaced when it gave a picture; false, `picture` untouched,
-    // when it gave none (a damaged packet, a configuration, a held-back frame).
-    bool Decode(std::span<const uint8_t> payload, bool key, Image& picture);
+    // Decodes one frame's packet (`key`: it starts a run of frames). True
+    // when it gave a picture, which Picture then converts; false when it gave
+    // none (a damaged packet, a configuration, a held-back frame): the last
+    // picture stays.
+    bool Decode(std::span<const uint8_t> payload, bool key);
+    // The picture decoded last, converted into `picture`; false, `picture`
+    // untouched, when there is none or its layout is not one the codecs give.
+    bool Picture(Image& picture);
     // Forgets the frames decoded so far (before decoding from another key frame).
     void Reset();
 

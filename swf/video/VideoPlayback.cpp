@@ -79,21 +79,25 @@ const Image* TVideoPlayback::PictureAt(uint16_t ratio, TVideoCodecLibrary& libra
         // H.264 pictures need the configuration given before them.
         for (size_t at = start; at-- > 0;) {
             if (Entries[at].kind != TVideoPacketKind::Config) continue;
-            Image unused;
-            Decoder->Decode(Entries[at].payload, false, unused);
+            Decoder->Decode(Entries[at].payload, false);
             break;
         }
     }
     const size_t end = std::min(*target, start + MaxVideoDecodesPerPicture - 1);
+    // Only the picture the run ends at is converted; one that gives none keeps the last.
+    bool pictured = false;
     for (size_t at = start; at <= end; ++at) {
         const TEntry& entry = Entries[at];
-        Image decoded;
-        if (Decoder->Decode(entry.payload, entry.kind == TVideoPacketKind::Key, decoded)) {
-            Picture = std::move(decoded);
-            HasPicture = true;
-        }
+        pictured = Decoder->Decode(entry.payload, entry.kind == TVideoPacketKind::Key) || pictured;
         ++Decodes;
         DecodedEntry = at;
+    }
+    if (pictured) {
+        Image converted;
+        if (Decoder->Picture(converted)) {
+            Picture = std::move(converted);
+            HasPicture = true;
+        }
     }
     return HasPicture ? &Picture : nullptr;
 }

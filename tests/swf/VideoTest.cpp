@@ -359,6 +359,40 @@ TEST(Video, FramesAreKeptByNumberWithinTheBudget)
     EXPECT_EQ(stream->frames->payloads.at(2), Bytes(100, 2));
 }
 
+// A video object off the stage decodes nothing; moved onto it, it decodes
+// and shows its frame.
+TEST(Video, NothingDecodesOffTheStage)
+{
+    const TEncoder& encoder = Encoders[0];
+    const std::vector<Bytes> packets = EncodeFrames(encoder);
+    ASSERT_EQ(packets.size(), size_t(FrameCount));
+    const auto moveTo = [](double x) {
+        return ActionAssembler().Push({"vid", writer::Int{0}, x}).Do(Op::SetProperty).Bytes();  // _x
+    };
+    std::vector<Bytes> scripts(FrameCount);
+    scripts[0] = moveTo(400);
+    scripts[2] = moveTo(0);
+    const auto movie = Parse(VideoMovie(encoder.codec, packets, scripts));
+    ASSERT_TRUE(movie);
+    Player player(movie);
+    Renderer renderer(movie);
+    const auto decodes = [&player]() {
+        const auto child = player.Root().children.find(1);
+        return child != player.Root().children.end() && child->second->video ? child->second->video->DecodeCount()
+                                                                             : size_t(999);
+    };
+    RenderStage(player, renderer);
+    EXPECT_EQ(decodes(), 0u);
+    player.Advance();
+    RenderStage(player, renderer);
+    EXPECT_EQ(decodes(), 0u);
+    player.Advance();
+    const QImage image = RenderStage(player, renderer);
+    EXPECT_LE(test::ColourDistance(image, Width, Height, FrameColours[2]), 12) << std::hex << image.pixel(Width, Height);
+    // From the key frame at 0 to frame 2.
+    EXPECT_EQ(decodes(), 3u);
+}
+
 // Video's script side: width and height, smoothing and deblocking read and
 // set; clear() hides the picture until the next frame; a stream attached
 // leaves the object showing nothing.

@@ -1,52 +1,11 @@
 #include "swf/video/VideoPicture.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace show::swf {
 namespace {
 
 uint8_t Clamp(int value) { return static_cast<uint8_t>(std::clamp(value, 0, 255)); }
-
-// Where each output column (or row) samples a plane subsampled by 2^shift:
-// the two nearest chroma samples (their centres at (i + 0.5) * 2^shift - 0.5)
-// and the second one's weight in 1/256.
-struct TChromaTap {
-    int first = 0, second = 0;
-    int weight = 0;
-};
-
-std::vector<TChromaTap> ChromaTaps(int size, int shift)
-{
-    std::vector<TChromaTap> taps(size);
-    const int planeSize = std::max(1, (size + (1 << shift) - 1) >> shift);
-    for (int i = 0; i < size; ++i) {
-        if (shift == 0) {
-            taps[i] = {i, i, 0};
-            continue;
-        }
-        // Position in chroma samples, in 1/256: (i + 0.5) / 2^shift - 0.5.
-        const int position = (((2 * i + 1) << 8) >> (shift + 1)) - 128;
-        int first = position >> 8;
-        int weight = position & 255;
-        if (first < 0) {
-            first = 0;
-            weight = 0;
-        }
-        const int second = std::min(first + 1, planeSize - 1);
-        taps[i] = {std::min(first, planeSize - 1), second, weight};
-    }
-    return taps;
-}
-
-int Sample(const TPlane& plane, const TChromaTap& column, const TChromaTap& row)
-{
-    const uint8_t* top = plane.data + row.first * plane.stride;
-    const uint8_t* bottom = plane.data + row.second * plane.stride;
-    const int upper = top[column.first] * (256 - column.weight) + top[column.second] * column.weight;
-    const int lower = bottom[column.first] * (256 - column.weight) + bottom[column.second] * column.weight;
-    return (upper * (256 - row.weight) + lower * row.weight + (1 << 15)) >> 16;
-}
 
 uint32_t Premultiplied(uint32_t rgb, int alpha)
 {
@@ -73,16 +32,16 @@ void ConvertYuvPicture(const TYuvPlanes& planes, Image& out)
     out.width = std::max(0, planes.width);
     out.height = std::max(0, planes.height);
     out.pixels.assign(size_t(out.width) * out.height, 0);
-    if (out.pixels.empty()) return;
-    const std::vector<TChromaTap> columns = ChromaTaps(out.width, planes.chromaShiftX);
-    const std::vector<TChromaTap> rows = ChromaTaps(out.height, planes.chromaShiftY);
     for (int y = 0; y < out.height; ++y) {
         const uint8_t* luma = planes.y.data + y * planes.y.stride;
+        const int chromaRow = y >> planes.chromaShiftY;
+        const uint8_t* cb = planes.u.data + chromaRow * planes.u.stride;
+        const uint8_t* cr = planes.v.data + chromaRow * planes.v.stride;
         const uint8_t* alpha = planes.alpha.data ? planes.alpha.data + y * planes.alpha.stride : nullptr;
         uint32_t* line = out.pixels.data() + size_t(y) * out.width;
         for (int x = 0; x < out.width; ++x) {
-            const uint32_t rgb = Bt601ToRgb(luma[x], Sample(planes.u, columns[x], rows[y]),
-                                            Sample(planes.v, columns[x], rows[y]));
+            const int chroma = x >> planes.chromaShiftX;
+            const uint32_t rgb = Bt601ToRgb(luma[x], cb[chroma], cr[chroma]);
             line[x] = alpha ? Premultiplied(rgb, alpha[x]) : rgb;
         }
     }

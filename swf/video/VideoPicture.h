@@ -1,7 +1,8 @@
 // A decoded video picture turned into the engine's premultiplied ARGB image:
 // planar Y'CbCr in the BT.601 limited range (H.263, VP6, H.264), with an
-// alpha plane (VP6 with alpha), or packed BGR (screen video). Chroma planes
-// are sampled bilinearly between their centres. Pure functions over the planes.
+// alpha plane (VP6 with alpha), or packed BGR (screen video). Each chroma
+// sample covers the block of pixels it was subsampled from, unfiltered, as
+// the reference pictures show it. Pure functions over the planes.
 #pragma once
 
 #include "swf/Movie.h"

@@ -10,6 +10,7 @@
 #include "swf/render/StageImage.h"
 #include "swf/video/VideoCodecLibrary.h"
 #include "swf/video/VideoPacket.h"
+#include "swf/video/VideoPicture.h"
 #include "swf/video/VideoPlayback.h"
 #include "tests/swf/support/ActionAssembler.h"
 #include "tests/swf/support/PlayedMovie.h"
@@ -357,6 +358,47 @@ TEST(Video, FramesAreKeptByNumberWithinTheBudget)
     ASSERT_EQ(stream->frames->payloads.size(), 2u);
     EXPECT_EQ(stream->frames->payloads.at(0), Bytes(100, 0));
     EXPECT_EQ(stream->frames->payloads.at(2), Bytes(100, 2));
+}
+
+// Limited-range BT.601: the studio swing's ends and the primaries' codes.
+TEST(Video, Bt601LimitedRangeColours)
+{
+    struct Case {
+        int y, u, v;
+        uint32_t rgb;
+    } cases[] = {
+        {16, 128, 128, 0xFF000000}, {235, 128, 128, 0xFFFFFFFF}, {0, 128, 128, 0xFF000000}, {255, 128, 128, 0xFFFFFFFF},
+        {126, 128, 128, 0xFF808080}, {81, 90, 240, 0xFFFF0000}, {145, 54, 34, 0xFF00FF01}, {41, 240, 110, 0xFF0000FF},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Bt601ToRgb(c.y, c.u, c.v), c.rgb) << c.y << "," << c.u << "," << c.v << ": " << std::hex
+                                                    << Bt601ToRgb(c.y, c.u, c.v);
+}
+
+// Each chroma sample covers the two by two pixels it was taken from; an
+// alpha plane premultiplies.
+TEST(Video, ChromaCoversItsBlockAndAlphaPremultiplies)
+{
+    const uint8_t luma[] = {81, 81, 41, 41, 81, 81, 41, 41};  // 4 x 2
+    const uint8_t cb[] = {90, 240}, cr[] = {240, 110};      // 2 x 1
+    const uint8_t alpha[] = {255, 255, 255, 0, 128, 255, 255, 255};
+    TYuvPlanes planes;
+    planes.width = 4;
+    planes.height = 2;
+    planes.y = {luma, 4};
+    planes.u = {cb, 2};
+    planes.v = {cr, 2};
+    Image opaque;
+    ConvertYuvPicture(planes, opaque);
+    ASSERT_EQ(opaque.pixels.size(), 8u);
+    const uint32_t red = Bt601ToRgb(81, 90, 240), blue = Bt601ToRgb(41, 240, 110);
+    EXPECT_EQ(opaque.pixels, (std::vector<uint32_t>{red, red, blue, blue, red, red, blue, blue}));
+    planes.alpha = {alpha, 4};
+    Image translucent;
+    ConvertYuvPicture(planes, translucent);
+    EXPECT_EQ(translucent.pixels[0], red);
+    EXPECT_EQ(translucent.pixels[3], 0u);
+    EXPECT_EQ(translucent.pixels[4], 0x80800000u);  // 254 * 128 / 255, rounded
 }
 
 // A video object off the stage decodes nothing; moved onto it, it decodes

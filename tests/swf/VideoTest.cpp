@@ -17,11 +17,15 @@
 #include "tools/swfwriter/SwfWriter.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <random>
+#include <sstream>
 
 namespace show::swf {
 namespace {
@@ -433,6 +437,51 @@ TEST(Video, NothingDecodesOffTheStage)
     EXPECT_LE(test::ColourDistance(image, Width, Height, FrameColours[2]), 12) << std::hex << image.pixel(Width, Height);
     // From the key frame at 0 to frame 2.
     EXPECT_EQ(decodes(), 3u);
+}
+
+bool CodecLibraryMapped()
+{
+    std::ifstream maps("/proc/self/maps");
+    std::stringstream text;
+    text << maps.rdbuf();
+    return text.str().find("libavcodec.so") != std::string::npos;
+}
+
+// Start-up pays nothing for video: in a process of its own, drawing a movie
+// without video, then one whose video is off the stage, leaves the codec
+// library unloaded; the first video frame drawn loads it.
+TEST(VideoDeathTest, TheCodecLibraryLoadsWhenAVideoFrameIsFirstDrawn)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, with nothing loaded by earlier tests
+    const auto steps = []() {
+        if (CodecLibraryMapped()) return 1;
+        writer::SwfWriter plain(8, Rect{0, 160 * Px, 0, 96 * Px}, 10);
+        writer::ShapeBuilder square;
+        FillStyle fill;
+        fill.color = {0, 0, 255, 255};
+        square.Rectangle(Rect{0, 40 * Px, 0, 40 * Px}, square.AddFill(fill));
+        plain.DefineShape(2, 1, square, Rect{0, 40 * Px, 0, 40 * Px}).PlaceObject(2, 1, Matrix{}).ShowFrame();
+        const auto shapes = Parse(plain.Finish());
+        {
+            Player player(shapes);
+            Renderer renderer(shapes);
+            RenderStage(player, renderer);
+        }
+        if (CodecLibraryMapped()) return 2;
+        const auto moveTo = [](double x) {
+            return ActionAssembler().Push({"vid", writer::Int{0}, x}).Do(Op::SetProperty).Bytes();  // _x
+        };
+        const auto video = Parse(VideoMovie(2, EncodeFrames(Encoders[0]), {moveTo(400), moveTo(0)}));
+        Player player(video);
+        Renderer renderer(video);
+        RenderStage(player, renderer);  // the video is off the stage
+        if (CodecLibraryMapped()) return 3;
+        player.Advance();  // back on it
+        RenderStage(player, renderer);
+        if (!CodecLibraryMapped()) return 4;
+        return 0;
+    };
+    EXPECT_EXIT(std::_Exit(steps()), testing::ExitedWithCode(0), "");
 }
 
 // Video's script side: width and height, smoothing and deblocking read and

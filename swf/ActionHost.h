@@ -28,6 +28,7 @@ using TraceLines = std::function<void(const std::string& line)>;
 
 struct Builtins;
 class TScriptSounds;  // ScriptSounds.h
+class TVideoPlayback;
 
 // A timer a script set: `function` called on `thisValue` with `arguments`,
 // first `intervalMs` after it was set and then, when it repeats, every
@@ -216,6 +217,14 @@ public:
     virtual void Trace(const std::string& line) { (void)line; }
     // The movie's sound (the Sound class, stopAllSounds); null: none.
     virtual TScriptSounds* Sounds() { return nullptr; }
+
+    // The pictures of a video object, which Video's methods change, and the
+    // stream frame its placement shows now; no playback for any other clip.
+    struct TVideoObject {
+        TVideoPlayback* playback = nullptr;
+        uint16_t ratio = 0;
+    };
+    virtual TVideoObject Video(ClipRef clip) { (void)clip; return {}; }
 
     // ---- Text fields: their state (read and changed by TextField's methods),
     // their measures, and the fields scripts make.

@@ -83,6 +83,8 @@ public:
     Rect StageBounds() override;
     Rect ViewportBounds() override;
 
+    TVideoObject Video(ClipRef clip) override;  // PlayerScriptVideo.cpp
+
     // Text fields (PlayerTextFields.cpp's host side, PlayerScriptText.cpp).
     TextFieldState* TextField(ClipRef clip) override;
     void TextFieldChanged(ClipRef clip) override;

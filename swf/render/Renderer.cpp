@@ -14,6 +14,8 @@
 #include "swf/render/PaintContext.h"
 #include "swf/render/PaintShape.h"
 #include "swf/render/PaintText.h"
+#include "swf/render/PaintVideo.h"
+#include "swf/video/VideoCodecLibrary.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -109,6 +111,8 @@ struct Renderer::Caches : RenderCaches {
         std::unique_ptr<RenderCaches> caches;
     };
     std::map<const Movie*, TLoadedCaches> Loaded;
+    // Loaded the first time a video frame is drawn.
+    TVideoCodecLibrary videoLibrary;
 
     RenderCaches& For(const std::shared_ptr<const Movie>& movie)
     {
@@ -320,6 +324,8 @@ private:
                 PaintStaticText(Context, *text, Cached.glyphs, toDevice, cxform);
             } else if (const auto* edit = std::get_if<EditText>(character)) {
                 PaintEditText(Context, MovieData, Cached.glyphs, *edit, object, toDevice, cxform);
+            } else if (std::holds_alternative<VideoStream>(*character)) {
+                PaintVideo(Context, object, All.videoLibrary, toDevice, cxform);
             }
         }
         if (object.drawing && !object.drawing->Empty())
@@ -388,6 +394,9 @@ private:
                 area = toDevice.map(StaticTextArea(*text, Cached.glyphs));
             } else if (const auto* edit = std::get_if<EditText>(character)) {
                 area.addRect(QRectF(edit->bounds.xMin, edit->bounds.yMin, edit->bounds.Width(), edit->bounds.Height()));
+                area = toDevice.map(area);
+            } else if (const auto* video = std::get_if<VideoStream>(character)) {
+                area.addRect(QRectF(0, 0, video->width * 20.0, video->height * 20.0));
                 area = toDevice.map(area);
             }
         }

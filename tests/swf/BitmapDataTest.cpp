@@ -225,5 +225,16 @@ TEST(BitmapDataBudget, AMovieCannotHoldMoreThanTheBudget)
     EXPECT_EQ(test::TraceOf(s), (std::vector<std::string>{"2880", "undefined", "2880"}));
 }
 
+TEST(BitmapDataBudget, BitmapsNobodyReachesGiveTheirMemoryBack)
+{
+    // Every other frame a new 33 MB bitmap replaces the last: twenty of them
+    // are far more than the budget, but those dropped are collected.
+    A s = Aliases();
+    s.Push({"b"}).Push({2880.0, 2880.0, 2.0}).Push({"BitmapData"}).Do(Op::NewObject).Do(Op::SetVariable);
+    test::TraceMember(s, "b", "width");
+    const std::vector<std::string> lines = test::TraceOf(s, 40);
+    EXPECT_EQ(lines, std::vector<std::string>(20, "2880"));
+}
+
 }  // namespace
 }  // namespace show::swf

@@ -408,6 +408,12 @@ private:
                 area = toDevice.map(area);
             }
         }
+        if (const TBitmapPixels* bitmap = object.attachedBitmap ? object.attachedBitmap->pixels.get() : nullptr) {
+            // An attached bitmap masks with its whole rectangle.
+            QPainterPath rectangle;
+            rectangle.addRect(QRectF(0, 0, bitmap->image.width * 20.0, bitmap->image.height * 20.0));
+            area = toDevice.map(rectangle);
+        }
         if (object.drawing && !object.drawing->Empty()) {
             QPainterPath drawn = toDevice.map(ShapeFillArea(Cached.DrawingOf(object.drawing)));
             area = area.isEmpty() ? std::move(drawn) : area.united(drawn);

@@ -252,6 +252,19 @@ TEST(BitmapDataPaint, LoadBitmapCopiesTheBitmapTheMovieExports)
     });
 }
 
+TEST(BitmapDataPaint, AClipShowingABitmapMasksWithTheBitmapsRectangle)
+{
+    Script script;
+    script.Call("_root", "createEmptyMovieClip", {"d", 1.0});
+    script.Square("d", double(0xFF0000), 0, 0, 40);
+    script.New("bd", "display", "BitmapData", {10.0, 20.0, true, 0.0});  // clear, yet it masks
+    script.Call("_root", "createEmptyMovieClip", {"m", 2.0});
+    script.Set("m", "_x", 5);
+    script.Call("m", "attachBitmap", {"bd", 1.0}, {"bd"});
+    script.Call("d", "setMask", {"m"}, {"m"});
+    ExpectProbes(PlayScript(script), {{8, 5, Red}, {13, 15, Red}, {3, 5, White}, {17, 5, White}, {8, 25, White}});
+}
+
 TEST(BitmapDataPaint, ApplyFilterWritesTheFilteredRectangleAtThePoint)
 {
     Script script;

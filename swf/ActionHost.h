@@ -5,6 +5,8 @@
 #pragma once
 
 #include "swf/TextFieldModel.h"
+#include "swf/BitmapPainter.h"
+#include "swf/BitmapPixels.h"
 #include "swf/ClipDrawing.h"
 #include "swf/DisplayEffects.h"
 #include "swf/InputState.h"
@@ -128,6 +130,38 @@ public:
     // (the timeline's depth 1 is -16383); a clip made replaces what was at
     // its depth; nothing when it cannot be made.
     virtual std::optional<ClipRef> CreateEmptyClip(ClipRef parent, const std::string& name, double depth) = 0;
+    // A bitmap's pixels shown at `depth` of `parent` (attachBitmap); false when they cannot be.
+    virtual bool AttachBitmap(ClipRef parent, double depth, TAttachedBitmap bitmap)
+    {
+        (void)parent, (void)depth, (void)bitmap;
+        return false;
+    }
+    // BitmapData.draw: a clip or text field (what it draws itself and its
+    // children, without its own transform), or else `bitmap`, drawn into
+    // `target`; and applyFilter's filtering and generateFilterRect's
+    // rectangle. False or nothing when the player has no bitmap painter.
+    virtual bool DrawIntoBitmap(TBitmapPixels& target, std::optional<ClipRef> clip,
+                                const std::shared_ptr<TBitmapPixels>& bitmap, const TBitmapDraw& draw)
+    {
+        (void)target, (void)clip, (void)bitmap, (void)draw;
+        return false;
+    }
+    virtual bool FilterBitmap(Image& pixels, const Filter& filter)
+    {
+        (void)pixels, (void)filter;
+        return false;
+    }
+    virtual std::optional<TPixelRect> FilteredRect(const TPixelRect& area, const Filter& filter)
+    {
+        (void)area, (void)filter;
+        return std::nullopt;
+    }
+    // A copy of the bitmap the running script's movie exports under `exportName` (BitmapData.loadBitmap).
+    virtual std::optional<Image> ExportedBitmap(const std::string& exportName)
+    {
+        (void)exportName;
+        return std::nullopt;
+    }
     // A sprite the movie exports under `exportName`.
     virtual std::optional<ClipRef> AttachClip(ClipRef parent, const std::string& exportName, const std::string& name,
                                               double depth) = 0;

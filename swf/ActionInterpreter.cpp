@@ -1245,8 +1245,17 @@ void Machine::CallFunction(const ActionRecord&)
         Push(Interpreter.Call(*callee.AsObject(), self, arguments, S.depth + 1, thisValue));
         return;
     }
-    // A built-in called by name acts on the target (createEmptyMovieClip(...) in a clip's script).
-    Push(Interpreter.CallValue(callee, Value(S.target), arguments, S.depth + 1));
+    // A built-in called by name acts on the with object it was found on
+    // (moveTo(...) inside with (clip)), else on the target (createEmptyMovieClip(...) in a clip's script).
+    Value thisValue(S.target);
+    if (name.find_first_of("/:.") == std::string::npos) {
+        for (auto it = S.withs.rbegin(); it != S.withs.rend(); ++it) {
+            if (!HasMember(*it, name)) continue;
+            thisValue = *it;
+            break;
+        }
+    }
+    Push(Interpreter.CallValue(callee, thisValue, arguments, S.depth + 1));
 }
 
 // duplicateMovieClip(target, name, depth) and removeMovieClip(target) as actions:

@@ -55,6 +55,12 @@ public:
     std::optional<ClipRef> AttachClip(ClipRef parent, const std::string& exportName, const std::string& name,
                                       double depth) override;
     std::optional<ClipRef> DuplicateClip(ClipRef clip, const std::string& name, double depth) override;
+    bool AttachBitmap(ClipRef parent, double depth, TAttachedBitmap bitmap) override;  // StageBitmaps.cpp
+    std::optional<Image> ExportedBitmap(const std::string& exportName) override;
+    bool DrawIntoBitmap(TBitmapPixels& target, std::optional<ClipRef> clip, const std::shared_ptr<TBitmapPixels>& bitmap,
+                        const TBitmapDraw& draw) override;
+    bool FilterBitmap(Image& pixels, const Filter& filter) override;
+    std::optional<TPixelRect> FilteredRect(const TPixelRect& area, const Filter& filter) override;
     bool RemoveClip(ClipRef clip) override;
     std::optional<double> Depth(ClipRef clip) override;
     std::optional<ClipRef> ClipAtDepth(ClipRef parent, double depth) override;

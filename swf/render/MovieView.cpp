@@ -7,6 +7,7 @@
 #include "swf/Player.h"
 #include "swf/StageFit.h"
 #include "swf/render/ImageDecode.h"
+#include "swf/render/ToolkitBitmapPainter.h"
 #include "swf/render/KeyMapping.h"
 #include "swf/render/Renderer.h"
 #include "swf/render/StageImage.h"
@@ -117,6 +118,7 @@ void TMovieView::TakeLoaded(unsigned load, std::shared_ptr<const Movie> movie, c
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
     };
     options.DecodeImage = DecodeToolkitImage;
+    options.BitmapPainter = MakeToolkitBitmapPainter();
     MoviePlayer = std::make_unique<Player>(MovieData, TraceLines{}, options);
     MovieRenderer = std::make_unique<Renderer>(MovieData);
     if (PendingGoto >= 0) MoviePlayer->GotoFrame(static_cast<uint32_t>(PendingGoto));

@@ -10,6 +10,7 @@
 
 #include "swf/render/EffectLayer.h"
 #include "swf/render/Filters.h"
+#include "swf/render/PaintBitmap.h"
 #include "swf/render/PaintBrush.h"
 #include "swf/render/PaintContext.h"
 #include "swf/render/PaintShape.h"
@@ -191,6 +192,21 @@ public:
         if (clipSet) RemoveClip();
     }
 
+    // What the object draws itself and its children, as PaintOwnContent does, from outside a pass.
+    void PaintContentOf(const DisplayObject& object, const QTransform& toDevice, const ColorTransform& cxform,
+                        const DisplayObject* mask, const QTransform& maskParentToDevice)
+    {
+        if (!mask) {
+            PaintOwnContent(object, toDevice, cxform, 0);
+            return;
+        }
+        const QPainterPath area = MaskArea(*mask, maskParentToDevice, 1);
+        if (area.isEmpty()) return;
+        ApplyClip(area);
+        PaintOwnContent(object, toDevice, cxform, 0);
+        RemoveClip();
+    }
+
 private:
     struct ActiveMask {
         uint16_t lastDepth = 0;
@@ -330,6 +346,7 @@ private:
         }
         if (object.drawing && !object.drawing->Empty())
             PaintShape(Context, object.drawing->GetShape(), Cached.DrawingOf(object.drawing), toDevice, cxform);
+        if (object.attachedBitmap) PaintAttachedBitmap(Context, *object.attachedBitmap, toDevice, cxform);
         if (object.children.empty()) return;
         if (object.loadedMovie && object.loadedMovie.get() != &MovieData)
             PaintLoadedChildren(object, toDevice, cxform, nesting);
@@ -400,6 +417,12 @@ private:
                 area = toDevice.map(area);
             }
         }
+        if (const TBitmapPixels* bitmap = object.attachedBitmap ? object.attachedBitmap->pixels.get() : nullptr) {
+            // An attached bitmap masks with its whole rectangle.
+            QPainterPath rectangle;
+            rectangle.addRect(QRectF(0, 0, bitmap->image.width * 20.0, bitmap->image.height * 20.0));
+            area = toDevice.map(rectangle);
+        }
         if (object.drawing && !object.drawing->Empty()) {
             QPainterPath drawn = toDevice.map(ShapeFillArea(Cached.DrawingOf(object.drawing)));
             area = area.isEmpty() ? std::move(drawn) : area.united(drawn);
@@ -464,6 +487,20 @@ void Renderer::Render(QPainter& painter, const DisplayObject& root, const QTrans
         frame.PaintLoadedChildren(root, rootToDevice, root.cxform, 0);
     else
         frame.PaintChildren(root, rootToDevice, root.cxform, 0);
+    painter.restore();
+}
+
+void Renderer::RenderContent(QPainter& painter, const DisplayObject& object, const QTransform& objectToDevice,
+                             const ColorTransform& cxform, const DisplayObject* mask,
+                             const QTransform& maskParentToDevice)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(Qt::NoPen);
+    PaintContext context{painter, Cached->bitmaps, std::sqrt(std::abs(objectToDevice.determinant())),
+                         RasterTarget::Of(painter, Cached->raster)};
+    FramePainter frame(context, *MovieData, *Cached, *Cached, object, objectToDevice);
+    frame.PaintContentOf(object, objectToDevice, cxform, mask, maskParentToDevice);
     painter.restore();
 }
 

@@ -8,6 +8,7 @@
 // a number in, its name out).
 #include "swf/ActionInterpreter.h"
 #include "swf/script/Builtins.h"
+#include "swf/script/FilterObjects.h"
 #include "swf/script/GeomPackage.h"
 #include "swf/script/MovieClipMethods.h"
 #include "swf/script/NativeCall.h"
@@ -420,6 +421,8 @@ Value ConstructBitmapFilter(NativeCall& call) { return Value(call.ThisObject());
 Value CloneNothing(NativeCall&) { return Value(); }
 
 }  // namespace
+
+const Filter* FilterOfObject(const Value& value) { return FilterOf(value); }
 
 void InstallFilterClasses(ObjectHeap& heap, Builtins& classes, ScriptObject& globals)
 {

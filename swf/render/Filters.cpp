@@ -7,6 +7,8 @@
 // convolutions work on unpremultiplied colour.
 #include "swf/render/Filters.h"
 
+#include "swf/BitmapOperations.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -448,7 +450,7 @@ FilterReach ReachOf(const std::vector<Filter>& filters, double scale)
         int blurX = 0, blurY = 0;
         if (filter.kind == Filter::Kind::Convolution) {
             blurX = filter.matrixX / 2 + 1, blurY = filter.matrixY / 2 + 1;
-        } else if (filter.kind != Filter::Kind::ColorMatrix) {
+        } else if (filter.kind != Filter::Kind::ColorMatrix && filter.kind != Filter::Kind::DisplacementMap) {
             blurX = PassesOf(filter) * (BoxOf(filter.blurX, scale) / 2 + 1);
             blurY = PassesOf(filter) * (BoxOf(filter.blurY, scale) / 2 + 1);
         }
@@ -509,6 +511,9 @@ void ApplyFilter(uint32_t* pixels, int width, int height, const Filter& filter, 
     case Filter::Kind::GradientBevel: Bevel(pixels, width, height, filter, scale, scratch); break;
     case Filter::Kind::ColorMatrix: ColorMatrix(pixels, width, height, filter); break;
     case Filter::Kind::Convolution: Convolution(pixels, width, height, filter); break;
+    case Filter::Kind::DisplacementMap:
+        ApplyDisplacementMap(pixels, width, height, filter.displacement, scale);
+        break;
     }
 }
 

@@ -292,8 +292,18 @@ private:
             inner.PaintPlaced(object, parentToDevice * shift, cxform, nesting);
         }
         auto* pixels = reinterpret_cast<uint32_t*>(layer.bits());
-        for (const Filter& filter : object.filters)
+        for (const Filter& filter : object.filters) {
+            if (filter.kind == Filter::Kind::DisplacementMap) {
+                // The map counts from the object's own top left in the layer.
+                Filter placed = filter;
+                const QRect own = bounds->adjusted(2, 2, -2, -2).toAlignedRect().translated(-area.topLeft());
+                placed.displacement.areaX = own.left(), placed.displacement.areaY = own.top();
+                placed.displacement.areaWidth = own.width(), placed.displacement.areaHeight = own.height();
+                ApplyFilter(pixels, layer.width(), layer.height(), placed, pixelsPerStagePixel, Cached.filterScratch);
+                continue;
+            }
             ApplyFilter(pixels, layer.width(), layer.height(), filter, pixelsPerStagePixel, Cached.filterScratch);
+        }
         CompositeLayer(Context, layer, area.topLeft(), object.blendMode);
     }
 

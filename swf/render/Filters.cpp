@@ -17,11 +17,22 @@ namespace show::swf {
 namespace {
 
 constexpr int MaxPasses = 15;
+
+// The passes that touch every value of a layer are built twice, for the
+// baseline processor and for one with 256-bit vectors, and the loader picks
+// the one the machine runs.
+#define SWF_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
 constexpr double MaxStrength = 255;
 
 using Plane = std::vector<uint8_t>;
 
-int Mul(int x, int y) { return (x * y + 127) / 255; }
+// x * y / 255 rounded, for x and y in 0..255: the division by 255 done as
+// shifts and adds, exact over that range (and cheap in vectors).
+inline int Mul(int x, int y)
+{
+    const int t = x * y + 127;
+    return (t + (t >> 8) + 1) >> 8;
+}
 
 inline uint32_t Pack(int a, int r, int g, int b)
 {
@@ -124,7 +135,7 @@ struct TNarrowDivider {
 // row at a time: O(values) whatever the box, and each row's loop vectorizes.
 // Narrow sums wrap in the moves but always come back to the true sum.
 template <typename Divider>
-void BlurColumnsWith(const Divider& divide, const uint8_t* source, uint8_t* target, int width, int height, int box,
+[[gnu::always_inline]] inline void BlurColumnsWith(const Divider& divide, const uint8_t* source, uint8_t* target, int width, int height, int box,
                      TFilterScratch& scratch)
 {
     using Sum = typename Divider::Sum;
@@ -165,7 +176,7 @@ using ColumnPass = void (*)(uint16_t multiplier, const uint8_t* source, uint8_t*
                             int box, TFilterScratch& scratch);
 
 template <int Shift>
-void NarrowColumns(uint16_t multiplier, const uint8_t* source, uint8_t* target, int width, int height, int box,
+SWF_WIDE_VECTORS void NarrowColumns(uint16_t multiplier, const uint8_t* source, uint8_t* target, int width, int height, int box,
                    TFilterScratch& scratch)
 {
     BlurColumnsWith(TNarrowDivider<Shift>{multiplier}, source, target, width, height, box, scratch);
@@ -177,19 +188,25 @@ constexpr std::array<ColumnPass, sizeof...(Shifts)> NarrowColumnPasses(std::inde
     return {&NarrowColumns<int(Shifts)>...};
 }
 
+SWF_WIDE_VECTORS void WideColumns(const uint8_t* source, uint8_t* target, int width, int height, int box,
+                                  TFilterScratch& scratch)
+{
+    BlurColumnsWith(TWideDivider(box), source, target, width, height, box, scratch);
+}
+
 void BlurColumns(const uint8_t* source, uint8_t* target, int width, int height, int box, TFilterScratch& scratch)
 {
     static constexpr auto passes = NarrowColumnPasses(std::make_index_sequence<16>());
     if (const TNarrowDivision narrow = NarrowDivisionOf(box); narrow.exact)
         passes[size_t(narrow.shift)](narrow.multiplier, source, target, width, height, box, scratch);
     else
-        BlurColumnsWith(TWideDivider(box), source, target, width, height, box, scratch);
+        WideColumns(source, target, width, height, box, scratch);
 }
 
 // `source` (`height` rows of `width`) turned over its diagonal into `target`
 // (`width` rows of `height`): 8 by 8 blocks as eight 64-bit words, their
 // bytes swapped across in three rounds; the edges left over one by one.
-void Transpose(const uint8_t* source, uint8_t* target, int width, int height)
+SWF_WIDE_VECTORS void Transpose(const uint8_t* source, uint8_t* target, int width, int height)
 {
     const int blockWidth = width - width % 8, blockHeight = height - height % 8;
     const auto swap = [](uint64_t& low, uint64_t& high, int bits, uint64_t mask) {
@@ -296,42 +313,71 @@ std::array<Rgba, 256> GradientTable(const Filter& filter)
 
 uint32_t TablePixel(const std::array<Rgba, 256>& table, int at) { return Tint(table[std::clamp(at, 0, 255)], 255); }
 
+// An outer shadow under the object, one row: `shade` holds the blurred alpha
+// under each pixel. Written without branches (an opaque pixel or no shade
+// leaves the pixel as it is by the same arithmetic), so it vectorizes.
+SWF_WIDE_VECTORS void ShadowUnderRow(uint32_t* __restrict pixels, const uint8_t* __restrict shade, int count,
+                                     const std::array<uint32_t, 256>& colourOfShade)
+{
+    for (int x = 0; x < count; ++x) {
+        const uint32_t object = pixels[x], shadow = colourOfShade[shade[x]];
+        const int keep = 255 - int(object >> 24);
+        const auto channel = [&](int shift) {
+            return int(object >> shift & 255) + Mul(int(shadow >> shift & 255), keep);
+        };
+        pixels[x] = Pack(channel(24), channel(16), channel(8), channel(0));
+    }
+}
+
 // Drop shadows, glows and gradient glows.
 void Shadow(uint32_t* pixels, int width, int height, const Filter& filter, double scale, TFilterScratch& scratch)
 {
     const size_t count = size_t(width) * height;
-    Plane& alpha = scratch.alpha;
-    AlphaOf(pixels, count, alpha);
     Plane& blurred = scratch.shade;
-    blurred = alpha;
-    if (filter.inner)
-        for (auto& value : blurred) value = static_cast<uint8_t>(255 - value);
+    blurred.resize(count);
+    const uint8_t flip = filter.inner ? 255 : 0;
+    for (size_t i = 0; i < count; ++i) blurred[i] = static_cast<uint8_t>(pixels[i] >> 24 ^ flip);
     BlurPlane(blurred, width, height, BoxOf(filter.blurX, scale), BoxOf(filter.blurY, scale), PassesOf(filter), scratch);
     const Offset offset = OffsetOf(filter, scale);
-    Plane& shade = scratch.moved;
-    Shifted(blurred, width, height, offset.dx, offset.dy, filter.inner ? 255 : 0, shade);
     const double strength = Strength(filter);
     const bool gradient = filter.kind == Filter::Kind::GradientGlow;
     const auto table = gradient ? GradientTable(filter) : std::array<Rgba, 256>{};
-    const bool plainOuter = !filter.inner && !filter.knockout && !filter.hideObject;
     // The shadow's colour for each shade, worked out once.
     std::array<uint32_t, 256> colourOfShade{};
     for (int value = 0; value < 256; ++value) {
         const int amount = static_cast<int>(std::min(255.0, value * strength));
         colourOfShade[value] = gradient ? TablePixel(table, amount) : Tint(filter.color, amount);
     }
-    for (size_t i = 0; i < count; ++i) {
-        // Where the object is opaque or there is no shade, an outer shadow under it changes nothing.
-        if (plainOuter && (alpha[i] == 255 || shade[i] == 0)) continue;
-        uint32_t shadow = colourOfShade[shade[i]];
-        if (filter.inner) shadow = Scale(shadow, alpha[i]);
-        const uint32_t object = pixels[i];
-        if (filter.inner) {
-            pixels[i] = filter.knockout || filter.hideObject ? shadow : Over(shadow, object);
-        } else if (filter.knockout) {
-            pixels[i] = Scale(shadow, 255 - alpha[i]);
-        } else {
-            pixels[i] = filter.hideObject ? shadow : Over(object, shadow);
+    // The shade at p is the blurred value at p - offset; off the plane, none
+    // (an outer shadow) or full (an inner one).
+    const int fromX = std::clamp(offset.dx, 0, width), toX = std::clamp(width + offset.dx, fromX, width);
+    if (!filter.inner && !filter.knockout && !filter.hideObject) {
+        // No shade leaves the object as it is: only the rows and columns the shade reaches are touched.
+        for (int y = std::clamp(offset.dy, 0, height), end = std::clamp(height + offset.dy, 0, height); y < end; ++y)
+            ShadowUnderRow(pixels + size_t(y) * width + fromX,
+                           blurred.data() + size_t(y - offset.dy) * width + (fromX - offset.dx), toX - fromX,
+                           colourOfShade);
+        return;
+    }
+    const uint8_t outside = filter.inner ? 255 : 0;
+    for (int y = 0; y < height; ++y) {
+        const int sourceY = y - offset.dy;
+        const bool rowOn = sourceY >= 0 && sourceY < height;
+        const uint8_t* shadeRow = blurred.data() + size_t(rowOn ? sourceY : 0) * width;
+        uint32_t* row = pixels + size_t(y) * width;
+        for (int x = 0; x < width; ++x) {
+            const uint8_t shade = rowOn && x >= fromX && x < toX ? shadeRow[x - offset.dx] : outside;
+            const uint32_t object = row[x];
+            const int alpha = int(object >> 24);
+            uint32_t shadow = colourOfShade[shade];
+            if (filter.inner) {
+                shadow = Scale(shadow, alpha);
+                row[x] = filter.knockout || filter.hideObject ? shadow : Over(shadow, object);
+            } else if (filter.knockout) {
+                row[x] = Scale(shadow, 255 - alpha);
+            } else {
+                row[x] = shadow;  // the shadow alone
+            }
         }
     }
 }

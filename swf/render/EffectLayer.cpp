@@ -26,6 +26,22 @@ constexpr std::array<QPainter::CompositionMode, LastBlendMode> PainterModes = {
 
 }  // namespace
 
+QImage TLayerBuffers::Clear(int nesting, QSize size)
+{
+    if (size.isEmpty() || size.width() > MaxLayerSide || size.height() > MaxLayerSide || nesting < 0) return {};
+    const size_t count = size_t(size.width()) * size_t(size.height());
+    if (count > MaxKeptLayerPixels) {
+        QImage own(size, QImage::Format_ARGB32_Premultiplied);
+        if (!own.isNull()) own.fill(Qt::transparent);
+        return own;
+    }
+    if (Kept.size() <= size_t(nesting)) Kept.resize(size_t(nesting) + 1);
+    std::vector<uint32_t>& pixels = Kept[size_t(nesting)];
+    pixels.assign(count, 0);
+    return QImage(reinterpret_cast<uchar*>(pixels.data()), size.width(), size.height(), size.width() * 4,
+                  QImage::Format_ARGB32_Premultiplied);
+}
+
 QRect LayerArea(const QRectF& deviceBounds, const QRect& device, const std::vector<Filter>& filters,
                 double devicePixelsPerStagePixel)
 {

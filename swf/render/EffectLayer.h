@@ -10,12 +10,27 @@
 #include <QImage>
 #include <QRect>
 #include <QRectF>
+#include <QSize>
+#include <cstdint>
 #include <vector>
 
 namespace show::swf {
 
 // Layers are never larger than this many pixels a side.
 inline constexpr int MaxLayerSide = 8192;
+
+// The pixels of the layers being drawn, one per nesting level, kept from
+// frame to frame so a layer drawn every frame reuses its memory (up to
+// MaxKeptLayerPixels; larger layers get memory of their own each time).
+class TLayerBuffers {
+public:
+    static constexpr size_t MaxKeptLayerPixels = size_t(1) << 22;
+    // A clear (transparent) image of `size` for a layer at `nesting`, valid until the next call for that nesting.
+    QImage Clear(int nesting, QSize size);
+
+private:
+    std::vector<std::vector<uint32_t>> Kept;
+};
 
 // The device rectangle to draw the layer over: `deviceBounds` (the object's
 // drawn extent) grown by the filters' reach, within the device grown by the

@@ -156,18 +156,24 @@ template <typename Divider>
     };
     for (int y = -reach; y <= reach; ++y) add(y, 2);
     if (even) add(-reach, -1), add(reach, -1);
+    // The sums carry the half step the division rounds by.
     const Sum half = static_cast<Sum>(box);
+    for (int x = 0; x < width; ++x) sums[x] = static_cast<Sum>(sums[x] + half);
     for (int y = 0; y < height; ++y) {
         uint8_t* __restrict out = target + size_t(y) * width;
         if (even) {
             const uint8_t *__restrict in1 = row(y + reach), *__restrict in2 = row(y + reach + 1);
             const uint8_t *__restrict out1 = row(y - reach), *__restrict out2 = row(y - reach + 1);
-            for (int x = 0; x < width; ++x) out[x] = divide(static_cast<Sum>(sums[x] + half));
-            for (int x = 0; x < width; ++x) sums[x] = static_cast<Sum>(sums[x] + in1[x] + in2[x] - out1[x] - out2[x]);
+            for (int x = 0; x < width; ++x) {
+                out[x] = divide(sums[x]);
+                sums[x] = static_cast<Sum>(sums[x] + in1[x] + in2[x] - out1[x] - out2[x]);
+            }
         } else {
             const uint8_t *__restrict in = row(y + reach + 1), *__restrict gone = row(y - reach);
-            for (int x = 0; x < width; ++x) out[x] = divide(static_cast<Sum>(sums[x] + half));
-            for (int x = 0; x < width; ++x) sums[x] = static_cast<Sum>(sums[x] + 2 * (in[x] - gone[x]));
+            for (int x = 0; x < width; ++x) {
+                out[x] = divide(sums[x]);
+                sums[x] = static_cast<Sum>(sums[x] + 2 * (in[x] - gone[x]));
+            }
         }
     }
 }
@@ -203,25 +209,29 @@ void BlurColumns(const uint8_t* source, uint8_t* target, int width, int height, 
         WideColumns(source, target, width, height, box, scratch);
 }
 
+using TBytes16 = uint8_t __attribute__((vector_size(16)));
+
 // `source` (`height` rows of `width`) turned over its diagonal into `target`
-// (`width` rows of `height`): 8 by 8 blocks as eight 64-bit words, their
-// bytes swapped across in three rounds; the edges left over one by one.
+// (`width` rows of `height`): 16 by 16 blocks as sixteen 16-byte vectors,
+// four rounds of interleaving row i with row i + 8 turning each block over;
+// the edges left over one by one.
 SWF_WIDE_VECTORS void Transpose(const uint8_t* source, uint8_t* target, int width, int height)
 {
-    const int blockWidth = width - width % 8, blockHeight = height - height % 8;
-    const auto swap = [](uint64_t& low, uint64_t& high, int bits, uint64_t mask) {
-        const uint64_t t = ((low >> bits) ^ high) & mask;
-        high ^= t;
-        low ^= t << bits;
-    };
-    for (int y0 = 0; y0 < blockHeight; y0 += 8) {
-        for (int x0 = 0; x0 < blockWidth; x0 += 8) {
-            std::array<uint64_t, 8> r;
-            for (int i = 0; i < 8; ++i) std::memcpy(&r[size_t(i)], source + size_t(y0 + i) * width + x0, 8);
-            for (int i = 0; i < 8; i += 2) swap(r[size_t(i)], r[size_t(i) + 1], 8, 0x00FF00FF00FF00FFull);
-            for (int i : {0, 1, 4, 5}) swap(r[size_t(i)], r[size_t(i) + 2], 16, 0x0000FFFF0000FFFFull);
-            for (int i = 0; i < 4; ++i) swap(r[size_t(i)], r[size_t(i) + 4], 32, 0x00000000FFFFFFFFull);
-            for (int j = 0; j < 8; ++j) std::memcpy(target + size_t(x0 + j) * height + y0, &r[size_t(j)], 8);
+    const int blockWidth = width - width % 16, blockHeight = height - height % 16;
+    for (int y0 = 0; y0 < blockHeight; y0 += 16) {
+        for (int x0 = 0; x0 < blockWidth; x0 += 16) {
+            std::array<TBytes16, 16> rows, mixed;
+            for (size_t i = 0; i < 16; ++i) std::memcpy(&rows[i], source + (size_t(y0) + i) * width + x0, 16);
+            for (int round = 0; round < 4; ++round) {
+                for (size_t i = 0; i < 8; ++i) {
+                    mixed[2 * i] = __builtin_shufflevector(rows[i], rows[i + 8], 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5,
+                                                           21, 6, 22, 7, 23);
+                    mixed[2 * i + 1] = __builtin_shufflevector(rows[i], rows[i + 8], 8, 24, 9, 25, 10, 26, 11, 27, 12,
+                                                               28, 13, 29, 14, 30, 15, 31);
+                }
+                rows = mixed;
+            }
+            for (size_t j = 0; j < 16; ++j) std::memcpy(target + (size_t(x0) + j) * height + y0, &rows[j], 16);
         }
     }
     for (int y = 0; y < height; ++y) {
@@ -250,10 +260,17 @@ void BlurPlane(Plane& plane, int width, int height, int boxWidth, int boxHeight,
     }
 }
 
+// The pixels' alphas, each exclusive-ored with `flip` (255: the alpha turned inside out).
+SWF_WIDE_VECTORS void AlphaValues(const uint32_t* __restrict pixels, size_t count, uint8_t flip,
+                                  uint8_t* __restrict alpha)
+{
+    for (size_t i = 0; i < count; ++i) alpha[i] = static_cast<uint8_t>(pixels[i] >> 24 ^ flip);
+}
+
 void AlphaOf(const uint32_t* pixels, size_t count, Plane& alpha)
 {
     alpha.resize(count);
-    for (size_t i = 0; i < count; ++i) alpha[i] = static_cast<uint8_t>(pixels[i] >> 24);
+    AlphaValues(pixels, count, 0, alpha.data());
 }
 
 // The plane moved by (dx, dy): the value at p is the one at p - (dx, dy); `outside` beyond the edges.
@@ -313,13 +330,42 @@ std::array<Rgba, 256> GradientTable(const Filter& filter)
 
 uint32_t TablePixel(const std::array<Rgba, 256>& table, int at) { return Tint(table[std::clamp(at, 0, 255)], 255); }
 
+// Four pixels' channels as 16-bit values, for the vector form of the outer shadow.
+using TChannels16 = uint16_t __attribute__((vector_size(32)));
+using TChannels8 = uint8_t __attribute__((vector_size(16)));
+
 // An outer shadow under the object, one row: `shade` holds the blurred alpha
-// under each pixel. Written without branches (an opaque pixel or no shade
-// leaves the pixel as it is by the same arithmetic), so it vectorizes.
+// under each pixel. The object over its shadow, four pixels at a time in
+// 16-bit channels by the same arithmetic as Over and Pack (an opaque pixel or
+// no shade leaves the pixel as it is by that arithmetic too).
 SWF_WIDE_VECTORS void ShadowUnderRow(uint32_t* __restrict pixels, const uint8_t* __restrict shade, int count,
                                      const std::array<uint32_t, 256>& colourOfShade)
 {
-    for (int x = 0; x < count; ++x) {
+    int x = 0;
+    for (; x + 4 <= count; x += 4) {
+        // Four opaque pixels or four without shade stay as they are: left unwritten.
+        uint32_t shades;
+        std::memcpy(&shades, shade + x, sizeof shades);
+        if (shades == 0 || (pixels[x] & pixels[x + 1] & pixels[x + 2] & pixels[x + 3]) >> 24 == 255) continue;
+        TChannels8 objectBytes, shadowBytes;
+        std::memcpy(&objectBytes, pixels + x, sizeof objectBytes);
+        const std::array<uint32_t, 4> shadows = {colourOfShade[shade[x]], colourOfShade[shade[x + 1]],
+                                                 colourOfShade[shade[x + 2]], colourOfShade[shade[x + 3]]};
+        std::memcpy(&shadowBytes, shadows.data(), sizeof shadowBytes);
+        const TChannels16 object = __builtin_convertvector(objectBytes, TChannels16);
+        const TChannels16 shadow = __builtin_convertvector(shadowBytes, TChannels16);
+        // Each pixel's bytes are blue, green, red, alpha.
+        const TChannels16 keep = 255 - __builtin_shufflevector(object, object, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11,
+                                                               11, 15, 15, 15, 15);
+        const TChannels16 t = shadow * keep + 127;
+        TChannels16 sum = object + ((t + (t >> 8) + 1) >> 8);
+        TChannels16 alpha = __builtin_shufflevector(sum, sum, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+        alpha = alpha < 255 ? alpha : 255;
+        sum = sum < alpha ? sum : alpha;
+        const TChannels8 out = __builtin_convertvector(sum, TChannels8);
+        std::memcpy(pixels + x, &out, sizeof out);
+    }
+    for (; x < count; ++x) {
         const uint32_t object = pixels[x], shadow = colourOfShade[shade[x]];
         const int keep = 255 - int(object >> 24);
         const auto channel = [&](int shift) {
@@ -335,8 +381,7 @@ void Shadow(uint32_t* pixels, int width, int height, const Filter& filter, doubl
     const size_t count = size_t(width) * height;
     Plane& blurred = scratch.shade;
     blurred.resize(count);
-    const uint8_t flip = filter.inner ? 255 : 0;
-    for (size_t i = 0; i < count; ++i) blurred[i] = static_cast<uint8_t>(pixels[i] >> 24 ^ flip);
+    AlphaValues(pixels, count, filter.inner ? 255 : 0, blurred.data());
     BlurPlane(blurred, width, height, BoxOf(filter.blurX, scale), BoxOf(filter.blurY, scale), PassesOf(filter), scratch);
     const Offset offset = OffsetOf(filter, scale);
     const double strength = Strength(filter);

@@ -62,6 +62,7 @@ struct RenderCaches {
     GlyphPaths glyphs;
     RasterCaches raster;
     TFilterScratch filterScratch;
+    TLayerBuffers layerBuffers;
     std::unordered_map<uint16_t, ShapePaths> shapes;
     std::map<std::pair<uint16_t, uint16_t>, MorphFrame> morphs;
     std::unordered_map<const ClipDrawing*, DrawingPaths> drawings;
@@ -257,9 +258,8 @@ private:
         const QRect area = LayerArea(*bounds, QRect(0, 0, device->width(), device->height()), object.filters,
                                      pixelsPerStagePixel);
         if (area.isEmpty()) return;
-        QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+        QImage layer = Cached.layerBuffers.Clear(LayerNesting, area.size());
         if (layer.isNull()) return;
-        layer.fill(Qt::transparent);
         const QTransform shift = QTransform::fromTranslate(-area.left(), -area.top());
         {
             QPainter layerPainter(&layer);

@@ -7,6 +7,7 @@
 #include "swf/Parser.h"
 #include "swf/Player.h"
 #include "swf/render/BlendModes.h"
+#include "swf/render/EffectLayer.h"
 #include "swf/render/Filters.h"
 #include "swf/render/ImageDecode.h"
 #include "swf/render/Renderer.h"
@@ -16,6 +17,7 @@
 #include "tests/swf/support/PlayedMovie.h"
 #include <QImage>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -250,6 +252,110 @@ TEST(Filters, ColourMatrixOnKnownColours)
     one.pixels = {Argb(255, 30, 60, 90)};
     one.Apply(grey);
     ExpectNear(one.At(0, 0), Argb(255, 60, 60, 60), 1, "grey");
+}
+
+// One box pass along one direction of an alpha plane as the definition
+// reads: each value the mean of the `box` values centred on it (an even box
+// reaching half a value further each side, its end values counted half), those
+// off the plane zero, rounded half up.
+std::vector<int> BoxPassByDefinition(const std::vector<int>& plane, int width, int height, int box, bool alongRows)
+{
+    std::vector<int> out(plane.size());
+    const int reach = box / 2;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            int twiceSum = 0;
+            for (int k = -reach; k <= reach; ++k) {
+                const int sx = alongRows ? x + k : x, sy = alongRows ? y : y + k;
+                const int value = sx < 0 || sy < 0 || sx >= width || sy >= height ? 0 : plane[size_t(sy) * width + sx];
+                twiceSum += (box % 2 == 0 && std::abs(k) == reach ? 1 : 2) * value;
+            }
+            out[size_t(y) * width + x] = (twiceSum + box) / (2 * box);
+        }
+    }
+    return out;
+}
+
+int Times255ths(int x, int y) { return (x * y + 127) / 255; }
+
+// A blurred drop shadow on an object of every alpha: the object's alpha blurred
+// (rows then columns, each pass), moved by the offset, its strength applied,
+// tinted, and the object over it; every pixel exactly so, on sizes that leave
+// odd pixels over at the row ends.
+TEST(Filters, BlurredShadowIsTheObjectsAlphaBlurredMovedTintedAndUnder)
+{
+    struct Case {
+        int width, height, box, passes;
+        double distance, angle, strength;
+        Rgba colour;
+    } cases[] = {
+        {37, 23, 3, 1, 3, 0.6, 1.5, Rgba{200, 40, 10, 128}},
+        {41, 19, 4, 2, 5, 2.5, 1.0, Rgba{0, 0, 0, 255}},
+        {9, 30, 7, 3, 2, 4.0, 3.0, Rgba{10, 250, 90, 200}},
+    };
+    for (const Case& c : cases) {
+        Canvas canvas(c.width, c.height);
+        uint32_t seed = 12345;
+        const auto next = [&seed](int below) {
+            seed = seed * 1103515245u + 12345u;
+            return int(seed >> 16) % below;
+        };
+        for (uint32_t& pixel : canvas.pixels) {
+            const int kind = next(3), a = kind == 0 ? 0 : kind == 1 ? 255 : next(256);
+            pixel = Argb(a, a ? next(a + 1) : 0, a ? next(a + 1) : 0, a ? next(a + 1) : 0);
+        }
+        const std::vector<uint32_t> object = canvas.pixels;
+        Filter shadow = Shadow(c.distance, c.angle, c.colour, c.box, c.strength);
+        shadow.passes = static_cast<uint8_t>(c.passes);
+        canvas.Apply(shadow);
+
+        std::vector<int> alpha(object.size());
+        for (size_t i = 0; i < object.size(); ++i) alpha[i] = A(object[i]);
+        for (int pass = 0; pass < c.passes; ++pass) {
+            alpha = BoxPassByDefinition(alpha, c.width, c.height, c.box, true);
+            alpha = BoxPassByDefinition(alpha, c.width, c.height, c.box, false);
+        }
+        const int dx = int(std::lround(std::cos(c.angle) * c.distance)),
+                  dy = int(std::lround(std::sin(c.angle) * c.distance));
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const int sx = x - dx, sy = y - dy;
+                const int shade = sx < 0 || sy < 0 || sx >= c.width || sy >= c.height ? 0 : alpha[size_t(sy) * c.width + sx];
+                const int amount = std::min(255, int(shade * c.strength));
+                const int tintAlpha = Times255ths(c.colour.a, amount);
+                const int tint[4] = {tintAlpha, Times255ths(c.colour.r, tintAlpha), Times255ths(c.colour.g, tintAlpha),
+                                     Times255ths(c.colour.b, tintAlpha)};
+                const uint32_t own = object[size_t(y) * c.width + x];
+                const int keep = 255 - A(own);
+                const int channels[4] = {A(own), R(own), G(own), B(own)};
+                int out[4];
+                for (int k = 0; k < 4; ++k) out[k] = channels[k] + Times255ths(tint[k], keep);
+                const uint32_t expected = Argb(out[0], out[1], out[2], out[3]);
+                ASSERT_EQ(canvas.At(x, y), expected) << "box " << c.box << " at " << x << "," << y << std::hex << " object "
+                                                     << own;
+            }
+        }
+    }
+}
+
+// A layer's memory is kept for the next layer at its nesting: each comes clear,
+// whatever the last one drew, and layers at two nestings do not share pixels.
+TEST(EffectLayers, KeptMemoryComesBackClear)
+{
+    TLayerBuffers buffers;
+    QImage outer = buffers.Clear(0, QSize(30, 20));
+    ASSERT_FALSE(outer.isNull());
+    outer.fill(Qt::red);
+    QImage inner = buffers.Clear(1, QSize(10, 10));
+    inner.fill(Qt::blue);
+    EXPECT_EQ(outer.pixel(5, 5), QColor(Qt::red).rgba());  // the inner layer did not draw over the outer
+    const QImage again = buffers.Clear(0, QSize(25, 20));
+    for (int y = 0; y < again.height(); ++y)
+        for (int x = 0; x < again.width(); ++x) ASSERT_EQ(again.pixel(x, y), 0u) << x << "," << y;
+    // Too large to keep: still a clear image of its own.
+    const QImage large = buffers.Clear(0, QSize(4096, 2048));
+    ASSERT_FALSE(large.isNull());
+    EXPECT_EQ(large.pixel(4000, 2000), 0u);
 }
 
 TEST(Filters, ReachGrowsWithBlurOffsetAndScale)

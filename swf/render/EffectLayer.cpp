@@ -59,6 +59,25 @@ QRect LayerArea(const QRectF& deviceBounds, const QRect& device, const std::vect
     return area;
 }
 
+void TransformLayerColours(QImage& layer, const ColorTransform& cxform)
+{
+    const auto channel = [](int value, double mul, double add) {
+        const double out = value * mul + add;
+        return out <= 0 ? 0 : out >= 255 ? 255 : static_cast<int>(out + 0.5);
+    };
+    for (int y = 0; y < layer.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(layer.scanLine(y));
+        for (int x = 0; x < layer.width(); ++x) {
+            if (qAlpha(row[x]) == 0) continue;
+            const QRgb straight = qUnpremultiply(row[x]);
+            row[x] = qPremultiply(qRgba(channel(qRed(straight), cxform.mulR, cxform.addR),
+                                        channel(qGreen(straight), cxform.mulG, cxform.addG),
+                                        channel(qBlue(straight), cxform.mulB, cxform.addB),
+                                        channel(qAlpha(straight), cxform.mulA, cxform.addA)));
+        }
+    }
+}
+
 void CompositeLayer(PaintContext& context, const QImage& layer, QPoint at, BlendMode mode)
 {
     QPainter& painter = context.painter;

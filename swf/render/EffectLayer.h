@@ -39,6 +39,11 @@ private:
 QRect LayerArea(const QRectF& deviceBounds, const QRect& device, const std::vector<Filter>& filters,
                 double devicePixelsPerStagePixel);
 
+// The colour transform of a filtered object, applied to its filtered layer
+// (premultiplied pixels): the shadow or glow takes the object's alpha and
+// tint with it. Clear pixels stay clear.
+void TransformLayerColours(QImage& layer, const ColorTransform& cxform);
+
 // Draws `layer` with its corner at `at` onto the painter's device with `mode`.
 void CompositeLayer(PaintContext& context, const QImage& layer, QPoint at, BlendMode mode);
 

@@ -246,7 +246,8 @@ private:
     }
 
     // The object drawn into a layer of its own at device pixel size, filtered
-    // there, and composited onto what is below with its blend mode.
+    // there, coloured by its colour transform, and composited onto what is
+    // below with its blend mode.
     void PaintLayered(const DisplayObject& object, const QTransform& parentToDevice, const ColorTransform& cxform,
                       int nesting)
     {
@@ -261,6 +262,8 @@ private:
         QImage layer = Cached.layerBuffers.Clear(LayerNesting, area.size());
         if (layer.isNull()) return;
         const QTransform shift = QTransform::fromTranslate(-area.left(), -area.top());
+        // A filtered object is filtered as drawn, and its colour transform is applied to the result.
+        const bool colourAfterFilters = !object.filters.empty() && !cxform.IsIdentity();
         {
             QPainter layerPainter(&layer);
             layerPainter.setRenderHint(QPainter::Antialiasing, true);
@@ -269,11 +272,12 @@ private:
                                       RasterTarget::Of(layerPainter, Cached.raster)};
             FramePainter inner(layerContext, MovieData, Cached, All, Root, RootToDevice * shift);
             inner.LayerNesting = LayerNesting + 1;
-            inner.PaintPlaced(object, parentToDevice * shift, cxform, nesting);
+            inner.PaintPlaced(object, parentToDevice * shift, colourAfterFilters ? ColorTransform{} : cxform, nesting);
         }
         auto* pixels = reinterpret_cast<uint32_t*>(layer.bits());
         for (const Filter& filter : object.filters)
             ApplyFilter(pixels, layer.width(), layer.height(), filter, pixelsPerStagePixel, Cached.filterScratch);
+        if (colourAfterFilters) TransformLayerColours(layer, cxform);
         CompositeLayer(Context, layer, area.topLeft(), object.blendMode);
     }
 

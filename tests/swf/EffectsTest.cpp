@@ -487,6 +487,52 @@ TEST(EffectsMovie, ShadowAndMultiplyDrawnByPixel)
     }
 }
 
+// A filtered object's colour transform colours what the filter made too: a
+// blue square at half alpha with a black shadow 10 pixels right shows half
+// blue (not darkened by the shadow under it) and a half-black shadow; one
+// whose transform adds full red casts a red shadow.
+TEST(EffectsMovie, ColourTransformAppliesToTheFilteredResult)
+{
+    SwfWriter movie(8, Rect{0, 200 * Px, 0, 100 * Px}, 12);
+    movie.SetBackgroundColor(Rgba{255, 255, 255, 255});
+    FillStyle fill;
+    fill.color = Rgba{0, 0, 255, 255};
+    ShapeBuilder shape;
+    shape.Rectangle(Rect{0, 40 * Px, 0, 40 * Px}, shape.AddFill(fill));
+    movie.DefineShape(1, 3, shape, Rect{0, 40 * Px, 0, 40 * Px});
+    const auto place = [&](uint16_t depth, double x, const ColorTransform& cxform) {
+        PlaceObject placed;
+        placed.depth = depth;
+        placed.characterId = 1;
+        placed.matrix = Matrix{1, 0, 0, 1, x * Px, 20 * Px};
+        placed.cxform = cxform;
+        writer::Place3Extras shadow;
+        shadow.filterList = DropShadowList(10);
+        movie.PlaceObject3(placed, shadow);
+    };
+    ColorTransform half;
+    half.mulA = 0.5;
+    ColorTransform reddened;
+    reddened.addR = 255;
+    place(1, 20, half);
+    place(2, 120, reddened);
+    movie.ShowFrame();
+    const QImage image = test::PlayAndDraw(movie.Finish(), 1, QSize(200, 100)).image;
+    ASSERT_FALSE(image.isNull());
+    struct Probe {
+        int x, y;
+        Rgba colour;
+    } probes[] = {
+        {50, 40, {127, 127, 255, 255}},  // half blue over white, over its own shadow
+        {65, 40, {128, 128, 128, 255}},  // the half-black shadow beyond it
+        {165, 40, {255, 0, 0, 255}},     // the reddened square's shadow is red
+        {140, 40, {255, 0, 255, 255}},   // and the square itself blue plus red
+    };
+    for (const Probe& probe : probes)
+        EXPECT_LE(ColourDistance(image, probe.x, probe.y, probe.colour), 3)
+            << probe.x << "," << probe.y << ": " << std::hex << image.pixel(probe.x, probe.y);
+}
+
 // A DefineButton2 whose one record is a grey square in multiply, over a yellow bar.
 TEST(EffectsMovie, ButtonRecordsDrawWithTheirBlendMode)
 {

@@ -1,7 +1,8 @@
-// Layer placement and compositing. Onto an image painted directly (no mask
-// clip) every mode is blended by the pixel rules of BlendModes; through mask
-// clips the painter's own composition modes stand in, and the two modes it
-// has none for (subtract, invert) draw as normal.
+// Layer placement and compositing. Onto an image every mode is blended by
+// the pixel rules of BlendModes: directly when no mask clips the painter;
+// through mask clips, onto a copy of what is below that the painter then puts
+// in place through its clip. Only onto a device that is no such image do the
+// painter's own composition modes stand in (subtract and invert as normal).
 #include "swf/render/EffectLayer.h"
 
 #include "swf/render/BlendModes.h"
@@ -78,28 +79,58 @@ void TransformLayerColours(QImage& layer, const ColorTransform& cxform)
     }
 }
 
-void CompositeLayer(PaintContext& context, const QImage& layer, QPoint at, BlendMode mode)
+namespace {
+
+// The image the painter paints into, when it is one the pixel rules can read.
+const QImage* PaintedImage(QPainter& painter)
 {
-    QPainter& painter = context.painter;
-    if (mode == BlendMode::Normal || mode == BlendMode::Layer || !context.Direct()) {
-        const size_t index = static_cast<size_t>(mode) - 1;
-        painter.save();
-        painter.setWorldTransform(QTransform());
-        painter.setCompositionMode(index < PainterModes.size() ? PainterModes[index]
-                                                               : QPainter::CompositionMode_SourceOver);
-        painter.drawImage(at, layer);
-        painter.restore();
-        return;
-    }
-    QImage& target = *context.raster.image;
-    const RasterRect& clip = context.raster.clip;
-    const QRect into = QRect(at, layer.size()) & QRect(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top);
-    if (into.isEmpty()) return;
+    QPaintDevice* device = painter.device();
+    if (!device || device->devType() != QInternal::Image) return nullptr;
+    const auto* image = static_cast<const QImage*>(device);
+    return image->format() == QImage::Format_ARGB32_Premultiplied && !image->isNull() ? image : nullptr;
+}
+
+// Blends `layer` (corner at `at`) onto `target` within `clip` by the pixel rules.
+void BlendInto(QImage& target, const QRect& clip, const QImage& layer, QPoint at, BlendMode mode)
+{
+    const QRect into = QRect(at, layer.size()) & clip;
     for (int y = into.top(); y <= into.bottom(); ++y) {
         auto* row = reinterpret_cast<uint32_t*>(target.scanLine(y)) + into.left();
         const auto* source = reinterpret_cast<const uint32_t*>(layer.constScanLine(y - at.y())) + (into.left() - at.x());
         BlendRow(row, source, static_cast<size_t>(into.width()), mode);
     }
+}
+
+}  // namespace
+
+void CompositeLayer(PaintContext& context, const QImage& layer, QPoint at, BlendMode mode)
+{
+    QPainter& painter = context.painter;
+    const bool plain = mode == BlendMode::Normal || mode == BlendMode::Layer;
+    if (!plain && context.Direct()) {
+        const RasterRect& clip = context.raster.clip;
+        BlendInto(*context.raster.image, QRect(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top),
+                  layer, at, mode);
+        return;
+    }
+    painter.save();
+    painter.setWorldTransform(QTransform());
+    const QImage* painted = plain ? nullptr : PaintedImage(painter);
+    const QRect under = painted ? QRect(at, layer.size()) & painted->rect() : QRect();
+    if (!under.isEmpty()) {
+        // Through a mask clip: what is below blended with the layer by the
+        // pixel rules, then put in place through the clip.
+        QImage blended = painted->copy(under);
+        BlendInto(blended, blended.rect(), layer, at - under.topLeft(), mode);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(under.topLeft(), blended);
+    } else if (painted == nullptr) {
+        const size_t index = static_cast<size_t>(mode) - 1;
+        painter.setCompositionMode(index < PainterModes.size() ? PainterModes[index]
+                                                               : QPainter::CompositionMode_SourceOver);
+        painter.drawImage(at, layer);
+    }
+    painter.restore();
 }
 
 }  // namespace show::swf

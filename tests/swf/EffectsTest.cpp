@@ -533,6 +533,63 @@ TEST(EffectsMovie, ColourTransformAppliesToTheFilteredResult)
             << probe.x << "," << probe.y << ": " << std::hex << image.pixel(probe.x, probe.y);
 }
 
+// Subtract and invert under a mask clip blend by their own rules inside the
+// mask and leave what lies outside it alone: a grey square in subtract and a
+// square in invert over a yellow bar on white, a mask over the stage's left half.
+TEST(EffectsMovie, SubtractAndInvertUnderAMaskClip)
+{
+    SwfWriter movie(8, Rect{0, 200 * Px, 0, 100 * Px}, 12);
+    movie.SetBackgroundColor(Rgba{255, 255, 255, 255});
+    const auto rectangle = [&](uint16_t id, Rgba colour, const Rect& area) {
+        FillStyle fill;
+        fill.color = colour;
+        ShapeBuilder shape;
+        shape.Rectangle(area, shape.AddFill(fill));
+        movie.DefineShape(id, 3, shape, area);
+    };
+    rectangle(1, Rgba{255, 255, 0, 255}, Rect{0, 200 * Px, 30 * Px, 70 * Px});
+    rectangle(2, Rgba{0, 0, 0, 255}, Rect{0, 100 * Px, 0, 100 * Px});
+    rectangle(3, Rgba{128, 128, 128, 255}, Rect{60 * Px, 140 * Px, 20 * Px, 80 * Px});
+    rectangle(4, Rgba{128, 128, 128, 255}, Rect{20 * Px, 50 * Px, 20 * Px, 80 * Px});
+    PlaceObject bar;
+    bar.depth = 1;
+    bar.characterId = 1;
+    movie.PlaceObject2(bar);
+    PlaceObject mask;
+    mask.depth = 2;
+    mask.characterId = 2;
+    mask.clipDepth = 4;
+    movie.PlaceObject2(mask);
+    const auto place = [&](uint16_t depth, uint16_t id, BlendMode mode) {
+        PlaceObject placed;
+        placed.depth = depth;
+        placed.characterId = id;
+        writer::Place3Extras extras;
+        extras.blendMode = static_cast<uint8_t>(mode);
+        movie.PlaceObject3(placed, extras);
+    };
+    place(3, 3, BlendMode::Subtract);
+    place(4, 4, BlendMode::Invert);
+    movie.ShowFrame();
+    const QImage image = test::PlayAndDraw(movie.Finish(), 1, QSize(200, 100)).image;
+    ASSERT_FALSE(image.isNull());
+    struct Probe {
+        int x, y;
+        Rgba colour;
+        const char* what;
+    } probes[] = {
+        {80, 50, {127, 127, 0, 255}, "yellow less grey"},
+        {80, 25, {127, 127, 127, 255}, "white less grey"},
+        {120, 50, {255, 255, 0, 255}, "outside the mask: the bar alone"},
+        {120, 25, {255, 255, 255, 255}, "outside the mask: white"},
+        {35, 50, {0, 0, 255, 255}, "yellow inverted"},
+        {35, 25, {0, 0, 0, 255}, "white inverted"},
+    };
+    for (const Probe& probe : probes)
+        EXPECT_LE(ColourDistance(image, probe.x, probe.y, probe.colour), 3)
+            << probe.what << ": " << std::hex << image.pixel(probe.x, probe.y);
+}
+
 // A DefineButton2 whose one record is a grey square in multiply, over a yellow bar.
 TEST(EffectsMovie, ButtonRecordsDrawWithTheirBlendMode)
 {

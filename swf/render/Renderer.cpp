@@ -253,10 +253,40 @@ private:
     {
         const auto bounds = DrawnBounds(object, parentToDevice);
         if (!bounds) return;
+        PaintInLayer(object, *bounds, cxform, [&](FramePainter& inner, const QTransform& shift, const ColorTransform& drawn) {
+            inner.PaintPlaced(object, parentToDevice * shift, drawn, nesting);
+        });
+    }
+
+public:
+    // The root's own filters and blend mode: its children drawn into a layer
+    // over the whole device, then filtered and composited like any object's.
+    // `paintChildren` draws them given the layer's painter, shift and colour transform.
+    template <typename PaintChildrenFn>
+    void PaintRoot(const DisplayObject& root, const ColorTransform& cxform, PaintChildrenFn&& paintChildren)
+    {
+        QPaintDevice* device = Context.painter.device();
+        const bool layered = (root.blendMode != BlendMode::Normal || !root.filters.empty()) && device;
+        if (!layered) {
+            paintChildren(*this, QTransform(), cxform);
+            return;
+        }
+        if (!DrawnAlone(root)) return;
+        PaintInLayer(root, QRectF(0, 0, device->width(), device->height()), cxform, paintChildren);
+    }
+
+private:
+    // Draws by `paint` into a layer over `bounds` (device pixels, grown by the
+    // object's filters' reach), filters it, applies the colour transform
+    // after the filters when there are any, and composites it with the
+    // object's blend mode.
+    template <typename PaintFn>
+    void PaintInLayer(const DisplayObject& object, const QRectF& bounds, const ColorTransform& cxform, PaintFn&& paint)
+    {
         QPaintDevice* device = Context.painter.device();
         if (!device) return;
         const double pixelsPerStagePixel = Context.stageScale * 20;
-        const QRect area = LayerArea(*bounds, QRect(0, 0, device->width(), device->height()), object.filters,
+        const QRect area = LayerArea(bounds, QRect(0, 0, device->width(), device->height()), object.filters,
                                      pixelsPerStagePixel);
         if (area.isEmpty()) return;
         QImage layer = Cached.layerBuffers.Clear(LayerNesting, area.size());
@@ -272,7 +302,7 @@ private:
                                       RasterTarget::Of(layerPainter, Cached.raster)};
             FramePainter inner(layerContext, MovieData, Cached, All, Root, RootToDevice * shift);
             inner.LayerNesting = LayerNesting + 1;
-            inner.PaintPlaced(object, parentToDevice * shift, colourAfterFilters ? ColorTransform{} : cxform, nesting);
+            paint(inner, shift, colourAfterFilters ? ColorTransform{} : cxform);
         }
         auto* pixels = reinterpret_cast<uint32_t*>(layer.bits());
         for (const Filter& filter : object.filters)
@@ -455,10 +485,13 @@ void Renderer::Render(QPainter& painter, const DisplayObject& root, const QTrans
     PaintContext context{painter, Cached->bitmaps, std::sqrt(std::abs(rootToDevice.determinant())),
                          RasterTarget::Of(painter, Cached->raster)};
     FramePainter frame(context, *MovieData, *Cached, *Cached, root, rootToDevice);
-    if (root.loadedMovie && root.loadedMovie.get() != MovieData.get())
-        frame.PaintLoadedChildren(root, rootToDevice, root.cxform, 0);
-    else
-        frame.PaintChildren(root, rootToDevice, root.cxform, 0);
+    const bool loaded = root.loadedMovie && root.loadedMovie.get() != MovieData.get();
+    frame.PaintRoot(root, root.cxform, [&](FramePainter& painter, const QTransform& shift, const ColorTransform& cxform) {
+        if (loaded)
+            painter.PaintLoadedChildren(root, rootToDevice * shift, cxform, 0);
+        else
+            painter.PaintChildren(root, rootToDevice * shift, cxform, 0);
+    });
     painter.restore();
 }
 

@@ -12,6 +12,7 @@
 #include "swf/render/ImageDecode.h"
 #include "swf/render/Renderer.h"
 #include "swf/render/StageImage.h"
+#include "tools/swfwriter/ActionAssembler.h"
 #include "tools/swfwriter/SwfWriter.h"
 
 #include "tests/swf/support/PlayedMovie.h"
@@ -588,6 +589,49 @@ TEST(EffectsMovie, SubtractAndInvertUnderAMaskClip)
     for (const Probe& probe : probes)
         EXPECT_LE(ColourDistance(image, probe.x, probe.y, probe.colour), 3)
             << probe.what << ": " << std::hex << image.pixel(probe.x, probe.y);
+}
+
+// A red 40-pixel square at (20, 20) on white, the frame's script given by `script`.
+QImage PlayRedSquareWithScript(const Bytes& script)
+{
+    SwfWriter movie(8, Rect{0, 100 * Px, 0, 100 * Px}, 12);
+    movie.SetBackgroundColor(Rgba{255, 255, 255, 255});
+    FillStyle fill;
+    fill.color = Rgba{255, 0, 0, 255};
+    ShapeBuilder shape;
+    shape.Rectangle(Rect{0, 40 * Px, 0, 40 * Px}, shape.AddFill(fill));
+    movie.DefineShape(1, 3, shape, Rect{0, 40 * Px, 0, 40 * Px});
+    PlaceObject square;
+    square.depth = 1;
+    square.characterId = 1;
+    square.matrix = Matrix{1, 0, 0, 1, 20 * Px, 20 * Px};
+    movie.PlaceObject2(square);
+    movie.DoAction(script).ShowFrame();
+    return test::PlayAndDraw(movie.Finish(), 1, QSize(100, 100)).image;
+}
+
+// The root's own filters and blend mode, set by a script, draw like any clip's:
+// _root.filters = [a black shadow 10 pixels right, unblurred] casts it; _root
+// in invert inverts the white stage where the square is.
+TEST(EffectsMovie, RootFiltersAndBlendModeSetByAScript)
+{
+    writer::ActionAssembler shadow;
+    shadow.Push({"_root"}).Do(writer::Op::GetVariable).Push({"filters"});
+    shadow.Push({0.0, 0.0, 1.0, 0.0, 0.0, 10.0, 6.0, "flash"}).Do(writer::Op::GetVariable).Push({"filters"});
+    shadow.Do(writer::Op::GetMember).Push({"DropShadowFilter"}).Do(writer::Op::NewMethod);
+    shadow.Push({1.0}).Do(writer::Op::InitArray).Do(writer::Op::SetMember);
+    const QImage shadowed = PlayRedSquareWithScript(shadow.Bytes());
+    ASSERT_FALSE(shadowed.isNull());
+    EXPECT_LE(ColourDistance(shadowed, 40, 40, Rgba{255, 0, 0, 255}), 3) << std::hex << shadowed.pixel(40, 40);
+    EXPECT_LE(ColourDistance(shadowed, 65, 40, Rgba{0, 0, 0, 255}), 3) << std::hex << shadowed.pixel(65, 40);
+    EXPECT_LE(ColourDistance(shadowed, 75, 40, Rgba{255, 255, 255, 255}), 3) << std::hex << shadowed.pixel(75, 40);
+
+    writer::ActionAssembler invert;
+    invert.Push({"_root"}).Do(writer::Op::GetVariable).Push({"blendMode", "invert"}).Do(writer::Op::SetMember);
+    const QImage inverted = PlayRedSquareWithScript(invert.Bytes());
+    ASSERT_FALSE(inverted.isNull());
+    EXPECT_LE(ColourDistance(inverted, 40, 40, Rgba{0, 0, 0, 255}), 3) << std::hex << inverted.pixel(40, 40);
+    EXPECT_LE(ColourDistance(inverted, 70, 40, Rgba{255, 255, 255, 255}), 3) << std::hex << inverted.pixel(70, 40);
 }
 
 // A DefineButton2 whose one record is a grey square in multiply, over a yellow bar.

@@ -178,20 +178,22 @@ template <typename Divider>
     }
 }
 
-using ColumnPass = void (*)(uint16_t multiplier, const uint8_t* source, uint8_t* target, int width, int height,
-                            int box, TFilterScratch& scratch);
-
-template <int Shift>
-SWF_WIDE_VECTORS void NarrowColumns(uint16_t multiplier, const uint8_t* source, uint8_t* target, int width, int height, int box,
-                   TFilterScratch& scratch)
+// The narrow pass for the shift `shift` among `Shifts`, each shift's loop inlined apart.
+template <int... Shifts>
+[[gnu::always_inline]] inline void NarrowColumnsBy(int shift, uint16_t multiplier, const uint8_t* source,
+                                                   uint8_t* target, int width, int height, int box,
+                                                   TFilterScratch& scratch, std::integer_sequence<int, Shifts...>)
 {
-    BlurColumnsWith(TNarrowDivider<Shift>{multiplier}, source, target, width, height, box, scratch);
+    (void)((shift == Shifts &&
+            (BlurColumnsWith(TNarrowDivider<Shifts>{multiplier}, source, target, width, height, box, scratch), true)) ||
+           ...);
 }
 
-template <size_t... Shifts>
-constexpr std::array<ColumnPass, sizeof...(Shifts)> NarrowColumnPasses(std::index_sequence<Shifts...>)
+SWF_WIDE_VECTORS void NarrowColumns(int shift, uint16_t multiplier, const uint8_t* source, uint8_t* target, int width,
+                                    int height, int box, TFilterScratch& scratch)
 {
-    return {&NarrowColumns<int(Shifts)>...};
+    NarrowColumnsBy(shift, multiplier, source, target, width, height, box, scratch,
+                    std::make_integer_sequence<int, 16>());
 }
 
 SWF_WIDE_VECTORS void WideColumns(const uint8_t* source, uint8_t* target, int width, int height, int box,
@@ -202,9 +204,8 @@ SWF_WIDE_VECTORS void WideColumns(const uint8_t* source, uint8_t* target, int wi
 
 void BlurColumns(const uint8_t* source, uint8_t* target, int width, int height, int box, TFilterScratch& scratch)
 {
-    static constexpr auto passes = NarrowColumnPasses(std::make_index_sequence<16>());
     if (const TNarrowDivision narrow = NarrowDivisionOf(box); narrow.exact)
-        passes[size_t(narrow.shift)](narrow.multiplier, source, target, width, height, box, scratch);
+        NarrowColumns(narrow.shift, narrow.multiplier, source, target, width, height, box, scratch);
     else
         WideColumns(source, target, width, height, box, scratch);
 }

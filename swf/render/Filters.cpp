@@ -3,8 +3,11 @@
 // as the columns of the plane turned over, so every pass runs down columns
 // in 16-bit vectors, exactly as one value at a time would), offset along
 // the filter's angle, strengthened, then coloured (plain or through a
-// gradient) and put with the object by the filter's form. Colour matrices and
-// convolutions work on unpremultiplied colour.
+// gradient) and put with the object by the filter's form (an outer shadow
+// four pixels at a time, by the same arithmetic). Colour matrices and
+// convolutions work on unpremultiplied colour. The passes over every pixel
+// are written with the compiler's vector types and built for wide vectors
+// too where the processor has them.
 #include "swf/render/Filters.h"
 
 #include <algorithm>
@@ -17,12 +20,16 @@ namespace show::swf {
 namespace {
 
 constexpr int MaxPasses = 15;
-
-// The passes that touch every value of a layer are built twice, for the
-// baseline processor and for one with 256-bit vectors, and the loader picks
-// the one the machine runs.
-#define SWF_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
 constexpr double MaxStrength = 255;
+
+// The passes that touch every value of a layer are built twice on x86-64, for
+// the baseline processor and for one with 256-bit vectors, and the loader
+// picks the one the machine runs.
+#if defined(__x86_64__)
+#define SWF_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define SWF_WIDE_VECTORS
+#endif
 
 using Plane = std::vector<uint8_t>;
 

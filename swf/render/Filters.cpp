@@ -268,6 +268,25 @@ void BlurPlane(Plane& plane, int width, int height, int boxWidth, int boxHeight,
     }
 }
 
+// One channel of the pixels (the one `shift` bits up).
+SWF_WIDE_VECTORS void ChannelValues(const uint32_t* __restrict pixels, size_t count, int shift,
+                                    uint8_t* __restrict channel)
+{
+    for (size_t i = 0; i < count; ++i) channel[i] = static_cast<uint8_t>(pixels[i] >> shift);
+}
+
+// Pixels from their four channel planes as Pack puts them (colours no more than alpha).
+SWF_WIDE_VECTORS void JoinChannels(const uint8_t* __restrict alpha, const uint8_t* __restrict red,
+                                   const uint8_t* __restrict green, const uint8_t* __restrict blue, size_t count,
+                                   uint32_t* __restrict pixels)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t a = alpha[i];
+        pixels[i] = uint32_t(a) << 24 | uint32_t(std::min(red[i], a)) << 16 | uint32_t(std::min(green[i], a)) << 8 |
+                    uint32_t(std::min(blue[i], a));
+    }
+}
+
 // The pixels' alphas, each exclusive-ored with `flip` (255: the alpha turned inside out).
 SWF_WIDE_VECTORS void AlphaValues(const uint32_t* __restrict pixels, size_t count, uint8_t flip,
                                   uint8_t* __restrict alpha)
@@ -582,10 +601,10 @@ void BoxBlur(uint32_t* pixels, int width, int height, int boxWidth, int boxHeigh
     std::array<Plane, 4> planes;
     for (int c = 0; c < 4; ++c) {
         planes[c].resize(count);
-        for (size_t i = 0; i < count; ++i) planes[c][i] = static_cast<uint8_t>(pixels[i] >> (24 - 8 * c));
+        ChannelValues(pixels, count, 24 - 8 * c, planes[c].data());
         BlurPlane(planes[c], width, height, boxWidth, boxHeight, std::min(passes, MaxPasses), scratch);
     }
-    for (size_t i = 0; i < count; ++i) pixels[i] = Pack(planes[0][i], planes[1][i], planes[2][i], planes[3][i]);
+    JoinChannels(planes[0].data(), planes[1].data(), planes[2].data(), planes[3].data(), count, pixels);
 }
 
 void ApplyFilter(uint32_t* pixels, int width, int height, const Filter& filter, double scale)

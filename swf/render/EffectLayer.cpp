@@ -31,7 +31,10 @@ QImage TLayerBuffers::Clear(int nesting, QSize size)
 {
     if (size.isEmpty() || size.width() > MaxLayerSide || size.height() > MaxLayerSide || nesting < 0) return {};
     const size_t count = size_t(size.width()) * size_t(size.height());
-    if (count > MaxKeptLayerPixels) {
+    size_t keptElsewhere = 0;
+    for (size_t level = 0; level < Kept.size(); ++level)
+        if (level != size_t(nesting)) keptElsewhere += Kept[level].capacity();
+    if (count + keptElsewhere > MaxKeptLayerPixels) {
         QImage own(size, QImage::Format_ARGB32_Premultiplied);
         if (!own.isNull()) own.fill(Qt::transparent);
         return own;

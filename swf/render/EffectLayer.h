@@ -21,7 +21,8 @@ inline constexpr int MaxLayerSide = 8192;
 
 // The pixels of the layers being drawn, one per nesting level, kept from
 // frame to frame so a layer drawn every frame reuses its memory (up to
-// MaxKeptLayerPixels; larger layers get memory of their own each time).
+// MaxKeptLayerPixels over all levels; a layer beyond that gets memory of its
+// own each time).
 class TLayerBuffers {
 public:
     static constexpr size_t MaxKeptLayerPixels = size_t(1) << 22;

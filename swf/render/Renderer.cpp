@@ -261,7 +261,8 @@ private:
 public:
     // The root's own filters and blend mode: its children drawn into a layer
     // over the whole device, then filtered and composited like any object's.
-    // `paintChildren` draws them given the layer's painter, shift and colour transform.
+    // `paintChildren` draws them given the pass to draw with, the shift into
+    // its target and the colour transform to draw with.
     template <typename PaintChildrenFn>
     void PaintRoot(const DisplayObject& root, const ColorTransform& cxform, PaintChildrenFn&& paintChildren)
     {
@@ -486,11 +487,11 @@ void Renderer::Render(QPainter& painter, const DisplayObject& root, const QTrans
                          RasterTarget::Of(painter, Cached->raster)};
     FramePainter frame(context, *MovieData, *Cached, *Cached, root, rootToDevice);
     const bool loaded = root.loadedMovie && root.loadedMovie.get() != MovieData.get();
-    frame.PaintRoot(root, root.cxform, [&](FramePainter& painter, const QTransform& shift, const ColorTransform& cxform) {
+    frame.PaintRoot(root, root.cxform, [&](FramePainter& pass, const QTransform& shift, const ColorTransform& cxform) {
         if (loaded)
-            painter.PaintLoadedChildren(root, rootToDevice * shift, cxform, 0);
+            pass.PaintLoadedChildren(root, rootToDevice * shift, cxform, 0);
         else
-            painter.PaintChildren(root, rootToDevice * shift, cxform, 0);
+            pass.PaintChildren(root, rootToDevice * shift, cxform, 0);
     });
     painter.restore();
 }

@@ -2,7 +2,8 @@
 // with its parent's, characters and script drawings painted by kind, clip-depth
 // masks turned into the painter's clip for the depths they cover (a mask inside
 // another's range cut by it), and script masks clipping their maskee by the
-// mask's shapes where the mask is now. Owns the caches of paths,
+// mask's shapes where the mask is now; objects with a blend mode or filters
+// (the root among them) drawn into layers. Owns the caches of paths,
 // brushes, glyphs and images that keep a frame cheap.
 #include "swf/render/Renderer.h"
 

@@ -588,6 +588,19 @@ FilterReach ReachOf(const std::vector<Filter>& filters, double scale)
     return reach;
 }
 
+size_t FilterWork(const Filter& filter, size_t pixels)
+{
+    // A blurring pass turns the plane over twice and runs down it twice; the
+    // shadow and bevel forms read the alpha and put the result back.
+    const size_t blurring = 4 * size_t(std::max(1, PassesOf(filter))) + 2;
+    switch (filter.kind) {
+    case Filter::Kind::Blur: return pixels * 4 * blurring;
+    case Filter::Kind::ColorMatrix: return pixels * 4;
+    case Filter::Kind::Convolution: return pixels * 4 * (size_t(filter.matrixX) * filter.matrixY + 1);
+    default: return pixels * blurring;
+    }
+}
+
 void BoxBlur(uint32_t* pixels, int width, int height, int boxWidth, int boxHeight, int passes)
 {
     TFilterScratch scratch;

@@ -105,6 +105,11 @@ struct RenderCaches {
 struct Renderer::Caches : RenderCaches {
     using RenderCaches::RenderCaches;
 
+    // The filter steps this frame may still take (FilterWork), shared by every
+    // pass and loaded movie; filters beyond it are left out of the frame.
+    static constexpr size_t FilterStepsPerDevicePixel = 256;
+    size_t FilterWorkLeft = 0;
+
     static constexpr size_t MaxLoadedMovies = 32;
     struct TLoadedCaches {
         std::weak_ptr<const Movie> movie;
@@ -307,8 +312,12 @@ private:
             paint(inner, shift, colourAfterFilters ? ColorTransform{} : cxform);
         }
         auto* pixels = reinterpret_cast<uint32_t*>(layer.bits());
-        for (const Filter& filter : object.filters)
+        for (const Filter& filter : object.filters) {
+            const size_t work = FilterWork(filter, size_t(layer.width()) * size_t(layer.height()));
+            if (work > All.FilterWorkLeft) break;
+            All.FilterWorkLeft -= work;
             ApplyFilter(pixels, layer.width(), layer.height(), filter, pixelsPerStagePixel, Cached.filterScratch);
+        }
         if (colourAfterFilters) TransformLayerColours(layer, cxform);
         CompositeLayer(Context, layer, area.topLeft(), object.blendMode);
     }
@@ -486,6 +495,10 @@ void Renderer::Render(QPainter& painter, const DisplayObject& root, const QTrans
     painter.setPen(Qt::NoPen);
     PaintContext context{painter, Cached->bitmaps, std::sqrt(std::abs(rootToDevice.determinant())),
                          RasterTarget::Of(painter, Cached->raster)};
+    const QPaintDevice* device = painter.device();
+    Cached->FilterWorkLeft = device ? Caches::FilterStepsPerDevicePixel * size_t(std::max(0, device->width())) *
+                                          size_t(std::max(0, device->height()))
+                                    : 0;
     FramePainter frame(context, *MovieData, *Cached, *Cached, root, rootToDevice);
     const bool loaded = root.loadedMovie && root.loadedMovie.get() != MovieData.get();
     frame.PaintRoot(root, root.cxform, [&](FramePainter& pass, const QTransform& shift, const ColorTransform& cxform) {

@@ -18,6 +18,7 @@
 #include "tests/swf/support/PlayedMovie.h"
 #include <QImage>
 #include <gtest/gtest.h>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -424,6 +425,34 @@ TEST(EffectsParse, PlaceObject3FilterListAndBlendModeAreRead)
     EXPECT_EQ(shadow.color, (Rgba{0, 0, 0, 255}));
 }
 
+// Blurs read from a filter record are kept within 0..255 pixels, as scripts set them.
+TEST(EffectsParse, BlursAreKeptWithinWhatScriptsMaySet)
+{
+    struct Case {
+        double blur, kept;
+    } cases[] = {{7.5, 7.5}, {1000, 255}, {-5, 0}};
+    for (const Case& c : cases) {
+        Bytes list = {1, /*blur*/ 1};
+        AppendFixed(list, c.blur);
+        AppendFixed(list, c.blur);
+        list.push_back(1 << 3);  // one pass
+        SwfWriter movie(8, Rect{0, 100 * Px, 0, 100 * Px}, 12);
+        PlaceObject place;
+        place.depth = 1;
+        place.characterId = 1;
+        writer::Place3Extras extras;
+        extras.filterList = list;
+        movie.PlaceObject3(place, extras).ShowFrame();
+        ParseResult parsed = ParseMovie(movie.Finish(), {});
+        ASSERT_TRUE(parsed.movie) << parsed.error;
+        const auto& read = std::get<PlaceObject>(parsed.movie->timeline.frames.at(0).tags.at(0));
+        ASSERT_TRUE(read.filters);
+        ASSERT_EQ(read.filters->size(), 1u);
+        EXPECT_DOUBLE_EQ(read.filters->front().blurX, c.kept) << c.blur;
+        EXPECT_DOUBLE_EQ(read.filters->front().blurY, c.kept) << c.blur;
+    }
+}
+
 // A 40-pixel red square with a 10-pixel black drop shadow at (20, 20), and a
 // grey square multiplied over a yellow bar at (120, 20), on white.
 QImage PlayShadowAndMultiply(double viewScale)
@@ -632,6 +661,47 @@ TEST(EffectsMovie, RootFiltersAndBlendModeSetByAScript)
     ASSERT_FALSE(inverted.isNull());
     EXPECT_LE(ColourDistance(inverted, 40, 40, Rgba{0, 0, 0, 255}), 3) << std::hex << inverted.pixel(40, 40);
     EXPECT_LE(ColourDistance(inverted, 70, 40, Rgba{255, 255, 255, 255}), 3) << std::hex << inverted.pixel(70, 40);
+}
+
+// A convolution whose matrix is all zeros and that keeps no alpha clears what it is applied to.
+Bytes ClearingConvolution(int side)
+{
+    writer::BitWriter list;
+    list.U8(1).U8(5).U8(static_cast<uint32_t>(side)).U8(static_cast<uint32_t>(side));
+    list.U32(std::bit_cast<uint32_t>(1.0f)).U32(0);  // divisor, bias
+    for (int i = 0; i < side * side; ++i) list.U32(0);
+    list.RgbaColor(Rgba{0, 0, 0, 0}).U8(0x02);  // clamp, alpha not kept
+    return list.Data();
+}
+
+// A frame's filters may take so many steps over its pixels and no more: a
+// cheap filter is applied, one far beyond the frame's share (a 255 by 255
+// convolution) is left out and its object drawn as it is.
+TEST(EffectsMovie, FiltersBeyondTheFramesWorkAreLeftOut)
+{
+    SwfWriter movie(8, Rect{0, 200 * Px, 0, 100 * Px}, 12);
+    movie.SetBackgroundColor(Rgba{255, 255, 255, 255});
+    FillStyle fill;
+    fill.color = Rgba{255, 0, 0, 255};
+    ShapeBuilder shape;
+    shape.Rectangle(Rect{0, 40 * Px, 0, 40 * Px}, shape.AddFill(fill));
+    movie.DefineShape(1, 3, shape, Rect{0, 40 * Px, 0, 40 * Px});
+    const auto place = [&](uint16_t depth, double x, int side) {
+        PlaceObject placed;
+        placed.depth = depth;
+        placed.characterId = 1;
+        placed.matrix = Matrix{1, 0, 0, 1, x * Px, 20 * Px};
+        writer::Place3Extras extras;
+        extras.filterList = ClearingConvolution(side);
+        movie.PlaceObject3(placed, extras);
+    };
+    place(1, 20, 3);
+    place(2, 120, 255);
+    movie.ShowFrame();
+    const QImage image = test::PlayAndDraw(movie.Finish(), 1, QSize(200, 100)).image;
+    ASSERT_FALSE(image.isNull());
+    EXPECT_LE(ColourDistance(image, 40, 40, Rgba{255, 255, 255, 255}), 3) << std::hex << image.pixel(40, 40);
+    EXPECT_LE(ColourDistance(image, 140, 40, Rgba{255, 0, 0, 255}), 3) << std::hex << image.pixel(140, 40);
 }
 
 // A DefineButton2 whose one record is a grey square in multiply, over a yellow bar.

@@ -204,6 +204,9 @@ public:
     virtual void SetClipBlendMode(ClipRef clip, BlendMode mode) = 0;
     virtual std::vector<Filter> ClipFilters(ClipRef clip) = 0;
     virtual void SetClipFilters(ClipRef clip, std::vector<Filter> filters) = 0;
+    // Whether a script asked for the clip to be kept as a bitmap (cacheAsBitmap); it draws the same.
+    virtual bool ClipCacheAsBitmap(ClipRef clip) { (void)clip; return false; }
+    virtual void SetClipCacheAsBitmap(ClipRef clip, bool cached) { (void)clip, (void)cached; }
 
     // The Stage object's state, and the stage's extent (twips) as the movie gives it.
     virtual ScriptStageState& StageState() = 0;

@@ -64,6 +64,7 @@ struct DisplayObject {
     // onto what is below, when either is set.
     BlendMode blendMode = BlendMode::Normal;
     std::vector<Filter> filters;
+    bool cacheAsBitmap = false;  // as a script set it; drawn the same either way
     // A movie (or picture) loaded into this clip or level: the characters of
     // the objects under it come from its dictionary.
     std::shared_ptr<const Movie> loadedMovie;

@@ -84,6 +84,8 @@ public:
     void SetClipBlendMode(ClipRef clip, BlendMode mode) override;
     std::vector<Filter> ClipFilters(ClipRef clip) override;
     void SetClipFilters(ClipRef clip, std::vector<Filter> filters) override;
+    bool ClipCacheAsBitmap(ClipRef clip) override;
+    void SetClipCacheAsBitmap(ClipRef clip, bool cached) override;
     ScriptStageState& StageState() override;
     bool OnStage(ClipRef clip) const override;
     Rect StageBounds() override;

@@ -2012,12 +2012,12 @@ Value ActionInterpreter::Call(ScriptObject& callee, ClipRef self, std::span<cons
         preload(PreloadThis, thisValue.IsUndefined() && !noThis ? Value(self) : thisValue);
         if (function.flags & PreloadArguments) preload(PreloadArguments, MakeArguments(callee, arguments));
         if (function.flags & PreloadSuper) preload(PreloadSuper, MakeSuper(thisValue, &callee, constructing, home));
-        preload(PreloadRoot, Value(Host.RootOf(self)));
+        if (function.flags & PreloadRoot) preload(PreloadRoot, Value(Host.RootOf(self)));
         if (function.flags & PreloadParent) {
             const auto parent = Host.Parent(self);
             preload(PreloadParent, parent ? Value(*parent) : Value());
         }
-        preload(PreloadGlobal, Value(Host.Globals()));
+        if (function.flags & PreloadGlobal) preload(PreloadGlobal, Value(Host.Globals()));
     }
     // What is not in a register is a local, unless the function suppresses it.
     const auto wants = [&](uint16_t preloadFlag, uint16_t suppressFlag) {
@@ -2101,8 +2101,9 @@ ClipRef ActionInterpreter::BaseClipOf(const ScriptFunction& function, const Valu
 
 Value ActionInterpreter::MemberOf(const Value& base, const std::string& name)
 {
+    // A member is found from its base alone: no scope clip is needed (one
+    // asked for would be the root, as a scope without a clip gives).
     Scope at;
-    at.self = at.target = Host.Root();
     return Machine(*this, at, {}).Member(base, name);
 }
 

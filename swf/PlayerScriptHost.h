@@ -4,6 +4,8 @@
 
 #include "swf/ActionHost.h"
 
+#include <cstdint>
+
 namespace show::swf {
 
 class Stage;
@@ -102,7 +104,18 @@ private:
     // gone clip while the stage still keeps it (its unload handlers run).
     Clip* Resolve(ClipRef clip) const;
 
+    // The running script's version looked up anew (Version() keeps it).
+    int FindVersion() const;
+
     Stage& TheStage;
+    // The running script's version, asked for on nearly every action: kept
+    // for the clip it was found for while the stage's clips keep their movies.
+    struct TRunningVersion {
+        uint64_t clip = 0;
+        uint64_t movieChanges = UINT64_MAX;  // none kept yet
+        int version = 0;
+    };
+    mutable TRunningVersion KnownVersion;
 };
 
 }  // namespace show::swf

@@ -96,6 +96,22 @@ std::optional<uint32_t> LevelOf(const std::string& name)
 // The `this` of a `super` object, or null for any other value.
 const Value* SuperThis(const Value& base);
 
+// A value list lent by the interpreter for one action (a call's arguments)
+// and given back when the action is done: a call, made on nearly every line
+// of a handler, allocates none.
+class LentValues {
+public:
+    explicit LentValues(ActionInterpreter& owner) : Values(owner.TakeValueList()), Owner(owner) {}
+    ~LentValues() { Owner.GiveBackValueList(std::move(Values)); }
+    LentValues(const LentValues&) = delete;
+    LentValues& operator=(const LentValues&) = delete;
+
+    std::vector<Value> Values;
+
+private:
+    ActionInterpreter& Owner;
+};
+
 class Machine;
 using Handler = void (Machine::*)(const ActionRecord&);
 
@@ -329,6 +345,7 @@ private:
     void JumpBy(int16_t offset);
     void DefineFunctionValue(ScriptFunction function, uint16_t bodySize);
     std::vector<Value> PopArguments();
+    void PopArgumentsInto(std::vector<Value>& arguments);
     // A for-in loop's list: null, then the names of the value's members.
     void PushMemberNames(const Value& base);
 
@@ -1181,10 +1198,15 @@ void Machine::DefineLocal2(const ActionRecord&)
 
 std::vector<Value> Machine::PopArguments()
 {
-    const double count = Num(Pop());
     std::vector<Value> arguments;
-    for (double i = 0; i < count && !Stack.empty(); ++i) arguments.push_back(Pop());
+    PopArgumentsInto(arguments);
     return arguments;
+}
+
+void Machine::PopArgumentsInto(std::vector<Value>& arguments)
+{
+    const double count = Num(Pop());
+    for (double i = 0; i < count && !Stack.empty(); ++i) arguments.push_back(Pop());
 }
 
 void Machine::PushMemberNames(const Value& base)
@@ -1223,7 +1245,9 @@ void Machine::PushMemberNames(const Value& base)
 void Machine::CallFunction(const ActionRecord&)
 {
     const std::string name = Str(Pop());
-    const std::vector<Value> arguments = PopArguments();
+    LentValues lent(Interpreter);
+    PopArgumentsInto(lent.Values);
+    const std::vector<Value>& arguments = lent.Values;
     const Value callee = GetVariableByName(name);
     CallingAPrimitive(callee);
     if (callee.Kind() == ValueKind::Object && callee.AsObject()->function) {
@@ -1269,7 +1293,9 @@ void Machine::CallMethod(const ActionRecord&)
     std::string converted;
     const std::string& name = nameValue.IsUndefined() ? converted : NameText(nameValue, converted);
     const Value base = Pop();
-    const std::vector<Value> arguments = PopArguments();
+    LentValues lent(Interpreter);
+    PopArgumentsInto(lent.Values);
+    const std::vector<Value>& arguments = lent.Values;
     const Value callee = name.empty() ? base : FindMember(base, name).value_or(Value());
     if (name.empty()) {
         CallingAPrimitive(callee);

@@ -16,6 +16,7 @@
 #include "swf/MovieLoads.h"
 #include "swf/Player.h"
 #include "swf/PlayerInput.h"
+#include "swf/StageSound.h"
 #include "swf/Value.h"
 #include "swf/script/Builtins.h"
 
@@ -294,6 +295,7 @@ public:
     // Counts the changes of which clips are registered and which movie each is of (what a
     // version kept for a clip is checked against).
     uint64_t ClipMovieChanges = 0;
+    TStageSound Sounds;  // the movie's voices and streams (StageSound.h)
 
 private:
     Clip* Lookup(uint64_t id) const;

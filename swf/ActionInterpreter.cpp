@@ -331,6 +331,7 @@ private:
     }
     // An object as its valueOf (or, failing that, its toString) gives it; other values as they are.
     Value Primitive(const Value& v);
+    Value PrimitiveOfObject(const Value& v);  // Primitive's work for an object (kept apart: most values are none)
     // Clips as their path and objects as their primitive, for operators;
     // comparisons keep a clip, which is no number.
     template <BinaryOperator Op>
@@ -412,9 +413,10 @@ private:
     bool DeleteMember(const Value& base, const std::string& name);
     // `__proto__` (any case before version 7): the slot an object's
     // prototype is read, set and deleted through.
-    bool IsProtoName(std::string_view name) const
+    bool IsProtoName(std::string_view name) const { return name.size() == 9 && IsProtoSpelling(name); }
+    bool IsProtoSpelling(std::string_view name) const
     {
-        return name.size() == 9 && (Version >= 7 ? name == "__proto__" : SameNameNoCase(name, "__proto__"));
+        return Version >= 7 ? name == "__proto__" : SameNameNoCase(name, "__proto__");
     }
     // What `__proto__` holds: an object is the prototype members are looked
     // up through; any other value is kept as it is and inherits nothing.
@@ -692,6 +694,11 @@ std::string Machine::Str(const Value& v)
 Value Machine::Primitive(const Value& v)
 {
     if (v.Kind() != ValueKind::Object) return v;
+    return PrimitiveOfObject(v);
+}
+
+Value Machine::PrimitiveOfObject(const Value& v)
+{
     // valueOf's result; the object itself when that is an object too (a
     // string operation then asks its toString); undefined without a valueOf to call.
     const Value function = FindMember(v, "valueOf").value_or(Value());

@@ -107,6 +107,12 @@ Clip* PlayerScriptHost::Resolve(ClipRef clip) const
 {
     Clip* found = TheStage.Find(clip.id);
     if (found && !found->removed) return found;
+    return ResolveGone(clip, found);
+}
+
+// (Apart from Resolve, which runs on nearly every action, to keep its common case short.)
+Clip* PlayerScriptHost::ResolveGone(ClipRef clip, Clip* found) const
+{
     const auto names = TheStage.Places.PathOf(clip.id);
     if (!names) return found;
     ClipRef at{TheStage.RootId};

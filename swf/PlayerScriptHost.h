@@ -103,6 +103,8 @@ private:
     // once it went, the clip now placed at the path it was placed at, else the
     // gone clip while the stage still keeps it (its unload handlers run).
     Clip* Resolve(ClipRef clip) const;
+    // Resolve for a clip gone or removed (`found`, or null): the one now at its path, if any.
+    Clip* ResolveGone(ClipRef clip, Clip* found) const;
 
     // The running script's version looked up anew (Version() keeps it).
     int FindVersion() const;

@@ -5,6 +5,7 @@
 #include "swf/ActionHost.h"
 #include "swf/ScriptSounds.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace show::swf {
@@ -114,10 +115,23 @@ public:
     // once it went, the clip now placed at the path it was placed at, else the
     // gone clip while the stage still keeps it (its unload handlers run).
     Clip* Resolve(ClipRef clip) const;
+    // Resolve for a clip gone or removed (`found`, or null): the one now at its path, if any.
+    Clip* ResolveGone(ClipRef clip, Clip* found) const;
+
+    // The running script's version looked up anew (Version() keeps it).
+    int FindVersion() const;
 
 private:
     Stage& TheStage;
     std::unique_ptr<TScriptSounds> SoundAccess;  // made when a script first asks (Sounds())
+    // The running script's version, asked for on nearly every action: kept
+    // for the clip it was found for while the stage's clips keep their movies.
+    struct TRunningVersion {
+        uint64_t clip = 0;
+        uint64_t movieChanges = UINT64_MAX;  // none kept yet
+        int version = 0;
+    };
+    mutable TRunningVersion KnownVersion;
 };
 
 }  // namespace show::swf

@@ -16,6 +16,9 @@ PACKAGES=(
   # sound the player makes itself: the sound server's client library, MIDI
   # songs on FluidSynth with a General MIDI sound font (headers only at build time)
   libpulse-dev libfluidsynth-dev timgm6mb-soundfont
+  # movies' compressed sounds: MP3, Nellymoser (FFmpeg's decoder) and Speex,
+  # headers only at build time, the libraries loaded when a sound needs them
+  libmpg123-dev libavcodec-dev libavutil-dev
   # manifest and info JSON
   nlohmann-json3-dev
   # tests and fuzzing

@@ -1069,7 +1069,9 @@ std::optional<Value> Machine::CoercedByGlobalClass(const Value& primitive)
     if (constructor.Kind() != ValueKind::Object || !constructor.AsObject()->IsFunction()) return Value();
     ScriptObject* made = Host.Heap().Make();
     SetProto(*made, FindMember(constructor, "prototype").value_or(Value()));
+    Interpreter.TakeConstructionRefused();
     Interpreter.CallValue(constructor, Value(made), std::span<const Value>(&primitive, 1), S.depth + 1, true);
+    if (Interpreter.TakeConstructionRefused()) return Value();
     return Value(made);
 }
 
@@ -1303,7 +1305,9 @@ Value Machine::Construct(const Value& constructor, const std::vector<Value>& arg
         made->members["constructor"] = constructor;
         made->flags["constructor"] = DontEnum;
     }
+    Interpreter.TakeConstructionRefused();
     const Value result = Interpreter.CallValue(constructor, Value(made), arguments, S.depth + 1, true);
+    if (Interpreter.TakeConstructionRefused()) return Value();
     // A constructor that gives back an object of its own (Array, a script's,
     // Object given a clip) gives that.
     return result.Kind() == ValueKind::Object || result.Kind() == ValueKind::Clip ? result : Value(made);

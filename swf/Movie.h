@@ -6,7 +6,9 @@
 
 #include "swf/DisplayEffects.h"
 #include "swf/Types.h"
+#include "swf/sound/SoundDecoding.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -203,6 +205,52 @@ struct Button {
     std::vector<ButtonAction> actions;
 };
 
+// ---- Sounds ----------------------------------------------------------------
+
+// DefineSound: the data as stored (after the flags byte and the sample count),
+// decoded when first played.
+struct Sound {
+    sound::TSoundFormat format;
+    uint32_t sampleCount = 0;  // at the sound's own rate
+    std::vector<uint8_t> data;
+};
+
+struct SoundEnvelopePoint {
+    uint32_t position44 = 0;  // 44.1 kHz frames from the sound's start
+    uint16_t left = 32768, right = 32768;  // 32768: full level
+};
+
+// SOUNDINFO: how a StartSound or a button plays its sound.
+struct SoundInfo {
+    bool syncStop = false;        // stop the sound instead of starting it
+    bool syncNoMultiple = false;  // not again while it plays
+    std::optional<uint32_t> inPoint, outPoint;  // 44.1 kHz frames
+    uint16_t loops = 1;
+    std::vector<SoundEnvelopePoint> envelope;
+};
+
+// A frame's StartSound (by id) or StartSound2 (by class name, found through the exports).
+struct StartSound {
+    uint16_t soundId = 0;
+    std::string className;
+    SoundInfo info;
+};
+
+// SoundStreamHead(2): the format of a timeline's stream blocks.
+struct SoundStreamHead {
+    sound::TSoundFormat format;
+    uint16_t samplesPerBlock = 0;
+    int16_t latencySeek = 0;  // MP3 only
+};
+
+// DefineButtonSound: the sounds of a button's four state changes, by change:
+// over to idle, idle to over, over to down, down to over. Sound id 0: none.
+struct ButtonSound {
+    uint16_t soundId = 0;
+    SoundInfo info;
+};
+using ButtonSounds = std::array<ButtonSound, 4>;
+
 // ---- Timelines --------------------------------------------------------------
 
 // Clip event bits of PlaceObject2/3 clip actions (the SWF 6+ 32-bit layout;
@@ -253,12 +301,13 @@ struct InitAction {
     std::vector<uint8_t> code;
 };
 
-using FrameTag = std::variant<PlaceObject, RemoveObject, DoAction, InitAction>;
+using FrameTag = std::variant<PlaceObject, RemoveObject, DoAction, InitAction, StartSound>;
 
 struct Frame {
     std::vector<FrameTag> tags;  // in file order
     std::optional<Rgba> background;  // SetBackgroundColor in this frame
     std::string label;
+    std::optional<std::vector<uint8_t>> streamBlock;  // SoundStreamBlock: this frame's part of the stream
 };
 
 struct Timeline {
@@ -268,6 +317,7 @@ struct Timeline {
     // timeline whose tags close with an End tag after a shown frame does; one
     // cut off, or ending in tags no ShowFrame closes, stays on its last frame.
     bool wraps = true;
+    std::optional<SoundStreamHead> streamHead;
 };
 
 struct Sprite {
@@ -284,7 +334,7 @@ struct VideoStream {
     uint8_t codec = 0;
 };
 
-using Character = std::variant<Shape, MorphShape, Bitmap, Sprite, Font, Text, EditText, Button, VideoStream>;
+using Character = std::variant<Shape, MorphShape, Bitmap, Sprite, Font, Text, EditText, Button, VideoStream, Sound>;
 
 enum class Compression : uint8_t { None, Zlib, Lzma };
 
@@ -308,6 +358,8 @@ struct Movie {
     Timeline timeline;
     // ExportAssets: the names scripts attach characters by (attachMovie).
     std::map<std::string, uint16_t> exports;
+    std::map<uint16_t, ButtonSounds> buttonSounds;  // DefineButtonSound, by button id
+    bool hasSound = false;  // a sound or a stream is defined
     std::vector<std::string> notes;  // what was skipped or damaged, for standard error
 
     const Character* Find(uint16_t id) const

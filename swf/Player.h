@@ -98,6 +98,20 @@ public:
     // Whether a script hid the pointer (Mouse.hide).
     bool PointerHidden() const;
 
+    // The movie's sound, mixed into `frames` (interleaved stereo at 44.1 kHz,
+    // audio/AudioFormat.h), filling all of it: silence where nothing plays.
+    // A host's sound output calls it from its own thread; a tool without an
+    // output calls it after each Advance with one frame period's worth, so
+    // the sound follows the frame clock. Thread-safe against every other call.
+    void RenderSound(std::span<int16_t> frames);
+    // Whether the movie has made or may make sound (a sound or stream defined,
+    // a Sound object made); once true it stays true. A host starts its output then.
+    bool HasSound() const;
+    // How many frames the main timeline's stream sound has been consumed ahead
+    // of the frame shown; the host advances that many more frames before it
+    // draws, so the picture keeps with the sound. 0 without a stream sound.
+    uint32_t FramesBehindSound() const;
+
 private:
     struct State;
     std::unique_ptr<State> Self;

@@ -16,6 +16,7 @@
 #include "swf/MovieLoads.h"
 #include "swf/Player.h"
 #include "swf/PlayerInput.h"
+#include "swf/StageSound.h"
 #include "swf/Value.h"
 #include "swf/script/Builtins.h"
 
@@ -291,6 +292,7 @@ public:
     TInputState Input;  // keys, focus, drag (InputState.h)
     ScriptStageState StageState;  // what scripts set on the Stage object
     uint64_t RunningClip = 0;  // the clip whose script runs now (its movie's version and _root); 0: none
+    TStageSound Sounds;  // the movie's voices and streams (StageSound.h)
 
 private:
     Clip* Lookup(uint64_t id) const;

@@ -98,6 +98,7 @@ Builtins InstallBuiltins(ObjectHeap& heap, ScriptObject& globals)
     InstallGeomPointClass(heap, classes, globals);
     InstallGeomTransformClass(heap, classes, globals);
     InstallFilterClasses(heap, classes, globals);
+    InstallBitmapDataClass(heap, classes, globals);
     InstallVideoClass(heap, classes, globals);
     InstallTimerFunctions(heap, classes, globals);
     InstallRegisterClass(heap, classes, globals);

@@ -74,6 +74,7 @@ void InstallGeomRectangleClass(ObjectHeap& heap, Builtins& classes, ScriptObject
 void InstallGeomPointClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 void InstallGeomTransformClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 void InstallFilterClasses(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
+void InstallBitmapDataClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 void InstallVideoClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 void InstallTimerFunctions(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 void InstallRegisterClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);

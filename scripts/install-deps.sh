@@ -18,7 +18,7 @@ PACKAGES=(
   libpulse-dev libfluidsynth-dev timgm6mb-soundfont
   # movies' compressed sounds: MP3, Nellymoser (FFmpeg's decoder) and Speex,
   # headers only at build time, the libraries loaded when a sound needs them
-  libmpg123-dev libavcodec-dev libavutil-dev
+  libmpg123-dev libavcodec-dev libavutil-dev libspeex-dev
   # manifest and info JSON
   nlohmann-json3-dev
   # tests and fuzzing

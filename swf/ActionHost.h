@@ -27,6 +27,7 @@ namespace show::swf {
 using TraceLines = std::function<void(const std::string& line)>;
 
 struct Builtins;
+class TScriptSounds;  // ScriptSounds.h
 
 // A timer a script set: `function` called on `thisValue` with `arguments`,
 // first `intervalMs` after it was set and then, when it repeats, every
@@ -213,6 +214,8 @@ public:
 
     // A line a script traces; a host nobody reads drops it.
     virtual void Trace(const std::string& line) { (void)line; }
+    // The movie's sound (the Sound class, stopAllSounds); null: none.
+    virtual TScriptSounds* Sounds() { return nullptr; }
 
     // ---- Text fields: their state (read and changed by TextField's methods),
     // their measures, and the fields scripts make.

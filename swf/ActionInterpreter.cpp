@@ -7,6 +7,7 @@
 #include "swf/ActionPaths.h"
 #include "swf/ActionRecord.h"
 #include "swf/DisplayObject.h"
+#include "swf/ScriptSounds.h"
 #include "swf/script/BoxedPrimitive.h"
 #include "swf/UrlRequests.h"
 #include "swf/script/Builtins.h"
@@ -133,6 +134,10 @@ public:
     void Play(const ActionRecord&) { Host.SetPlaying(S.target, true); }
     void Stop(const ActionRecord&) { Host.SetPlaying(S.target, false); }
     void Nothing(const ActionRecord&) {}
+    void StopSounds(const ActionRecord&)
+    {
+        if (TScriptSounds* sounds = Host.Sounds()) sounds->StopAll();
+    }
     void PopOne(const ActionRecord&) { Pop(); }
     void Trace(const ActionRecord&);
     void GetUrl(const ActionRecord&);
@@ -438,7 +443,7 @@ HandlerTable MakeHandlers()
     t[0x06] = &Machine::Play;
     t[0x07] = &Machine::Stop;
     t[0x08] = &Machine::Nothing;  // ToggleQuality
-    t[0x09] = &Machine::Nothing;  // StopSounds
+    t[0x09] = &Machine::StopSounds;
     t[0x0A] = &Machine::Binary<B::Add>;
     t[0x0B] = &Machine::Binary<B::Subtract>;
     t[0x0C] = &Machine::Binary<B::Multiply>;

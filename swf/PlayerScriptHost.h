@@ -3,6 +3,9 @@
 #pragma once
 
 #include "swf/ActionHost.h"
+#include "swf/ScriptSounds.h"
+
+#include <memory>
 
 namespace show::swf {
 
@@ -19,6 +22,7 @@ public:
     ClipRef RootOf(ClipRef clip) const override;
     ClipRef EnterScriptClip(ClipRef clip) override;
     bool RequestLoad(const TLoadRequest& request) override;
+    TScriptSounds* Sounds() override;
     std::optional<TLoadedBytes> LoadedBytes(ClipRef clip) override;
     bool Exists(ClipRef clip) const override;
     std::optional<ClipRef> Parent(ClipRef clip) const override;
@@ -96,13 +100,14 @@ public:
     void StopDrag() override;
     void RollFocus(std::optional<ClipRef> from, std::optional<ClipRef> to) override;
 
-private:
     // The clip a reference names: the clip itself while it is on the stage;
     // once it went, the clip now placed at the path it was placed at, else the
     // gone clip while the stage still keeps it (its unload handlers run).
     Clip* Resolve(ClipRef clip) const;
 
+private:
     Stage& TheStage;
+    std::unique_ptr<TScriptSounds> SoundAccess;  // made when a script first asks (Sounds())
 };
 
 }  // namespace show::swf

@@ -90,6 +90,7 @@ void Stage::CollectObjects()
         }
         for (const auto& [character, constructor] : RegisteredClasses) marker.Mark(constructor);
         for (const auto& pending : PendingLoads) marker.Mark(pending.receiver);
+        for (ScriptObject* sound : SoundObjectsHeld(Sounds)) marker.Mark(sound);
     });
 }
 
@@ -289,6 +290,7 @@ void Stage::QueueFrameScripts(const Clip& clip, uint32_t frame)
     if (!clip.timeline || frame >= clip.timeline->frames.size()) return;
     for (const auto& tag : clip.timeline->frames[frame].tags)
         if (const auto* action = std::get_if<DoAction>(&tag)) QueueScript(clip.id, action->code);
+    PlayFrameSounds(*this, clip, frame);
 }
 
 namespace {

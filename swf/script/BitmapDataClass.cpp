@@ -52,9 +52,7 @@ Value Construct(NativeCall& call)
         call.Interpreter.RefuseConstruction();
         return Value();
     }
-    auto state = std::make_unique<TBitmapDataState>();
-    state->pixels = std::move(pixels);
-    made->state = std::move(state);
+    AttachBitmapPixels(call, *made, std::move(pixels));
     return Value(made);
 }
 

@@ -41,10 +41,18 @@ Value MakeBitmapDataObject(NativeCall& call, std::shared_ptr<TBitmapPixels> pixe
     const Value prototype =
         call.Interpreter.MemberOf(DisplayPackageMember(call.Interpreter, call.Host.Globals(), "BitmapData"), "prototype");
     ScriptObject* made = call.Make(prototype.Kind() == ValueKind::Object ? prototype.AsObject() : call.Classes.ObjectPrototype);
+    AttachBitmapPixels(call, *made, std::move(pixels));
+    return Value(made);
+}
+
+void AttachBitmapPixels(NativeCall& call, ScriptObject& object, std::shared_ptr<TBitmapPixels> pixels)
+{
+    // The pixels count toward when the heap next collects: bitmaps nobody
+    // reaches give their memory back to the budget then.
+    if (pixels) call.Host.Heap().CountHeldBytes(pixels->image.pixels.size() * sizeof(uint32_t));
     auto state = std::make_unique<TBitmapDataState>();
     state->pixels = std::move(pixels);
-    made->state = std::move(state);
-    return Value(made);
+    object.state = std::move(state);
 }
 
 std::shared_ptr<TPixelBudget> PixelBudgetOf(NativeCall& call)

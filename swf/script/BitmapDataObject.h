@@ -41,6 +41,8 @@ std::shared_ptr<TBitmapPixels> SharedBitmapDataOf(const Value& value);
 // A new BitmapData object (inheriting from the class's prototype as the
 // globals hold it now) holding `pixels`.
 Value MakeBitmapDataObject(NativeCall& call, std::shared_ptr<TBitmapPixels> pixels);
+// Makes `object` a BitmapData holding `pixels` (the constructor's object).
+void AttachBitmapPixels(NativeCall& call, ScriptObject& object, std::shared_ptr<TBitmapPixels> pixels);
 // The movie's pixel budget, as the BitmapData class keeps it.
 std::shared_ptr<TPixelBudget> PixelBudgetOf(NativeCall& call);
 // Gives a function of the class that makes bitmaps (the constructor, a

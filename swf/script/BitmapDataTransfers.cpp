@@ -65,7 +65,9 @@ Value Scroll(NativeCall& call)
 {
     TBitmapPixels* bitmap = BitmapDataOf(call.This);
     if (!bitmap || call.Arguments.size() < 2) return NotEnoughArguments;
-    ScrollPixels(bitmap->image, ToInt32(call.Number(0)), ToInt32(call.Number(1)));
+    // Farther than any bitmap is wide moves everything off it.
+    const auto distance = [&](size_t index) { return std::clamp(ToInt32(call.Number(index)), -(1 << 16), 1 << 16); };
+    ScrollPixels(bitmap->image, distance(0), distance(1));
     bitmap->Changed();
     return Value(0);
 }

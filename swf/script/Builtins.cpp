@@ -105,6 +105,7 @@ Builtins InstallBuiltins(ObjectHeap& heap, ScriptObject& globals)
     InstallTimerFunctions(heap, classes, globals);
     InstallRegisterClass(heap, classes, globals);
     InstallColorClass(heap, classes, globals);
+    InstallSoundClass(heap, classes, globals);
     InstallXmlClasses(heap, classes, globals);
     InstallSharedObjectClass(heap, classes, globals);
     InstallContextMenuClasses(heap, classes, globals);

@@ -81,6 +81,7 @@ void InstallVideoClass(ObjectHeap& heap, Builtins& classes, ScriptObject& global
 void InstallTimerFunctions(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 void InstallRegisterClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 void InstallColorClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
+void InstallSoundClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 void InstallAsBroadcaster(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 void InstallInputObjects(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 void InstallXmlClasses(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);

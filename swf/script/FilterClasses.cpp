@@ -4,8 +4,8 @@
 // holds the filter the renderer draws; its properties are accessors on the
 // class's prototype that read and write it the way the player keeps them
 // (angles in degrees, colours of 24 bits, alphas in 255ths, sizes clamped).
-// Also MovieClip's `filters` (copies in and out) and `blendMode` (a name or
-// a number in, its name out).
+// Also MovieClip's `filters` (copies in and out), `blendMode` (a name or
+// a number in, its name out) and `cacheAsBitmap` (kept; it draws the same).
 #include "swf/ActionInterpreter.h"
 #include "swf/script/Builtins.h"
 #include "swf/script/FilterObjects.h"
@@ -403,6 +403,19 @@ Value SetBlendMode(NativeCall& call)
     return Value();
 }
 
+// False until a script sets it; anything set is kept as its truth.
+Value GetCacheAsBitmap(NativeCall& call)
+{
+    const auto self = ThisClip(call);
+    return Value(self && call.Host.ClipCacheAsBitmap(*self));
+}
+
+Value SetCacheAsBitmap(NativeCall& call)
+{
+    if (const auto self = ThisClip(call)) call.Host.SetClipCacheAsBitmap(*self, ToBool(call.Arg(0), call.Version));
+    return Value();
+}
+
 ScriptObject* MakeNativeFunction(ObjectHeap& heap, const Builtins& classes, NativeFunction function)
 {
     ScriptObject* made = heap.Make();
@@ -452,6 +465,9 @@ void InstallFilterClasses(ObjectHeap& heap, Builtins& classes, ScriptObject& glo
     clips.accessors["blendMode"] = Accessor{Value(MakeNativeFunction(heap, classes, GetBlendMode)),
                                             Value(MakeNativeFunction(heap, classes, SetBlendMode))};
     clips.flags["blendMode"] = DontEnum | DontDelete;
+    clips.accessors["cacheAsBitmap"] = Accessor{Value(MakeNativeFunction(heap, classes, GetCacheAsBitmap)),
+                                                Value(MakeNativeFunction(heap, classes, SetCacheAsBitmap))};
+    clips.flags["cacheAsBitmap"] = DontEnum | DontDelete;
 }
 
 }  // namespace show::swf

@@ -252,6 +252,45 @@ TEST(BitmapDataPaint, LoadBitmapCopiesTheBitmapTheMovieExports)
     });
 }
 
+TEST(BitmapDataPaint, AClipShowingABitmapMasksWithTheBitmapsRectangle)
+{
+    Script script;
+    script.Call("_root", "createEmptyMovieClip", {"d", 1.0});
+    script.Square("d", double(0xFF0000), 0, 0, 40);
+    script.New("bd", "display", "BitmapData", {10.0, 20.0, true, 0.0});  // clear, yet it masks
+    script.Call("_root", "createEmptyMovieClip", {"m", 2.0});
+    script.Set("m", "_x", 5);
+    script.Call("m", "attachBitmap", {"bd", 1.0}, {"bd"});
+    script.Call("d", "setMask", {"m"}, {"m"});
+    ExpectProbes(PlayScript(script), {{8, 5, Red}, {13, 15, Red}, {3, 5, White}, {17, 5, White}, {8, 25, White}});
+}
+
+// The pixels of `image` within the rectangle darker than mid grey.
+int DarkPixels(const QImage& image, int left, int top, int width, int height)
+{
+    int dark = 0;
+    for (int y = top; y < top + height; ++y)
+        for (int x = left; x < left + width; ++x) dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+    return dark;
+}
+
+TEST(BitmapDataPaint, DrawPaintsATextFieldsText)
+{
+    Script script;
+    script.Call("_root", "createTextField", {"t", 1.0, 0.0, 0.0, 100.0, 20.0});
+    script.Push("t").GetVariable().Push("text").Push("WWWWW").Do(Op::SetMember);
+    script.Set("t", "_visible", 0);
+    script.New("bd", "display", "BitmapData", {100.0, 20.0, false, double(0xFFFFFF)});
+    script.Call("bd", "draw", {"t"}, {"t"});
+    script.Call("_root", "createEmptyMovieClip", {"shown", 2.0});
+    script.Set("shown", "_y", 50);
+    script.Call("shown", "attachBitmap", {"bd", 1.0}, {"bd"});
+    const QImage image = PlayScript(script);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GT(DarkPixels(image, 0, 50, 100, 20), 20);  // the text, in the bitmap
+    EXPECT_EQ(DarkPixels(image, 0, 0, 100, 20), 0);    // the hidden field itself
+}
+
 TEST(BitmapDataPaint, ApplyFilterWritesTheFilteredRectangleAtThePoint)
 {
     Script script;

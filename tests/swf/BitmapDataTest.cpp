@@ -192,6 +192,22 @@ TEST(BitmapDataHitTest, APointARectangleAndAnotherBitmap)
                                                           "false", "-3"}));
 }
 
+TEST(BitmapDataHitTest, AnAttachedBitmapIsHitOverItsRectangle)
+{
+    A s = Aliases();
+    test::New(s, "b", "BitmapData", {20.0, 10.0, true, 0.0});  // clear pixels hit too
+    s.Push({"c"});
+    test::Call(s, "_root", "createEmptyMovieClip", {"c", 1.0}).Do(Op::SetVariable);
+    test::CallDrop(s, "c", "attachBitmap", {Var{"b"}, 1.0});
+    s.Push({"c"}).Do(Op::GetVariable).Push({"_x", 100.0}).Do(Op::SetMember);
+    test::CallTrace(s, "c", "hitTest", {105.0, 5.0, true});
+    test::CallTrace(s, "c", "hitTest", {119.0, 9.0, true});
+    test::CallTrace(s, "c", "hitTest", {121.0, 5.0, true});
+    test::CallTrace(s, "c", "hitTest", {95.0, 5.0, true});
+    test::TraceMember(s, "c", "_width");
+    EXPECT_EQ(test::TraceOf(s), (std::vector<std::string>{"true", "true", "false", "false", "20"}));
+}
+
 TEST(BitmapDataBudget, BitmapsShareTheBudgetAndGiveBackWhatTheyHeld)
 {
     auto budget = std::make_shared<TPixelBudget>();
@@ -223,6 +239,17 @@ TEST(BitmapDataBudget, AMovieCannotHoldMoreThanTheBudget)
     s.Push({"b8"}).Push({2880.0, 2880.0, 2.0}).Push({"BitmapData"}).Do(Op::NewObject).Do(Op::SetVariable);
     test::TraceMember(s, "b8", "width");  // room again once one is disposed
     EXPECT_EQ(test::TraceOf(s), (std::vector<std::string>{"2880", "undefined", "2880"}));
+}
+
+TEST(BitmapDataBudget, BitmapsNobodyReachesGiveTheirMemoryBack)
+{
+    // Every other frame a new 33 MB bitmap replaces the last: twenty of them
+    // are far more than the budget, but those dropped are collected.
+    A s = Aliases();
+    s.Push({"b"}).Push({2880.0, 2880.0, 2.0}).Push({"BitmapData"}).Do(Op::NewObject).Do(Op::SetVariable);
+    test::TraceMember(s, "b", "width");
+    const std::vector<std::string> lines = test::TraceOf(s, 40);
+    EXPECT_EQ(lines, std::vector<std::string>(20, "2880"));
 }
 
 }  // namespace

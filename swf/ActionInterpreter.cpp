@@ -7,6 +7,7 @@
 #include "swf/ActionPaths.h"
 #include "swf/ActionRecord.h"
 #include "swf/DisplayObject.h"
+#include "swf/ScriptSounds.h"
 #include "swf/script/BoxedPrimitive.h"
 #include "swf/UrlRequests.h"
 #include "swf/script/Builtins.h"
@@ -149,6 +150,10 @@ public:
     void Play(const ActionRecord&) { Host.SetPlaying(S.target, true); }
     void Stop(const ActionRecord&) { Host.SetPlaying(S.target, false); }
     void Nothing(const ActionRecord&) {}
+    void StopSounds(const ActionRecord&)
+    {
+        if (TScriptSounds* sounds = Host.Sounds()) sounds->StopAll();
+    }
     void PopOne(const ActionRecord&) { Pop(); }
     void Trace(const ActionRecord&);
     void GetUrl(const ActionRecord&);
@@ -457,7 +462,7 @@ HandlerTable MakeHandlers()
     t[0x06] = &Machine::Play;
     t[0x07] = &Machine::Stop;
     t[0x08] = &Machine::Nothing;  // ToggleQuality
-    t[0x09] = &Machine::Nothing;  // StopSounds
+    t[0x09] = &Machine::StopSounds;
     t[0x0A] = &Machine::Binary<B::Add>;
     t[0x0B] = &Machine::Binary<B::Subtract>;
     t[0x0C] = &Machine::Binary<B::Multiply>;
@@ -1271,8 +1276,17 @@ void Machine::CallFunction(const ActionRecord&)
         Push(Interpreter.Call(*callee.AsObject(), self, arguments, S.depth + 1, thisValue));
         return;
     }
-    // A built-in called by name acts on the target (createEmptyMovieClip(...) in a clip's script).
-    Push(Interpreter.CallValue(callee, Value(S.target), arguments, S.depth + 1));
+    // A built-in called by name acts on the with object it was found on
+    // (moveTo(...) inside with (clip)), else on the target (createEmptyMovieClip(...) in a clip's script).
+    Value thisValue(S.target);
+    if (name.find_first_of("/:.") == std::string::npos) {
+        for (auto it = S.withs.rbegin(); it != S.withs.rend(); ++it) {
+            if (!HasMember(*it, name)) continue;
+            thisValue = *it;
+            break;
+        }
+    }
+    Push(Interpreter.CallValue(callee, thisValue, arguments, S.depth + 1));
 }
 
 // duplicateMovieClip(target, name, depth) and removeMovieClip(target) as actions:

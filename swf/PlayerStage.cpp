@@ -6,6 +6,7 @@
 #include "swf/PlayerStage.h"
 
 #include "swf/PlayerScriptHost.h"
+#include "swf/video/VideoPlayback.h"
 
 #include <algorithm>
 #include <functional>
@@ -91,6 +92,7 @@ void Stage::CollectObjects()
         }
         for (const auto& [character, constructor] : RegisteredClasses) marker.Mark(constructor);
         for (const auto& pending : PendingLoads) marker.Mark(pending.receiver);
+        for (ScriptObject* sound : SoundObjectsHeld(Sounds)) marker.Mark(sound);
     });
 }
 
@@ -176,8 +178,10 @@ DisplayObject* Stage::PlaceCharacter(Clip& parent, int32_t depth, const Placemen
         Clip* madeClip = clip.get();
         Register(std::move(clip));
         ShowButtonState(*madeClip);
-    } else if (std::holds_alternative<VideoStream>(*character)) {
-        // A video object scripts reach by its name; it has no timeline of its own.
+    } else if (const auto* video = std::get_if<VideoStream>(character)) {
+        // A video object scripts reach by its name; it has no timeline of its
+        // own: its placement's ratio picks the stream's frame.
+        object->video = std::make_shared<TVideoPlayback>(*video);
         auto clip = std::make_unique<Clip>();
         clip->kind = ClipKind::Video;
         clip->object = object;
@@ -291,6 +295,7 @@ void Stage::QueueFrameScripts(const Clip& clip, uint32_t frame)
     if (!clip.timeline || frame >= clip.timeline->frames.size()) return;
     for (const auto& tag : clip.timeline->frames[frame].tags)
         if (const auto* action = std::get_if<DoAction>(&tag)) QueueScript(clip.id, action->code);
+    PlayFrameSounds(*this, clip, frame);
 }
 
 namespace {

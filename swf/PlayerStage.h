@@ -130,6 +130,8 @@ public:
     void RemoveClip(Clip& clip);
     // Moves `clip` to `depth` of its parent; what was there takes the clip's old depth.
     void MoveToDepth(Clip& clip, int32_t depth);
+    // A bitmap shown at `depth` of `parent` (StageBitmaps.cpp); false when it cannot be placed.
+    bool AttachBitmap(Clip& parent, int32_t depth, TAttachedBitmap bitmap);
 
     // ---- Masks scripts set (StageMasks.cpp): `mask` null removes the mask.
     void SetScriptMask(DisplayObject& maskee, DisplayObject* mask);

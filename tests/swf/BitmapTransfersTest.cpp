@@ -142,5 +142,29 @@ TEST(BitmapTransfers, ColorBoundsOfTheMatchingPixels)
     }
 }
 
+// An opaque bitmap has no alpha to compare: neither the pixels' nor the
+// colour's counts, while the colour's other channels stay unmasked.
+TEST(BitmapTransfers, ColorBoundsOfAnOpaqueBitmapIgnoreAlpha)
+{
+    const Image image = Filled(3, 2, 0xFF0000DD);
+    struct TBoundsCase {
+        uint32_t mask, color;
+        bool find;
+        int width, height;
+    };
+    const TBoundsCase cases[] = {
+        {0xFF000000, 0xAA000000, true, 3, 2},
+        {0xFF000000, 0xAA000000, false, 0, 0},
+        {0x000000FF, 0x110000DD, true, 3, 2},
+        {0x00000000, 0x000000DD, true, 0, 0},  // the colour itself is not masked
+        {0x00000000, 0x000000DD, false, 3, 2},
+    };
+    for (const TBoundsCase& c : cases) {
+        const TPixelRect bounds = ColorBounds(image, false, c.mask, c.color, c.find);
+        EXPECT_EQ((std::vector<int>{bounds.width, bounds.height}), (std::vector<int>{c.width, c.height}))
+            << std::hex << c.mask << " " << c.color << " " << c.find;
+    }
+}
+
 }  // namespace
 }  // namespace show::swf

@@ -339,35 +339,12 @@ Value Clone(NativeCall& call)
 Value GetFilters(NativeCall& call)
 {
     const auto self = ThisClip(call);
-    std::vector<Value> elements;
-    if (self) {
-        for (const Filter& filter : call.Host.ClipFilters(*self)) {
-            if (filter.kind == Filter::Kind::DisplacementMap) {
-                elements.push_back(
-                    MakeDisplacementMapFilterObject(call, filter, PrototypeOf(call, "DisplacementMapFilter")));
-                continue;
-            }
-            const TFilterClass* entry = ClassOfKind(filter.kind);
-            elements.push_back(MakeFilterObject(call, filter, entry ? PrototypeOf(call, entry->name) : nullptr));
-        }
-    }
-    return call.MakeArray(elements);
+    return self ? FilterListOf(call, *self) : call.MakeArray({});
 }
 
-// An array's filter objects are copied in; anything else in it is left out.
 Value SetFilters(NativeCall& call)
 {
-    const auto self = ThisClip(call);
-    if (!self) return Value();
-    std::vector<Filter> filters;
-    const Value list = call.Arg(0);
-    if (list.Kind() == ValueKind::Object) {
-        for (const Value& element : call.ElementsOf(list)) {
-            if (filters.size() >= MaxFilters) break;
-            if (const Filter* filter = FilterOfObject(element)) filters.push_back(*filter);
-        }
-    }
-    call.Host.SetClipFilters(*self, std::move(filters));
+    if (const auto self = ThisClip(call)) SetFilterList(call, *self, call.Arg(0));
     return Value();
 }
 
@@ -428,6 +405,33 @@ Value ConstructBitmapFilter(NativeCall& call) { return Value(call.ThisObject());
 Value CloneNothing(NativeCall&) { return Value(); }
 
 }  // namespace
+
+Value FilterListOf(NativeCall& call, ClipRef clip)
+{
+    std::vector<Value> elements;
+    for (const Filter& filter : call.Host.ClipFilters(clip)) {
+        if (filter.kind == Filter::Kind::DisplacementMap) {
+            elements.push_back(MakeDisplacementMapFilterObject(call, filter, PrototypeOf(call, "DisplacementMapFilter")));
+            continue;
+        }
+        const TFilterClass* entry = ClassOfKind(filter.kind);
+        elements.push_back(MakeFilterObject(call, filter, entry ? PrototypeOf(call, entry->name) : nullptr));
+    }
+    return call.MakeArray(elements);
+}
+
+// An array's filter objects are copied in; anything else in it is left out.
+void SetFilterList(NativeCall& call, ClipRef clip, const Value& list)
+{
+    std::vector<Filter> filters;
+    if (list.Kind() == ValueKind::Object) {
+        for (const Value& element : call.ElementsOf(list)) {
+            if (filters.size() >= MaxFilters) break;
+            if (const Filter* filter = FilterOfObject(element)) filters.push_back(*filter);
+        }
+    }
+    call.Host.SetClipFilters(clip, std::move(filters));
+}
 
 const Filter* FilterOfObject(const Value& value)
 {

@@ -3,7 +3,8 @@
 // applyFilter and generateFilterRect): the filter the renderer draws. A class
 // whose filter depends on other script objects (a displacement map's bitmap)
 // derives from it and brings the filter up to date when it is taken; and how
-// a displacement map filter read back from a clip is made.
+// a displacement map filter read back from a clip is made; and a display
+// object's filters as scripts read and set them.
 #pragma once
 
 #include "swf/DisplayEffects.h"
@@ -41,5 +42,10 @@ struct NativeCall;
 // filters read back: it keeps drawing the map it had, but its mapBitmap
 // is not given back), inheriting from `prototype` (DisplacementMapFilterClass.cpp).
 Value MakeDisplacementMapFilterObject(NativeCall& call, const Filter& filter, ScriptObject* prototype);
+
+// A display object's (clip's or text field's) filters as new filter objects,
+// and set from an array of them (FilterClasses.cpp).
+Value FilterListOf(NativeCall& call, ClipRef clip);
+void SetFilterList(NativeCall& call, ClipRef clip, const Value& list);
 
 }  // namespace show::swf

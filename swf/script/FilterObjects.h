@@ -9,11 +9,13 @@
 
 #include "swf/DisplayEffects.h"
 #include "swf/Value.h"
+#include "swf/script/FilterGradientStops.h"
 
 namespace show::swf {
 
 struct TFilterState : NativeState {
     Filter filter;
+    std::vector<TSetAsideStop> setAsideStops;  // a gradient's stops dropped by a shorter list
     // Brings `filter` up to date with the objects it depends on.
     virtual void Refresh() {}
 };

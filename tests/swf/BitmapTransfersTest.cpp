@@ -140,6 +140,18 @@ TEST(BitmapTransfers, ColorBoundsOfTheMatchingPixels)
                   (std::vector<int>{c.x, c.y, c.width, c.height}))
             << std::hex << c.mask << " " << c.color << " " << c.find;
     }
+    // An opaque bitmap leaves alpha out of the comparison.
+    const TBoundsCase opaqueCases[] = {
+        {0xFF000000, 0x12000000, true, 0, 0, 4, 3},
+        {0xFFFFFFFF, 0x00FF0000, true, 1, 1, 2, 2},
+        {0, 0x00FF0000, true, 0, 0, 0, 0},
+    };
+    for (const TBoundsCase& c : opaqueCases) {
+        const TPixelRect bounds = ColorBounds(image, false, c.mask, c.color, c.find);
+        EXPECT_EQ((std::vector<int>{bounds.x, bounds.y, bounds.width, bounds.height}),
+                  (std::vector<int>{c.x, c.y, c.width, c.height}))
+            << std::hex << c.mask << " " << c.color << " " << c.find;
+    }
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ namespace show::swf {
 using TraceLines = std::function<void(const std::string& line)>;
 
 struct Builtins;
+class TScriptSounds;  // ScriptSounds.h
+class TVideoPlayback;
 
 // A timer a script set: `function` called on `thisValue` with `arguments`,
 // first `intervalMs` after it was set and then, when it repeats, every
@@ -202,6 +204,9 @@ public:
     virtual void SetClipBlendMode(ClipRef clip, BlendMode mode) = 0;
     virtual std::vector<Filter> ClipFilters(ClipRef clip) = 0;
     virtual void SetClipFilters(ClipRef clip, std::vector<Filter> filters) = 0;
+    // Whether a script asked for the clip to be kept as a bitmap (cacheAsBitmap); it draws the same.
+    virtual bool ClipCacheAsBitmap(ClipRef clip) { (void)clip; return false; }
+    virtual void SetClipCacheAsBitmap(ClipRef clip, bool cached) { (void)clip, (void)cached; }
 
     // The Stage object's state, and the stage's extent (twips) as the movie gives it.
     virtual ScriptStageState& StageState() = 0;
@@ -247,6 +252,16 @@ public:
 
     // A line a script traces; a host nobody reads drops it.
     virtual void Trace(const std::string& line) { (void)line; }
+    // The movie's sound (the Sound class, stopAllSounds); null: none.
+    virtual TScriptSounds* Sounds() { return nullptr; }
+
+    // The pictures of a video object, which Video's methods change, and the
+    // stream frame its placement shows now; no playback for any other clip.
+    struct TVideoObject {
+        TVideoPlayback* playback = nullptr;
+        uint16_t ratio = 0;
+    };
+    virtual TVideoObject Video(ClipRef clip) { (void)clip; return {}; }
 
     // ---- Text fields: their state (read and changed by TextField's methods),
     // their measures, and the fields scripts make.

@@ -1,5 +1,6 @@
 // Runs a movie: the main timeline and every sprite's, the display list, the
-// bytecode of frames, buttons and clip events, and the mouse over buttons.
+// bytecode of frames, buttons and clip events, the mouse over buttons, and
+// the movie's sound (mixed for the host to pull).
 // Time is the host's: each Advance() is one frame period. Never throws on a
 // damaged movie; a script runs a bounded number of actions per frame.
 #pragma once

@@ -1,6 +1,6 @@
 // Draws a player's display list with QPainter: shapes (solid, gradient and
 // bitmap fills, strokes), morph shapes at their ratio, bitmaps, static and
-// edit text, buttons in their state, what scripts drew, colour transforms,
+// edit text, buttons in their state, video objects' frames, what scripts drew, colour transforms,
 // clip-depth masks and script masks, opaque backgrounds and scroll rectangles.
 // Geometry and images are converted once per character and kept.
 #pragma once

@@ -15,6 +15,7 @@
 #include "swf/render/ImageDecode.h"
 #include "swf/render/Renderer.h"
 #include "swf/render/StageImage.h"
+#include "swf/render/ToolkitBitmapPainter.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -127,6 +128,7 @@ void PlayFirstFrames(show::swf::Movie movie)
     show::swf::TPlayerOptions options;
     options.MovieFolder = MakeLoadFolder().string();
     options.DecodeImage = show::swf::DecodeToolkitImage;
+    options.BitmapPainter = show::swf::MakeToolkitBitmapPainter();
     show::swf::Player player(shared, {}, options);
     show::swf::Renderer renderer(shared);
     using show::swf::TextCommand;

@@ -16,6 +16,10 @@ PACKAGES=(
   # sound the player makes itself: the sound server's client library, MIDI
   # songs on FluidSynth with a General MIDI sound font (headers only at build time)
   libpulse-dev libfluidsynth-dev timgm6mb-soundfont
+  # movies' compressed sounds: MP3, Nellymoser (FFmpeg's decoder) and Speex,
+  # and video inside movies (FFmpeg's decoders): headers only at build time,
+  # the libraries loaded when a sound or a video frame needs them
+  libmpg123-dev libavcodec-dev libavutil-dev libspeex-dev
   # manifest and info JSON
   nlohmann-json3-dev
   # tests and fuzzing

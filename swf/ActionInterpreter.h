@@ -132,8 +132,13 @@ public:
     // still thrown ends there, with the reference's warning line, and so does
     // an abort.
     void ReportUncaught();
+    // A built-in constructor refuses the object `new` made (BitmapData of a
+    // size it does not take): `new` then gives undefined.
+    void RefuseConstruction() { ConstructionRefused = true; }
+    bool TakeConstructionRefused() { return std::exchange(ConstructionRefused, false); }
 
 private:
+    bool ConstructionRefused = false;
     ActionHost& Host;
     ActionBudget& Budget;
     std::optional<Value> Exception;

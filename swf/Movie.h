@@ -6,7 +6,9 @@
 
 #include "swf/DisplayEffects.h"
 #include "swf/Types.h"
+#include "swf/sound/SoundDecoding.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -40,12 +42,17 @@ enum class FillKind : uint8_t { Solid, LinearGradient, RadialGradient, FocalGrad
 
 // Gradients live in the square -16384..16384 twips mapped by `matrix`; bitmaps
 // are placed by `matrix` in twips per pixel (20 for 1:1).
+class TBitmapPixels;
+
 struct FillStyle {
     FillKind kind = FillKind::Solid;
     Rgba color;
     Matrix matrix;
     Gradient gradient;
     uint16_t bitmapId = 0;
+    // A bitmap fill of a script's drawing (beginBitmapFill): a BitmapData's
+    // pixels instead of the bitmap `bitmapId` names (swf/BitmapPixels.h).
+    std::shared_ptr<TBitmapPixels> scriptBitmap;
     bool bitmapRepeat = true;
     bool bitmapSmoothed = true;
 };
@@ -203,6 +210,52 @@ struct Button {
     std::vector<ButtonAction> actions;
 };
 
+// ---- Sounds ----------------------------------------------------------------
+
+// DefineSound: the data as stored (after the flags byte and the sample count),
+// decoded when first played.
+struct Sound {
+    sound::TSoundFormat format;
+    uint32_t sampleCount = 0;  // at the sound's own rate
+    std::vector<uint8_t> data;
+};
+
+struct SoundEnvelopePoint {
+    uint32_t position44 = 0;  // 44.1 kHz frames from the sound's start
+    uint16_t left = 32768, right = 32768;  // 32768: full level
+};
+
+// SOUNDINFO: how a StartSound or a button plays its sound.
+struct SoundInfo {
+    bool syncStop = false;        // stop the sound instead of starting it
+    bool syncNoMultiple = false;  // not again while it plays
+    std::optional<uint32_t> inPoint, outPoint;  // 44.1 kHz frames
+    uint16_t loops = 1;
+    std::vector<SoundEnvelopePoint> envelope;
+};
+
+// A frame's StartSound (by id) or StartSound2 (by class name, found through the exports).
+struct StartSound {
+    uint16_t soundId = 0;
+    std::string className;
+    SoundInfo info;
+};
+
+// SoundStreamHead(2): the format of a timeline's stream blocks.
+struct SoundStreamHead {
+    sound::TSoundFormat format;
+    uint16_t samplesPerBlock = 0;
+    int16_t latencySeek = 0;  // MP3 only
+};
+
+// DefineButtonSound: the sounds of a button's four state changes, by change:
+// over to idle, idle to over, over to down, down to over. Sound id 0: none.
+struct ButtonSound {
+    uint16_t soundId = 0;
+    SoundInfo info;
+};
+using ButtonSounds = std::array<ButtonSound, 4>;
+
 // ---- Timelines --------------------------------------------------------------
 
 // Clip event bits of PlaceObject2/3 clip actions (the SWF 6+ 32-bit layout;
@@ -253,12 +306,13 @@ struct InitAction {
     std::vector<uint8_t> code;
 };
 
-using FrameTag = std::variant<PlaceObject, RemoveObject, DoAction, InitAction>;
+using FrameTag = std::variant<PlaceObject, RemoveObject, DoAction, InitAction, StartSound>;
 
 struct Frame {
     std::vector<FrameTag> tags;  // in file order
     std::optional<Rgba> background;  // SetBackgroundColor in this frame
     std::string label;
+    std::optional<std::vector<uint8_t>> streamBlock;  // SoundStreamBlock: this frame's part of the stream
 };
 
 struct Timeline {
@@ -268,6 +322,7 @@ struct Timeline {
     // timeline whose tags close with an End tag after a shown frame does; one
     // cut off, or ending in tags no ShowFrame closes, stays on its last frame.
     bool wraps = true;
+    std::optional<SoundStreamHead> streamHead;
 };
 
 struct Sprite {
@@ -276,15 +331,24 @@ struct Sprite {
 
 // ---- The movie --------------------------------------------------------------
 
-// A video object's stream (DefineVideoStream): its size; the player decodes
-// no video frames, so a placed video shows nothing.
+// The VideoFrame tags of a stream: each frame number's codec packet (the first
+// tag of a number kept). Filled while the movie is parsed, read-only after.
+struct VideoFrames {
+    std::map<uint16_t, std::vector<uint8_t>> payloads;
+};
+
+// A video object's stream (DefineVideoStream): its size, codec and decoding
+// flags, and the frames the movie's VideoFrame tags carry.
 struct VideoStream {
     uint16_t frameCount = 0;
     uint16_t width = 0, height = 0;  // pixels
-    uint8_t codec = 0;
+    uint8_t codec = 0;               // 2 H.263, 3 screen video, 4 VP6, 5 VP6 with alpha, 6 screen video 2, 7 H.264
+    uint8_t deblocking = 0;          // 0: as each packet says, 1: off, 2..: on
+    bool smoothing = false;
+    std::shared_ptr<VideoFrames> frames = std::make_shared<VideoFrames>();
 };
 
-using Character = std::variant<Shape, MorphShape, Bitmap, Sprite, Font, Text, EditText, Button, VideoStream>;
+using Character = std::variant<Shape, MorphShape, Bitmap, Sprite, Font, Text, EditText, Button, VideoStream, Sound>;
 
 enum class Compression : uint8_t { None, Zlib, Lzma };
 
@@ -308,6 +372,8 @@ struct Movie {
     Timeline timeline;
     // ExportAssets: the names scripts attach characters by (attachMovie).
     std::map<std::string, uint16_t> exports;
+    std::map<uint16_t, ButtonSounds> buttonSounds;  // DefineButtonSound, by button id
+    bool hasSound = false;  // a sound or a stream is defined
     std::vector<std::string> notes;  // what was skipped or damaged, for standard error
 
     const Character* Find(uint16_t id) const

@@ -2,6 +2,7 @@
 // frame periods and driven by its mouse.
 #include "swf/Player.h"
 
+#include "audio/AudioFormat.h"
 #include "swf/FocusRect.h"
 #include "swf/PlayerStage.h"
 
@@ -27,6 +28,11 @@ std::shared_ptr<const Movie> NonNull(std::shared_ptr<const Movie> movie)
 Player::Player(std::shared_ptr<const Movie> movie, TraceLines trace, TPlayerOptions options)
     : Self(std::make_unique<State>(NonNull(std::move(movie)), std::move(trace), std::move(options)))
 {
+    TStageSound& sound = Self->TheStage.Sounds;
+    const double rate = GetMovie().header.frameRate;
+    sound.FramePeriodFrames = AudioRate / (rate > 0 ? rate : 12.0);
+    if (GetMovie().hasSound) sound.HasSound = true;
+    AfterFrameSounds(Self->TheStage);
 }
 
 Player::~Player() = default;
@@ -36,6 +42,7 @@ Player::~Player() = default;
 void Player::Advance()
 {
     if (!GetMovie().hasAbc) Self->TheStage.AdvanceAll();
+    AfterFrameSounds(Self->TheStage);
 }
 
 void Player::Play() { Self->TheStage.RootClip().playing = true; }
@@ -98,5 +105,11 @@ std::optional<Rect> Player::FocusRectangle() const { return FocusRectangleOf(Sel
 bool Player::PointerHidden() const { return Self->TheStage.Input.mouseHidden; }
 
 void Player::SetClipboardText(const std::string& text) { Self->TheStage.Input.clipboard = text; }
+
+void Player::RenderSound(std::span<int16_t> frames) { Self->TheStage.Sounds.Mixer.Render(frames); }
+
+bool Player::HasSound() const { return Self->TheStage.Sounds.HasSound.load(); }
+
+uint32_t Player::FramesBehindSound() const { return FramesBehindStream(Self->TheStage.Sounds); }
 
 }  // namespace show::swf

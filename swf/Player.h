@@ -1,10 +1,12 @@
 // Runs a movie: the main timeline and every sprite's, the display list, the
-// bytecode of frames, buttons and clip events, and the mouse over buttons.
+// bytecode of frames, buttons and clip events, the mouse over buttons, and
+// the movie's sound (mixed for the host to pull).
 // Time is the host's: each Advance() is one frame period. Never throws on a
 // damaged movie; a script runs a bounded number of actions per frame.
 #pragma once
 
 #include "swf/ActionHost.h"
+#include "swf/BitmapPainter.h"
 #include "swf/DisplayObject.h"
 #include "swf/Movie.h"
 #include "swf/PlayerInput.h"
@@ -34,6 +36,9 @@ struct TPlayerOptions {
     // Decodes the PNG and GIF pictures a movie loads (and a loaded movie's
     // bitmaps of those kinds); empty: only JPEG pictures are read.
     std::function<std::optional<Image>(std::span<const uint8_t>)> DecodeImage;
+    // Draws into scripts' bitmaps and filters them (BitmapData.draw,
+    // applyFilter); empty: those change nothing.
+    std::shared_ptr<TBitmapPainter> BitmapPainter;
 };
 
 class Player {
@@ -97,6 +102,20 @@ public:
     std::optional<Rect> FocusRectangle() const;
     // Whether a script hid the pointer (Mouse.hide).
     bool PointerHidden() const;
+
+    // The movie's sound, mixed into `frames` (interleaved stereo at 44.1 kHz,
+    // audio/AudioFormat.h), filling all of it: silence where nothing plays.
+    // A host's sound output calls it from its own thread; a tool without an
+    // output calls it after each Advance with one frame period's worth, so
+    // the sound follows the frame clock. Thread-safe against every other call.
+    void RenderSound(std::span<int16_t> frames);
+    // Whether the movie has made or may make sound (a sound or stream defined,
+    // a Sound object made); once true it stays true. A host starts its output then.
+    bool HasSound() const;
+    // How many frames the main timeline's stream sound has been consumed ahead
+    // of the frame shown; the host advances that many more frames before it
+    // draws, so the picture keeps with the sound. 0 without a stream sound.
+    uint32_t FramesBehindSound() const;
 
 private:
     struct State;

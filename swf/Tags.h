@@ -41,6 +41,7 @@ struct MovieState {
     const ParseOptions& options;
     std::vector<uint8_t> jpegTables;
     std::set<std::string> noted;
+    uint64_t videoBytes = 0;  // VideoFrame payloads kept so far
 
     uint8_t Version() const { return movie.header.version; }
     // Adds a note the first time this text comes up.
@@ -96,6 +97,7 @@ void ParseDefineButton2(TagContext& tag);
 void ParseDefineButtonCxform(TagContext& tag);
 void ParseDefineSprite(TagContext& tag);
 void ParseDefineVideoStream(TagContext& tag);  // VideoTags.cpp
+void ParseVideoFrame(TagContext& tag);         // VideoTags.cpp
 void ParsePlaceObject(TagContext& tag);
 void ParsePlaceObject23(TagContext& tag);
 void ParseRemoveObject(TagContext& tag);
@@ -107,6 +109,11 @@ void ParseFileAttributes(TagContext& tag);
 void ParseExportAssets(TagContext& tag);
 void ParseScriptLimits(TagContext& tag);
 void ParseDoAbc(TagContext& tag);
+void ParseDefineSound(TagContext& tag);  // SoundTags.cpp
+void ParseStartSound(TagContext& tag);
+void ParseDefineButtonSound(TagContext& tag);
+void ParseSoundStreamHead(TagContext& tag);
+void ParseSoundStreamBlock(TagContext& tag);
 
 // Reads a filter list (PlaceObject3, DefineButton2) into `filters` (at most
 // MaxFilters kept); false when a filter is unknown, as nothing after it can

@@ -10,6 +10,8 @@
 // too where the processor has them.
 #include "swf/render/Filters.h"
 
+#include "swf/BitmapOperations.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -566,7 +568,7 @@ FilterReach ReachOf(const std::vector<Filter>& filters, double scale)
         int blurX = 0, blurY = 0;
         if (filter.kind == Filter::Kind::Convolution) {
             blurX = filter.matrixX / 2 + 1, blurY = filter.matrixY / 2 + 1;
-        } else if (filter.kind != Filter::Kind::ColorMatrix) {
+        } else if (filter.kind != Filter::Kind::ColorMatrix && filter.kind != Filter::Kind::DisplacementMap) {
             blurX = PassesOf(filter) * (BoxOf(filter.blurX, scale) / 2 + 1);
             blurY = PassesOf(filter) * (BoxOf(filter.blurY, scale) / 2 + 1);
         }
@@ -596,6 +598,7 @@ size_t FilterWork(const Filter& filter, size_t pixels)
     switch (filter.kind) {
     case Filter::Kind::Blur: return pixels * 4 * blurring;
     case Filter::Kind::ColorMatrix: return pixels * 4;
+    case Filter::Kind::DisplacementMap: return pixels * 4;  // the picture copied, a map pixel read, a pixel taken
     case Filter::Kind::Convolution: return pixels * 4 * (size_t(filter.matrixX) * filter.matrixY + 1);
     default: return pixels * blurring;
     }
@@ -640,6 +643,9 @@ void ApplyFilter(uint32_t* pixels, int width, int height, const Filter& filter, 
     case Filter::Kind::GradientBevel: Bevel(pixels, width, height, filter, scale, scratch); break;
     case Filter::Kind::ColorMatrix: ColorMatrix(pixels, width, height, filter); break;
     case Filter::Kind::Convolution: Convolution(pixels, width, height, filter); break;
+    case Filter::Kind::DisplacementMap:
+        ApplyDisplacementMap(pixels, width, height, filter.displacement, scale);
+        break;
     }
 }
 

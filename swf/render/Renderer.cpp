@@ -11,10 +11,13 @@
 
 #include "swf/render/EffectLayer.h"
 #include "swf/render/Filters.h"
+#include "swf/render/PaintBitmap.h"
 #include "swf/render/PaintBrush.h"
 #include "swf/render/PaintContext.h"
 #include "swf/render/PaintShape.h"
 #include "swf/render/PaintText.h"
+#include "swf/render/PaintVideo.h"
+#include "swf/video/VideoCodecLibrary.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -116,6 +119,8 @@ struct Renderer::Caches : RenderCaches {
         std::unique_ptr<RenderCaches> caches;
     };
     std::map<const Movie*, TLoadedCaches> Loaded;
+    // Loaded the first time a video frame is drawn.
+    TVideoCodecLibrary videoLibrary;
 
     RenderCaches& For(const std::shared_ptr<const Movie>& movie)
     {
@@ -192,6 +197,21 @@ public:
             if (!isMask) PaintObject(*child, toDevice, cxform, nesting + 1);
         }
         if (clipSet) RemoveClip();
+    }
+
+    // What the object draws itself and its children, as PaintOwnContent does, from outside a pass.
+    void PaintContentOf(const DisplayObject& object, const QTransform& toDevice, const ColorTransform& cxform,
+                        const DisplayObject* mask, const QTransform& maskParentToDevice)
+    {
+        if (!mask) {
+            PaintOwnContent(object, toDevice, cxform, 0);
+            return;
+        }
+        const QPainterPath area = MaskArea(*mask, maskParentToDevice, 1);
+        if (area.isEmpty()) return;
+        ApplyClip(area);
+        PaintOwnContent(object, toDevice, cxform, 0);
+        RemoveClip();
     }
 
 private:
@@ -316,6 +336,15 @@ private:
             const size_t work = FilterWork(filter, size_t(layer.width()) * size_t(layer.height()));
             if (work > All.FilterWorkLeft) break;
             All.FilterWorkLeft -= work;
+            if (filter.kind == Filter::Kind::DisplacementMap) {
+                // The map counts from the object's own top left in the layer.
+                Filter placed = filter;
+                const QRect own = bounds.adjusted(2, 2, -2, -2).toAlignedRect().translated(-area.topLeft());
+                placed.displacement.areaX = own.left(), placed.displacement.areaY = own.top();
+                placed.displacement.areaWidth = own.width(), placed.displacement.areaHeight = own.height();
+                ApplyFilter(pixels, layer.width(), layer.height(), placed, pixelsPerStagePixel, Cached.filterScratch);
+                continue;
+            }
             ApplyFilter(pixels, layer.width(), layer.height(), filter, pixelsPerStagePixel, Cached.filterScratch);
         }
         if (colourAfterFilters) TransformLayerColours(layer, cxform);
@@ -365,10 +394,13 @@ private:
                 PaintStaticText(Context, *text, Cached.glyphs, toDevice, cxform);
             } else if (const auto* edit = std::get_if<EditText>(character)) {
                 PaintEditText(Context, MovieData, Cached.glyphs, *edit, object, toDevice, cxform);
+            } else if (std::holds_alternative<VideoStream>(*character)) {
+                PaintVideo(Context, object, All.videoLibrary, toDevice, cxform);
             }
         }
         if (object.drawing && !object.drawing->Empty())
             PaintShape(Context, object.drawing->GetShape(), Cached.DrawingOf(object.drawing), toDevice, cxform);
+        if (object.attachedBitmap) PaintAttachedBitmap(Context, *object.attachedBitmap, toDevice, cxform);
         if (object.children.empty()) return;
         if (object.loadedMovie && object.loadedMovie.get() != &MovieData)
             PaintLoadedChildren(object, toDevice, cxform, nesting);
@@ -434,7 +466,16 @@ private:
             } else if (const auto* edit = std::get_if<EditText>(character)) {
                 area.addRect(QRectF(edit->bounds.xMin, edit->bounds.yMin, edit->bounds.Width(), edit->bounds.Height()));
                 area = toDevice.map(area);
+            } else if (const auto* video = std::get_if<VideoStream>(character)) {
+                area.addRect(QRectF(0, 0, video->width * 20.0, video->height * 20.0));
+                area = toDevice.map(area);
             }
+        }
+        if (const TBitmapPixels* bitmap = object.attachedBitmap ? object.attachedBitmap->pixels.get() : nullptr) {
+            // An attached bitmap masks with its whole rectangle.
+            QPainterPath rectangle;
+            rectangle.addRect(QRectF(0, 0, bitmap->image.width * 20.0, bitmap->image.height * 20.0));
+            area = toDevice.map(rectangle);
         }
         if (object.drawing && !object.drawing->Empty()) {
             QPainterPath drawn = toDevice.map(ShapeFillArea(Cached.DrawingOf(object.drawing)));
@@ -507,6 +548,20 @@ void Renderer::Render(QPainter& painter, const DisplayObject& root, const QTrans
         else
             pass.PaintChildren(root, rootToDevice * shift, cxform, 0);
     });
+    painter.restore();
+}
+
+void Renderer::RenderContent(QPainter& painter, const DisplayObject& object, const QTransform& objectToDevice,
+                             const ColorTransform& cxform, const DisplayObject* mask,
+                             const QTransform& maskParentToDevice)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(Qt::NoPen);
+    PaintContext context{painter, Cached->bitmaps, std::sqrt(std::abs(objectToDevice.determinant())),
+                         RasterTarget::Of(painter, Cached->raster)};
+    FramePainter frame(context, *MovieData, *Cached, *Cached, object, objectToDevice);
+    frame.PaintContentOf(object, objectToDevice, cxform, mask, maskParentToDevice);
     painter.restore();
 }
 

@@ -8,6 +8,7 @@
 // a number in, its name out) and `cacheAsBitmap` (kept; it draws the same).
 #include "swf/ActionInterpreter.h"
 #include "swf/script/Builtins.h"
+#include "swf/script/FilterObjects.h"
 #include "swf/script/GeomPackage.h"
 #include "swf/script/MovieClipMethods.h"
 #include "swf/script/NativeCall.h"
@@ -20,17 +21,6 @@
 
 namespace show::swf {
 namespace {
-
-struct TFilterState final : NativeState {
-    Filter filter;
-};
-
-Filter* FilterOf(const Value& value)
-{
-    if (value.Kind() != ValueKind::Object || !value.AsObject()) return nullptr;
-    auto* state = dynamic_cast<TFilterState*>(value.AsObject()->state.get());
-    return state ? &state->filter : nullptr;
-}
 
 constexpr double DegreesPerRadian = 180 / std::numbers::pi;
 constexpr double MaxBlur = 255, MaxStrength = 255, MaxQuality = 15;
@@ -352,6 +342,11 @@ Value GetFilters(NativeCall& call)
     std::vector<Value> elements;
     if (self) {
         for (const Filter& filter : call.Host.ClipFilters(*self)) {
+            if (filter.kind == Filter::Kind::DisplacementMap) {
+                elements.push_back(
+                    MakeDisplacementMapFilterObject(call, filter, PrototypeOf(call, "DisplacementMapFilter")));
+                continue;
+            }
             const TFilterClass* entry = ClassOfKind(filter.kind);
             elements.push_back(MakeFilterObject(call, filter, entry ? PrototypeOf(call, entry->name) : nullptr));
         }
@@ -369,7 +364,7 @@ Value SetFilters(NativeCall& call)
     if (list.Kind() == ValueKind::Object) {
         for (const Value& element : call.ElementsOf(list)) {
             if (filters.size() >= MaxFilters) break;
-            if (const Filter* filter = FilterOf(element)) filters.push_back(*filter);
+            if (const Filter* filter = FilterOfObject(element)) filters.push_back(*filter);
         }
     }
     call.Host.SetClipFilters(*self, std::move(filters));
@@ -433,6 +428,14 @@ Value ConstructBitmapFilter(NativeCall& call) { return Value(call.ThisObject());
 Value CloneNothing(NativeCall&) { return Value(); }
 
 }  // namespace
+
+const Filter* FilterOfObject(const Value& value)
+{
+    TFilterState* state = FilterStateOf(value);
+    if (!state) return nullptr;
+    state->Refresh();
+    return &state->filter;
+}
 
 void InstallFilterClasses(ObjectHeap& heap, Builtins& classes, ScriptObject& globals)
 {

@@ -135,4 +135,14 @@ void TVideoPlayback::Clear(uint16_t ratio)
     if (const auto entry = EntryAt(ratio)) ClearedAt = Entries[*entry].number;
 }
 
+void MatchVideoPlayback(DisplayObject& object)
+{
+    const auto* stream = object.character ? std::get_if<VideoStream>(object.character) : nullptr;
+    if (!stream) {
+        object.video.reset();
+        return;
+    }
+    if (!object.video || !object.video->Plays(*stream)) object.video = std::make_shared<TVideoPlayback>(*stream);
+}
+
 }  // namespace show::swf

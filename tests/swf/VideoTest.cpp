@@ -439,6 +439,49 @@ TEST(Video, NothingDecodesOffTheStage)
     EXPECT_EQ(decodes(), 3u);
 }
 
+// A shape the timeline replaces by a video stream at its depth shows the
+// stream's frames; replaced back, nothing of the video is left.
+TEST(Video, ATimelineReplacingAShapeByAVideoShowsTheVideo)
+{
+    const std::vector<Bytes> packets = EncodeFrames(Encoders[0]);
+    ASSERT_EQ(packets.size(), size_t(FrameCount));
+    writer::SwfWriter movie(8, Rect{0, 160 * Px, 0, 96 * Px}, 10);
+    writer::ShapeBuilder square;
+    FillStyle fill;
+    fill.color = {255, 0, 255, 255};
+    square.Rectangle(Rect{0, 64 * Px, 0, 48 * Px}, square.AddFill(fill));
+    movie.DefineShape(2, 1, square, Rect{0, 64 * Px, 0, 48 * Px});
+    movie.Tag(60, DefineVideoStream(1, FrameCount, 0, 2));
+    for (uint16_t number = 0; number < FrameCount; ++number) movie.Tag(61, VideoFrameTag(1, number, packets[number]), true);
+    PlaceObject place;
+    place.depth = 1;
+    place.characterId = 2;
+    place.matrix = Matrix{};
+    movie.PlaceObject2(place).ShowFrame();
+    for (const auto& [id, ratio] : {std::pair<uint16_t, uint16_t>{1, 1}, {1, 2}, {2, 3}}) {
+        PlaceObject replace;
+        replace.depth = 1;
+        replace.move = true;
+        replace.characterId = id;
+        replace.ratio = ratio;
+        movie.PlaceObject2(replace).ShowFrame();
+    }
+    const auto parsed = Parse(movie.Finish());
+    ASSERT_TRUE(parsed);
+    Player player(parsed);
+    Renderer renderer(parsed);
+    const Rgba expected[] = {{255, 0, 255, 255}, FrameColours[1], FrameColours[2], {255, 0, 255, 255}};
+    for (int frame = 0; frame < 4; ++frame) {
+        if (frame > 0) player.Advance();
+        const QImage image = RenderStage(player, renderer);
+        EXPECT_LE(test::ColourDistance(image, 32, 24, expected[frame]), 12)
+            << "frame " << frame << ": " << std::hex << image.pixel(32, 24);
+    }
+    const auto child = player.Root().children.find(1);
+    ASSERT_NE(child, player.Root().children.end());
+    EXPECT_EQ(child->second->video, nullptr);
+}
+
 bool CodecLibraryMapped()
 {
     std::ifstream maps("/proc/self/maps");

@@ -58,19 +58,20 @@ const TEncoder Encoders[] = {
 
 // The stream's packets as an FLV file carries them: each video tag's data
 // after its frame type and codec byte (H.264's end-of-sequence packet left out).
-std::vector<Bytes> EncodeFrames(const TEncoder& encoder)
+std::vector<Bytes> EncodeFrames(const TEncoder& encoder, int frames = FrameCount, int keyInterval = 3)
 {
     QTemporaryDir folder;
     const QString flv = folder.filePath("frames.flv");
     // Frame N is FrameColours[N]: red where N is 0, 3 or 4, green 1, 3 or 4, blue 2 or 4.
-    const QString source = QString("nullsrc=s=%1x%2:r=10:d=0.6,format=rgb24,"
+    const QString source = QString("nullsrc=s=%1x%2:r=10:d=%3,format=rgb24,"
                                    "geq=r='255*(eq(N,0)+eq(N,3)+eq(N,4))':g='255*(eq(N,1)+eq(N,3)+eq(N,4))':"
                                    "b='255*(eq(N,2)+eq(N,4))'")
                                .arg(Width)
-                               .arg(Height);
+                               .arg(Height)
+                               .arg(frames / 10.0);
     QStringList arguments{"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", source, "-c:v"};
     for (const char* argument : encoder.arguments) arguments << argument;
-    arguments << "-g" << "3" << "-f" << "flv" << flv;
+    arguments << "-g" << QString::number(keyInterval) << "-f" << "flv" << flv;
     QProcess ffmpeg;
     ffmpeg.start("ffmpeg", arguments);
     EXPECT_TRUE(ffmpeg.waitForFinished(60000)) << "ffmpeg did not finish";
@@ -233,6 +234,30 @@ TEST_P(VideoCodecs, SeekingDecodesFromTheKeyFrameBeforeTheTarget)
     }
     EXPECT_EQ(playback.Width(), Width);
     EXPECT_EQ(playback.Height(), Height);
+}
+
+// A seek further from its key frame than one picture may decode shows the
+// frame reached, and goes on from there the next time it is drawn.
+TEST(Video, ALongSeekIsSpreadOverDraws)
+{
+    const int frames = int(MaxVideoDecodesPerPicture) + 44;
+    const std::vector<Bytes> packets = EncodeFrames(Encoders[0], frames, frames);
+    ASSERT_EQ(packets.size(), size_t(frames));
+    const auto movie = Parse(VideoMovie(2, packets));
+    ASSERT_TRUE(movie);
+    const VideoStream* stream = StreamOf(*movie);
+    ASSERT_TRUE(stream);
+    TVideoCodecLibrary library;
+    TVideoPlayback playback(*stream);
+    const auto last = static_cast<uint16_t>(frames - 1);
+    ASSERT_TRUE(playback.PictureAt(last, library));
+    EXPECT_EQ(playback.DecodeCount(), MaxVideoDecodesPerPicture);
+    const Image* picture = playback.PictureAt(last, library);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(playback.DecodeCount(), size_t(frames));
+    EXPECT_LE(Distance(Pixel(*picture, Width / 2, Height / 2), {0, 0, 0, 255}), 12);  // frames past the sixth are black
+    playback.PictureAt(last, library);
+    EXPECT_EQ(playback.DecodeCount(), size_t(frames));
 }
 
 // Packets cut short, bit-flipped or made of noise: the decoders never

@@ -77,7 +77,7 @@ const Image* TVideoPlayback::PictureAt(uint16_t ratio, TVideoCodecLibrary& libra
     if (!DecodedEntry || start != *DecodedEntry + 1) {
         Decoder->Reset();
         // H.264 pictures need the configuration given before them.
-        for (size_t at = start; at-- > 0;) {
+        for (size_t at = start; Stream.codec == uint8_t(TVideoCodec::H264) && at-- > 0;) {
             if (Entries[at].kind != TVideoPacketKind::Config) continue;
             Decoder->Decode(Entries[at].payload, false);
             break;

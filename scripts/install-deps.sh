@@ -19,7 +19,7 @@ PACKAGES=(
   # movies' compressed sounds: MP3, Nellymoser (FFmpeg's decoder) and Speex,
   # and video inside movies (FFmpeg's decoders): headers only at build time,
   # the libraries loaded when a sound or a video frame needs them
-  libmpg123-dev libavcodec-dev libavutil-dev
+  libmpg123-dev libavcodec-dev libavutil-dev libspeex-dev
   # manifest and info JSON
   nlohmann-json3-dev
   # tests and fuzzing

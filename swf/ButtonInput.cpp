@@ -135,6 +135,7 @@ void Stage::Transition(uint64_t clipId, MouseInput input)
         for (const auto& action : clip->button->actions)
             if (action.conditions & transition->condition) QueueScript(owner, action.code);
         QueueClipEvent(*clip, transition->clipEvent);
+        PlayButtonSound(*this, *clip, transition->condition);
     } else {
         QueueClipEvent(*clip, transition->clipEvent);
     }

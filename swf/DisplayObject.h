@@ -3,6 +3,7 @@
 // holds the records of its current state. The player owns and updates it.
 #pragma once
 
+#include "swf/BitmapPixels.h"
 #include "swf/ClipDrawing.h"
 #include "swf/Movie.h"
 #include "swf/TextFieldModel.h"
@@ -48,6 +49,7 @@ struct DisplayObject {
     std::shared_ptr<const Character> madeCharacter;  // what `character` points to for a field a script made
     std::shared_ptr<ClipDrawing> drawing;   // what scripts drew into a clip, under its children
     std::shared_ptr<TVideoPlayback> video;  // video objects: the pictures of the stream's frames
+    std::shared_ptr<const TAttachedBitmap> attachedBitmap;  // a bitmap a script attached (no character then)
     // setMask: the object whose shapes this one shows through, and the object
     // this one is the mask of (a mask is not drawn itself). The stage keeps
     // both sides and clears them when either object leaves the stage.
@@ -62,6 +64,7 @@ struct DisplayObject {
     // onto what is below, when either is set.
     BlendMode blendMode = BlendMode::Normal;
     std::vector<Filter> filters;
+    bool cacheAsBitmap = false;  // as a script set it; drawn the same either way
     // A movie (or picture) loaded into this clip or level: the characters of
     // the objects under it come from its dictionary.
     std::shared_ptr<const Movie> loadedMovie;

@@ -42,12 +42,17 @@ enum class FillKind : uint8_t { Solid, LinearGradient, RadialGradient, FocalGrad
 
 // Gradients live in the square -16384..16384 twips mapped by `matrix`; bitmaps
 // are placed by `matrix` in twips per pixel (20 for 1:1).
+class TBitmapPixels;
+
 struct FillStyle {
     FillKind kind = FillKind::Solid;
     Rgba color;
     Matrix matrix;
     Gradient gradient;
     uint16_t bitmapId = 0;
+    // A bitmap fill of a script's drawing (beginBitmapFill): a BitmapData's
+    // pixels instead of the bitmap `bitmapId` names (swf/BitmapPixels.h).
+    std::shared_ptr<TBitmapPixels> scriptBitmap;
     bool bitmapRepeat = true;
     bool bitmapSmoothed = true;
 };

@@ -32,6 +32,7 @@ Player::Player(std::shared_ptr<const Movie> movie, TraceLines trace, TPlayerOpti
     const double rate = GetMovie().header.frameRate;
     sound.FramePeriodFrames = AudioRate / (rate > 0 ? rate : 12.0);
     if (GetMovie().hasSound) sound.HasSound = true;
+    AfterFrameSounds(Self->TheStage);
 }
 
 Player::~Player() = default;
@@ -41,6 +42,7 @@ Player::~Player() = default;
 void Player::Advance()
 {
     if (!GetMovie().hasAbc) Self->TheStage.AdvanceAll();
+    AfterFrameSounds(Self->TheStage);
 }
 
 void Player::Play() { Self->TheStage.RootClip().playing = true; }

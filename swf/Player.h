@@ -1,10 +1,12 @@
 // Runs a movie: the main timeline and every sprite's, the display list, the
-// bytecode of frames, buttons and clip events, and the mouse over buttons.
+// bytecode of frames, buttons and clip events, the mouse over buttons, and
+// the movie's sound (mixed for the host to pull).
 // Time is the host's: each Advance() is one frame period. Never throws on a
 // damaged movie; a script runs a bounded number of actions per frame.
 #pragma once
 
 #include "swf/ActionHost.h"
+#include "swf/BitmapPainter.h"
 #include "swf/DisplayObject.h"
 #include "swf/Movie.h"
 #include "swf/PlayerInput.h"
@@ -34,6 +36,9 @@ struct TPlayerOptions {
     // Decodes the PNG and GIF pictures a movie loads (and a loaded movie's
     // bitmaps of those kinds); empty: only JPEG pictures are read.
     std::function<std::optional<Image>(std::span<const uint8_t>)> DecodeImage;
+    // Draws into scripts' bitmaps and filters them (BitmapData.draw,
+    // applyFilter); empty: those change nothing.
+    std::shared_ptr<TBitmapPainter> BitmapPainter;
 };
 
 class Player {

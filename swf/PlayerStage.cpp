@@ -72,6 +72,7 @@ void Stage::Register(std::unique_ptr<Clip> clip)
     Places.Placed(clip->id, clip->parent, clip->object->name);
     if (clip->kind == ClipKind::Text) ++TextFieldClips;
     Clips[clip->id] = std::move(clip);
+    ++ClipMovieChanges;
 }
 
 void Stage::CollectObjects()
@@ -91,6 +92,7 @@ void Stage::CollectObjects()
         }
         for (const auto& [character, constructor] : RegisteredClasses) marker.Mark(constructor);
         for (const auto& pending : PendingLoads) marker.Mark(pending.receiver);
+        for (ScriptObject* sound : SoundObjectsHeld(Sounds)) marker.Mark(sound);
     });
 }
 
@@ -105,6 +107,7 @@ void Stage::Unregister(DisplayObject& object)
     if (const Clip* clip = Find(it->second); clip && clip->kind == ClipKind::Text) --TextFieldClips;
     if (RecentClip& recent = RecentlyFound[it->second % RecentlyFound.size()]; recent.id == it->second) recent = {};
     Clips.erase(it->second);
+    ++ClipMovieChanges;
     ClipByObject.erase(it);
 }
 
@@ -292,6 +295,7 @@ void Stage::QueueFrameScripts(const Clip& clip, uint32_t frame)
     if (!clip.timeline || frame >= clip.timeline->frames.size()) return;
     for (const auto& tag : clip.timeline->frames[frame].tags)
         if (const auto* action = std::get_if<DoAction>(&tag)) QueueScript(clip.id, action->code);
+    PlayFrameSounds(*this, clip, frame);
 }
 
 namespace {
@@ -326,8 +330,12 @@ void Stage::QueueClipEvent(const Clip& clip, uint32_t event)
     const bool button = clip.kind == ClipKind::Button;
     if (!button && clip.kind != ClipKind::Sprite && clip.kind != ClipKind::Root) return;
     if (button && !(event & ButtonEvents)) return;
+    // Each event has one handler name.
     for (const auto& handler : EventHandlerNames)
-        if (handler.event == event) FrameQueue.push_back({clip.id, {}, handler.name});
+        if (handler.event == event) {
+            FrameQueue.push_back({clip.id, {}, handler.name});
+            break;
+        }
 }
 
 

@@ -109,6 +109,11 @@ void ParseFileAttributes(TagContext& tag);
 void ParseExportAssets(TagContext& tag);
 void ParseScriptLimits(TagContext& tag);
 void ParseDoAbc(TagContext& tag);
+void ParseDefineSound(TagContext& tag);  // SoundTags.cpp
+void ParseStartSound(TagContext& tag);
+void ParseDefineButtonSound(TagContext& tag);
+void ParseSoundStreamHead(TagContext& tag);
+void ParseSoundStreamBlock(TagContext& tag);
 
 // Reads a filter list (PlaceObject3, DefineButton2) into `filters` (at most
 // MaxFilters kept); false when a filter is unknown, as nothing after it can

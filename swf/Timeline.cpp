@@ -64,6 +64,8 @@ void Stage::ApplyFrameTags(Clip& clip, uint32_t frame, bool runActions)
         if (!current) return;
         ApplyTag(*current, tag);
     }
+    if (runActions)
+        if (const Clip* current = Find(id)) PlayFrameSounds(*this, *current, frame);
 }
 
 void Stage::RebuildTo(Clip& clip, uint32_t frame)

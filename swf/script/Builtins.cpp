@@ -99,10 +99,13 @@ Builtins InstallBuiltins(ObjectHeap& heap, ScriptObject& globals)
     InstallGeomTransformClass(heap, classes, globals);
     InstallFilterClasses(heap, classes, globals);
     InstallBitmapDataClass(heap, classes, globals);
+    InstallBitmapDataEffects(heap, classes, globals);
+    InstallDisplacementMapFilterClass(heap, classes, globals);
     InstallVideoClass(heap, classes, globals);
     InstallTimerFunctions(heap, classes, globals);
     InstallRegisterClass(heap, classes, globals);
     InstallColorClass(heap, classes, globals);
+    InstallSoundClass(heap, classes, globals);
     InstallXmlClasses(heap, classes, globals);
     InstallSharedObjectClass(heap, classes, globals);
     InstallContextMenuClasses(heap, classes, globals);

@@ -75,10 +75,13 @@ void InstallGeomPointClass(ObjectHeap& heap, Builtins& classes, ScriptObject& gl
 void InstallGeomTransformClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 void InstallFilterClasses(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 void InstallBitmapDataClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
+void InstallBitmapDataEffects(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
+void InstallDisplacementMapFilterClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 void InstallVideoClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 void InstallTimerFunctions(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 void InstallRegisterClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 void InstallColorClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
+void InstallSoundClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 void InstallAsBroadcaster(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 void InstallInputObjects(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 void InstallXmlClasses(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);

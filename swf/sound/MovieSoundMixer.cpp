@@ -29,11 +29,13 @@ void PutFrame(int16_t* out, int16_t left, int16_t right, const TSoundLevels& lev
 
 }  // namespace
 
-std::optional<std::pair<float, float>> EnvelopeAt(std::span<const TEnvelopePoint> envelope, uint64_t position)
+std::optional<std::pair<float, float>> EnvelopeAt(std::span<const TEnvelopePoint> envelope, uint64_t position,
+                                                  size_t* from)
 {
     if (envelope.empty()) return std::nullopt;
     if (position <= envelope.front().Position) return std::pair{envelope.front().Left, envelope.front().Right};
-    for (size_t i = 1; i < envelope.size(); ++i) {
+    for (size_t i = std::max<size_t>(from ? *from : 0, 1); i < envelope.size(); ++i) {
+        if (from) *from = i;
         const TEnvelopePoint& to = envelope[i];
         if (position >= to.Position) continue;
         const TEnvelopePoint& from = envelope[i - 1];
@@ -173,6 +175,17 @@ std::vector<TVoiceId> TMovieSoundMixer::TakeFinished()
     return std::exchange(Finished, {});
 }
 
+TMovieSoundMixer::TVoiceEnds TMovieSoundMixer::TakeEnds(std::span<const TVoiceId> watched)
+{
+    std::lock_guard guard(Lock);
+    TVoiceEnds ends;
+    ends.Finished = std::exchange(Finished, {});
+    for (const TVoiceId id : watched)
+        if (!Find(id) && std::find(ends.Finished.begin(), ends.Finished.end(), id) == ends.Finished.end())
+            ends.Stopped.push_back(id);
+    return ends;
+}
+
 TMovieSoundMixer::TVoice* TMovieSoundMixer::Find(TVoiceId id)
 {
     const auto it = std::find_if(Voices.begin(), Voices.end(), [id](const TVoice& voice) { return voice.Id == id; });
@@ -207,7 +220,8 @@ bool TMovieSoundMixer::RenderEvent(TVoice& voice, std::span<int16_t> out)
             }
             voice.Cursor = event.InPoint;
         }
-        const auto envelope = EnvelopeAt(event.Envelope, voice.Played).value_or(std::pair{1.0F, 1.0F});
+        const auto envelope =
+            EnvelopeAt(event.Envelope, voice.Played, &voice.EnvelopePoint).value_or(std::pair{1.0F, 1.0F});
         PutFrame(&out[i * 2], samples[size_t{voice.Cursor} * 2], samples[size_t{voice.Cursor} * 2 + 1], levels,
                  envelope.first, envelope.second);
         ++voice.Cursor;

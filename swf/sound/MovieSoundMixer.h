@@ -80,6 +80,12 @@ public:
     void SetScopeLevels(uint64_t scope, std::optional<TSoundLevels> levels);  // none: as they are
     // Event voices that played to their end since the last call, in the order they ended.
     std::vector<TVoiceId> TakeFinished();
+    // Of `watched`, those that played to their end since the last call (in the
+    // order they ended: taken, as TakeFinished does) and those stopped before their end.
+    struct TVoiceEnds {
+        std::vector<TVoiceId> Finished, Stopped;
+    };
+    TVoiceEnds TakeEnds(std::span<const TVoiceId> watched);
 
     // Mixes every voice into `frames` (interleaved stereo), silence where none plays.
     void Render(std::span<int16_t> frames);
@@ -92,6 +98,7 @@ private:
         uint32_t LoopsDone = 0;
         uint32_t Cursor = 0;   // frame in the sound (event) or in Buffered (stream, from BufferedBase)
         uint64_t Played = 0;   // output frames rendered since the start
+        size_t EnvelopePoint = 0;  // the envelope point the voice has reached
         std::vector<int16_t> Buffered;  // a stream's samples not yet heard
         uint64_t BufferedBase = 0;      // the stream clock of Buffered's first frame
         uint64_t BufferedEnd = 0;       // the stream clock after the last frame appended
@@ -114,7 +121,10 @@ private:
 };
 
 // The levels of an envelope at `position`; none when it has no points.
-std::optional<std::pair<float, float>> EnvelopeAt(std::span<const TEnvelopePoint> envelope, uint64_t position);
+// `from` is a point at or before the position's (a caller walking forward
+// keeps it, so each step looks at the next point or two only).
+std::optional<std::pair<float, float>> EnvelopeAt(std::span<const TEnvelopePoint> envelope, uint64_t position,
+                                                  size_t* from = nullptr);
 // Levels through two scopes: `inner` heard through `outer`.
 TSoundLevels Through(const TSoundLevels& inner, const TSoundLevels& outer);
 

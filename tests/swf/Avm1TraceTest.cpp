@@ -7,7 +7,11 @@
 // counts (of core-cases.txt and of every counted case) are printed with the
 // failures; the test fails when a case listed in avm1-passing.txt (kept beside
 // this file, growing with the engine) no longer passes, and names the cases
-// that pass but are not listed yet.
+// that pass but are not listed yet. A case run with audio hears one frame
+// period of the movie's sound after each frame, and its [audio_assertions]
+// (the loudest sample of given frames at least, or at most, a level) are
+// checked apart from its trace: the cases whose assertions hold are listed in
+// avm1-audio-passing.txt, under the same rule.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +33,8 @@
 #include "swf/Parser.h"
 #include "swf/Player.h"
 #include "swf/render/ImageDecode.h"
+#include "swf/sound/FrameSoundClock.h"
+#include "swf/render/ToolkitBitmapPainter.h"
 
 namespace show::swf {
 namespace {
@@ -37,6 +43,7 @@ namespace fs = std::filesystem;
 
 fs::path TraceCasesFolder() { return fs::path(AVM1_TRACES_DIR); }
 fs::path PassingListPath() { return fs::path(AVM1_PASSING_LIST); }
+fs::path AudioPassingListPath() { return fs::path(AVM1_AUDIO_PASSING_LIST); }
 
 // The few keys of a case's test.toml the comparison needs.
 struct TCaseSettings {
@@ -49,6 +56,14 @@ struct TCaseSettings {
     double MaxRelative = 0;
     std::vector<std::string> NumberPatterns;
     uint32_t ViewportWidth = 0, ViewportHeight = 0;  // [player_options] viewport_dimensions; 0: the movie's size
+    bool WithAudio = false;  // [player_options] with_audio
+    // [audio_assertions.NAME]: the loudest sample (0..1) of each of `Frames` (1: the first).
+    struct TAudioAssertion {
+        std::string Name;
+        std::vector<long> Frames;
+        std::optional<double> AtLeast, AtMost;  // min_max_amplitude, max_amplitude
+    };
+    std::vector<TAudioAssertion> AudioAssertions;
 };
 
 std::string Trim(const std::string& text)
@@ -111,6 +126,21 @@ TCaseSettings ReadSettings(const fs::path& file)
             else if (key == "epsilon") settings.Epsilon = std::atof(value.c_str());
             else if (key == "max_relative") settings.MaxRelative = std::atof(value.c_str());
             else if (key == "number_patterns") settings.NumberPatterns = TomlStrings(value);
+        } else if (table.starts_with("[audio_assertions.")) {
+            if (settings.AudioAssertions.empty() || "[audio_assertions." + settings.AudioAssertions.back().Name + "]" != table)
+                settings.AudioAssertions.push_back({table.substr(18, table.size() - 19), {}, {}, {}});
+            auto& assertion = settings.AudioAssertions.back();
+            if (key == "frames") {
+                static const std::regex number("[0-9]+");
+                for (auto it = std::sregex_iterator(value.begin(), value.end(), number); it != std::sregex_iterator(); ++it)
+                    assertion.Frames.push_back(std::stol(it->str()));
+            } else if (key == "min_max_amplitude") {
+                assertion.AtLeast = std::atof(value.c_str());
+            } else if (key == "max_amplitude") {
+                assertion.AtMost = std::atof(value.c_str());
+            }
+        } else if (table == "[player_options]" && key == "with_audio") {
+            settings.WithAudio = value == "true";
         } else if (table == "[player_options]" && key == "viewport_dimensions") {
             // { width = W, height = H, scale_factor = S }
             static const std::regex dimension(R"re((width|height)\s*=\s*([0-9]+))re");
@@ -186,48 +216,94 @@ bool LinesMatch(const std::string& seen, const std::string& expected, const TCas
 struct TCaseResult {
     bool Passed = false;
     std::string Why;  // the first difference, for a failure
+    // The case's [audio_assertions], when it has any: whether they hold, and the first that does not.
+    std::optional<bool> AudioHeld;
+    std::string AudioWhy;
 };
+
+TCaseResult Failure(std::string why) { return {false, std::move(why), {}, {}}; }
+
+// The first of the case's audio assertions the loudest samples of its frames break; empty when they all hold.
+std::string BrokenAudioAssertion(const TCaseSettings& settings, const std::vector<double>& loudest)
+{
+    for (const auto& assertion : settings.AudioAssertions) {
+        for (const long frame : assertion.Frames) {
+            const double level = frame >= 1 && static_cast<size_t>(frame) <= loudest.size() ? loudest[frame - 1] : -1;
+            const std::string where = assertion.Name + ", frame " + std::to_string(frame) + ": loudest " + std::to_string(level);
+            if (level < 0) return where + " (the frame was not run with audio)";
+            if (assertion.AtLeast && level < *assertion.AtLeast)
+                return where + ", expected at least " + std::to_string(*assertion.AtLeast);
+            if (assertion.AtMost && level > *assertion.AtMost)
+                return where + ", expected at most " + std::to_string(*assertion.AtMost);
+        }
+    }
+    return {};
+}
 
 TCaseResult RunCase(const fs::path& folder, const TCaseSettings& settings)
 {
     std::ifstream expectedFile(folder / settings.OutputPath, std::ios::binary);
-    if (!expectedFile) return {false, "no expected output"};
+    if (!expectedFile) return Failure("no expected output");
     const std::vector<std::string> expected =
         Lines(std::string(std::istreambuf_iterator<char>(expectedFile), std::istreambuf_iterator<char>()));
 
     const MovieBytes bytes = ReadMovieBytes((folder / "test.swf").string());
-    if (!bytes.error.empty()) return {false, bytes.error};
+    if (!bytes.error.empty()) return Failure(bytes.error);
     ParseResult parsed = ParseMovie(bytes.bytes, {});
-    if (!parsed.movie) return {false, "not parsed: " + parsed.error};
+    if (!parsed.movie) return Failure("not parsed: " + parsed.error);
     TInputScript input;
     if (fs::exists(folder / "input.json")) {
         std::string error;
         input = ReadInputScript((folder / "input.json").string(), error);
-        if (!error.empty()) return {false, "input.json: " + error};
+        if (!error.empty()) return Failure("input.json: " + error);
     }
     std::string traced;
+    std::vector<double> loudest;  // per frame, with audio
     {
         TPlayerOptions options;
         options.MovieFolder = folder.string();
         options.ViewportWidth = settings.ViewportWidth;
         options.ViewportHeight = settings.ViewportHeight;
         options.DecodeImage = DecodeToolkitImage;
+        options.BitmapPainter = MakeToolkitBitmapPainter();
         Player player(std::make_shared<const Movie>(std::move(*parsed.movie)),
                       [&traced](const std::string& line) { traced += line + "\n"; }, options);
+        sound::TFrameSoundClock soundClock(player.GetMovie().header.frameRate);
+        std::vector<int16_t> sound;
+        const auto hearFrame = [&] {
+            if (!settings.WithAudio) return;
+            sound.assign(soundClock.NextPeriod() * 2, 0);
+            player.RenderSound(sound);
+            int most = 0;
+            for (const int16_t sample : sound) most = std::max(most, std::abs(int{sample}));
+            loudest.push_back(most / 32768.0);
+        };
         size_t nextEvent = ApplyInputUntilWait(player, input, 0);
+        hearFrame();
         for (long frame = 1; frame < settings.Frames; ++frame) {
             player.Advance();
             nextEvent = ApplyInputUntilWait(player, input, nextEvent);
+            hearFrame();
         }
     }
+    TCaseResult result{true, {}, {}, {}};
+    if (!settings.AudioAssertions.empty()) {
+        result.AudioWhy = BrokenAudioAssertion(settings, loudest);
+        result.AudioHeld = result.AudioWhy.empty();
+    }
+    const auto failed = [&result](std::string why) {
+        result.Passed = false;
+        result.Why = std::move(why);
+        return result;
+    };
     const std::vector<std::string> seen = Lines(traced);
     for (size_t i = 0; i < std::max(seen.size(), expected.size()); ++i) {
-        if (i >= seen.size()) return {false, "line " + std::to_string(i + 1) + " missing: " + expected[i]};
-        if (i >= expected.size()) return {false, "line " + std::to_string(i + 1) + " extra: " + seen[i]};
+        if (i >= seen.size()) return failed("line " + std::to_string(i + 1) + " missing: " + expected[i]);
+        if (i >= expected.size()) return failed("line " + std::to_string(i + 1) + " extra: " + seen[i]);
         if (!LinesMatch(seen[i], expected[i], settings))
-            return {false, "line " + std::to_string(i + 1) + ": " + seen[i] + " (expected " + expected[i] + ")"};
+            return failed("line " + std::to_string(i + 1) + ": " + seen[i] + " (expected " + expected[i] + ")");
     }
-    return {true, {}};
+    return result;
 }
 
 std::set<std::string> ReadNames(const fs::path& file)
@@ -245,14 +321,15 @@ TEST(Avm1Traces, EveryCaseThatPassedStillPasses)
     if (!fs::is_directory(cases)) GTEST_SKIP() << "no trace cases at " << cases << " (../shared/avm1-traces)";
     const std::set<std::string> core = ReadNames(TraceCasesFolder() / "core-cases.txt");
     const std::set<std::string> listed = ReadNames(PassingListPath());
+    const std::set<std::string> audioListed = ReadNames(AudioPassingListPath());
 
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(cases))
         if (entry.is_directory()) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
 
-    int counted = 0, passed = 0, corePassed = 0;
-    std::vector<std::string> failures, newlyPassing;
+    int counted = 0, passed = 0, corePassed = 0, withAudio = 0, audioHeld = 0;
+    std::vector<std::string> failures, newlyPassing, audioFailures, audioNewlyHolding;
     for (const std::string& name : names) {
         const TCaseSettings settings = ReadSettings(cases / name / "test.toml");
         const TCaseResult result = RunCase(cases / name, settings);
@@ -265,11 +342,25 @@ TEST(Avm1Traces, EveryCaseThatPassedStillPasses)
             failures.push_back(name + ": " + result.Why.substr(0, 160));
             EXPECT_EQ(listed.count(name), 0u) << name << " passed before and fails now: " << result.Why;
         }
+        if (result.AudioHeld) {
+            ++withAudio;
+            if (*result.AudioHeld) {
+                ++audioHeld;
+                if (audioListed.count(name) == 0) audioNewlyHolding.push_back(name);
+            } else {
+                audioFailures.push_back(name + ": " + result.AudioWhy);
+                EXPECT_EQ(audioListed.count(name), 0u) << name << "'s sound held before and fails now: " << result.AudioWhy;
+            }
+        }
     }
     std::printf("trace cases: %d of %zu core cases pass, %d of %d counted cases (%zu in all)\n", corePassed,
                 core.size(), passed, counted, names.size());
     for (const std::string& failure : failures) std::printf("  fails: %s\n", failure.c_str());
     for (const std::string& name : newlyPassing) std::printf("  passes, not yet listed in avm1-passing.txt: %s\n", name.c_str());
+    std::printf("trace cases' audio assertions: %d of %d cases hold\n", audioHeld, withAudio);
+    for (const std::string& failure : audioFailures) std::printf("  audio fails: %s\n", failure.c_str());
+    for (const std::string& name : audioNewlyHolding)
+        std::printf("  audio holds, not yet listed in avm1-audio-passing.txt: %s\n", name.c_str());
     EXPECT_FALSE(listed.empty()) << "the list of passing cases is missing: " << PassingListPath();
 }
 

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -109,6 +110,45 @@ TEST_F(SwfRenderTool, TracePrintsWhatTheScriptsTraceAndNothingElse)
     ASSERT_EQ(withPicture.ExitCode, 0) << withPicture.Err;
     EXPECT_EQ(withPicture.Out, "first frame\nundefined\n");
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(Png)));
+}
+
+// --audio: the sound of the frames run, one frame period of it a frame, as a
+// 44.1 kHz 16-bit stereo WAV file; a sound the second frame starts is heard
+// from that frame's period on, for its length.
+TEST_F(SwfRenderTool, AudioWritesTheSoundOfTheFramesRun)
+{
+    writer::SwfWriter movie(8, {0, 4000, 0, 2000}, 10);
+    sound::TSoundFormat format;
+    format.Codec = sound::TSoundCodec::PcmLittle;
+    format.RateHz = 22050;  // heard at 44.1 kHz: twice as many frames
+    format.Stereo = false;
+    Bytes samples;
+    for (int i = 0; i < 1000; ++i) {  // 10000 each
+        samples.push_back(0x10);
+        samples.push_back(0x27);
+    }
+    movie.DefineSound(1, format, 1000, samples);
+    movie.ShowFrame().StartSound(1).ShowFrame().ShowFrame();
+    const std::string path = Folder.filePath("sound.swf").toStdString();
+    const Bytes bytes = movie.Finish();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const std::string wav = Folder.filePath("sound.wav").toStdString();
+
+    const auto result = Run({path, "--frames", "3", "--audio", wav});
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    std::ifstream in(wav, std::ios::binary);
+    const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(file.size(), 44u + 3 * 4410 * 4) << "three frame periods at 10 frames a second";
+    EXPECT_EQ(std::string(file.begin(), file.begin() + 4), "RIFF");
+    std::vector<int16_t> left;
+    for (size_t at = 44; at + 3 < file.size(); at += 4) left.push_back(static_cast<int16_t>(file[at] | file[at + 1] << 8));
+    const auto heard = [&](size_t from, size_t to) {
+        return static_cast<size_t>(std::count_if(left.begin() + static_cast<long>(from), left.begin() + static_cast<long>(to),
+                                                 [](int16_t s) { return std::abs(s) > 5000; }));
+    };
+    EXPECT_EQ(heard(0, 4410), 0u) << "the first frame is silent";
+    EXPECT_NEAR(static_cast<double>(heard(4410, 4410 * 3)), 2000, 8) << "1000 samples at 22.05 kHz from the second frame";
+    EXPECT_GT(heard(4410, 4420), 5u) << "from the start of the second frame's period";
 }
 
 TEST_F(SwfRenderTool, SaysWhatItCannotReadOrUse)

@@ -2,15 +2,20 @@
 // (actions and sprites running), writes the stage as a PNG and prints the main
 // timeline's frame and the movie's facts; with --trace, prints the lines the
 // movie's scripts trace instead (the facts go to standard error); with
-// --input, feeds recorded mouse and key events between frames. The movie may
-// load files from its own folder. No display is needed.
+// --input, feeds recorded mouse and key events between frames; with --audio,
+// writes the sound of the frames run (one frame period of it pulled after
+// each frame) as a WAV file. The movie may load files from its own folder.
+// No display is needed.
+#include "audio/WavFile.h"
 #include "swf/InputScript.h"
 #include "swf/MovieFile.h"
 #include "swf/Parser.h"
 #include "swf/Player.h"
 #include "swf/render/ImageDecode.h"
+#include "swf/render/ToolkitBitmapPainter.h"
 #include "swf/render/Renderer.h"
 #include "swf/render/StageImage.h"
+#include "swf/sound/FrameSoundClock.h"
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -26,6 +31,7 @@ namespace {
 
 constexpr const char* Usage =
     "usage: swfrender MOVIE.swf [OUT.png] [--frames N] [--size WxH] [--trace] [--input EVENTS.json]\n"
+    "                 [--audio OUT.wav]\n"
     "  Loads MOVIE.swf, runs N frames (1, the default, is the first frame; actions\n"
     "  and sprites run as in play), writes the stage to OUT.png (at the stage's\n"
     "  size unless --size, which is also the area the movie's Stage reports under\n"
@@ -35,10 +41,12 @@ constexpr const char* Usage =
     "  facts go to standard error; OUT.png is then optional. With --input, the\n"
     "  events of EVENTS.json (a JSON array of mouse and key events, {\"type\":\n"
     "  \"Wait\"} between frames) are fed after each frame up to the next Wait.\n"
+    "  With --audio, the movie's sound over the frames run (one frame period of\n"
+    "  it after each frame, 44.1 kHz 16-bit stereo) is written to OUT.wav.\n"
     "  The movie may load files from its own folder, never from elsewhere.\n";
 
 struct Arguments {
-    std::string movie, output, input;
+    std::string movie, output, input, audio;
     long frames = 1;
     int width = 0, height = 0;
     bool trace = false;
@@ -71,12 +79,12 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& args)
             parsed.trace = true;
             continue;
         }
-        if (arg == "--input") {
+        if (arg == "--input" || arg == "--audio") {
             if (i + 1 >= args.size()) {
-                std::cerr << "swfrender: --input needs a file\n";
+                std::cerr << "swfrender: " << arg << " needs a file\n";
                 return std::nullopt;
             }
-            parsed.input = args[++i];
+            (arg == "--input" ? parsed.input : parsed.audio) = args[++i];
             continue;
         }
         if (arg == "--frames" || arg == "--size") {
@@ -111,7 +119,7 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& args)
         }
         positional.push_back(arg);
     }
-    if (positional.size() != 2 && !(parsed.trace && positional.size() == 1)) {
+    if (positional.size() != 2 && !((parsed.trace || !parsed.audio.empty()) && positional.size() == 1)) {
         std::cerr << Usage;
         return std::nullopt;
     }
@@ -187,12 +195,32 @@ int main(int argc, char** argv)
     playerOptions.ViewportWidth = static_cast<uint32_t>(args->width);
     playerOptions.ViewportHeight = static_cast<uint32_t>(args->height);
     playerOptions.DecodeImage = show::swf::DecodeToolkitImage;
+    playerOptions.BitmapPainter = show::swf::MakeToolkitBitmapPainter();
     show::swf::Player player(movie, trace, playerOptions);
+    std::unique_ptr<show::TWavFile> wav;
+    if (!args->audio.empty()) {
+        wav = std::make_unique<show::TWavFile>(args->audio);
+        if (!wav->IsOpen()) {
+            std::cerr << "swfrender: cannot write " << args->audio << "\n";
+            return 1;
+        }
+    }
+    show::swf::sound::TFrameSoundClock soundClock(movie->header.frameRate);
+    std::vector<int16_t> sound;
+    // A frame's sound is heard after its scripts and events: one frame period of it.
+    const auto hearFrame = [&] {
+        if (!wav) return;
+        sound.assign(soundClock.NextPeriod() * 2, 0);
+        player.RenderSound(sound);
+        wav->Append(sound);
+    };
     // After each frame (the first one at load), that frame's events.
     size_t nextEvent = show::swf::ApplyInputUntilWait(player, input, 0);
+    hearFrame();
     for (long frame = 1; frame < args->frames; ++frame) {
         player.Advance();
         nextEvent = show::swf::ApplyInputUntilWait(player, input, nextEvent);
+        hearFrame();
     }
     std::fflush(stdout);
 

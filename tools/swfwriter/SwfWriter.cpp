@@ -431,6 +431,65 @@ TagWriter& TagWriter::ExportAssets(const std::vector<std::pair<uint16_t, std::st
     return Tag(56, body.Data());
 }
 
+uint8_t SoundFormatFlags(const sound::TSoundFormat& format)
+{
+    const uint8_t rate = format.RateHz >= 44100 ? 3 : format.RateHz >= 22050 ? 2 : format.RateHz >= 11025 ? 1 : 0;
+    return static_cast<uint8_t>(static_cast<uint8_t>(format.Codec) << 4 | rate << 2 | (format.Is16Bit ? 2 : 0) |
+                                (format.Stereo ? 1 : 0));
+}
+
+void WriteSoundInfo(BitWriter& out, const SoundInfo& info)
+{
+    const bool loops = info.loops != 1;
+    out.U8((info.syncStop ? 0x20 : 0) | (info.syncNoMultiple ? 0x10 : 0) | (info.envelope.empty() ? 0 : 0x08) |
+           (loops ? 0x04 : 0) | (info.outPoint ? 0x02 : 0) | (info.inPoint ? 0x01 : 0));
+    if (info.inPoint) out.U32(*info.inPoint);
+    if (info.outPoint) out.U32(*info.outPoint);
+    if (loops) out.U16(info.loops);
+    if (!info.envelope.empty()) {
+        out.U8(static_cast<uint32_t>(info.envelope.size()));
+        for (const SoundEnvelopePoint& point : info.envelope) out.U32(point.position44).U16(point.left).U16(point.right);
+    }
+}
+
+TagWriter& TagWriter::DefineSound(uint16_t id, const sound::TSoundFormat& format, uint32_t sampleCount, const Bytes& data)
+{
+    BitWriter body;
+    body.U16(id).U8(SoundFormatFlags(format)).U32(sampleCount).Append(data);
+    return Tag(14, body.Data(), true);
+}
+
+TagWriter& TagWriter::StartSound(uint16_t id, const SoundInfo& info)
+{
+    BitWriter body;
+    body.U16(id);
+    WriteSoundInfo(body, info);
+    return Tag(15, body.Data());
+}
+
+TagWriter& TagWriter::DefineButtonSound(uint16_t buttonId, const ButtonSounds& sounds)
+{
+    BitWriter body;
+    body.U16(buttonId);
+    for (const ButtonSound& sound : sounds) {
+        body.U16(sound.soundId);
+        if (sound.soundId != 0) WriteSoundInfo(body, sound.info);
+    }
+    return Tag(17, body.Data());
+}
+
+TagWriter& TagWriter::SoundStreamHead(const sound::TSoundFormat& format, uint16_t samplesPerBlock, bool second,
+                                      int16_t latencySeek)
+{
+    BitWriter body;
+    const uint8_t flags = SoundFormatFlags(format);
+    body.U8(flags & 0x0F).U8(flags).U16(samplesPerBlock);
+    if (format.Codec == sound::TSoundCodec::Mp3) body.S16(latencySeek);
+    return Tag(second ? 45 : 18, body.Data());
+}
+
+TagWriter& TagWriter::SoundStreamBlock(const Bytes& block) { return Tag(19, block, true); }
+
 TagWriter& TagWriter::PlaceObject(uint16_t id, uint16_t depth, const Matrix& matrix)
 {
     return Tag(4, BitWriter().U16(id).U16(depth).WriteMatrix(matrix).Data());

@@ -159,6 +159,13 @@ public:
     TagWriter& DefineSprite(uint16_t id, const TagWriter& inner);  // counts the inner ShowFrames
     TagWriter& DefineButton2(uint16_t id, const std::vector<ButtonRecord>& records,
                              const std::vector<ButtonAction>& actions, bool trackAsMenu = false);
+    // Sounds: `data` as the tag stores it (MP3 with its seek samples first).
+    TagWriter& DefineSound(uint16_t id, const sound::TSoundFormat& format, uint32_t sampleCount, const Bytes& data);
+    TagWriter& StartSound(uint16_t id, const SoundInfo& info = {});
+    TagWriter& DefineButtonSound(uint16_t buttonId, const ButtonSounds& sounds);
+    TagWriter& SoundStreamHead(const sound::TSoundFormat& format, uint16_t samplesPerBlock, bool second = true,
+                               int16_t latencySeek = 0);
+    TagWriter& SoundStreamBlock(const Bytes& block);
 
     const Bytes& Data() const { return bytes_; }
     uint16_t Frames() const { return frames_; }
@@ -169,6 +176,10 @@ private:
     uint16_t frames_ = 0;
     uint8_t version_;
 };
+
+// The flags byte of the sound tags: codec, rate, sample size, channels.
+uint8_t SoundFormatFlags(const sound::TSoundFormat& format);
+void WriteSoundInfo(BitWriter& out, const SoundInfo& info);
 
 enum class Signature : uint8_t { Fws, Cws, Zws };
 

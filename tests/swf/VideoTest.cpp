@@ -58,17 +58,19 @@ const TEncoder Encoders[] = {
 
 // The stream's packets as an FLV file carries them: each video tag's data
 // after its frame type and codec byte (H.264's end-of-sequence packet left out).
-std::vector<Bytes> EncodeFrames(const TEncoder& encoder, int frames = FrameCount, int keyInterval = 3)
+std::vector<Bytes> EncodeFrames(const TEncoder& encoder, int frames = FrameCount, int keyInterval = 3,
+                                QString pixels = {})
 {
     QTemporaryDir folder;
     const QString flv = folder.filePath("frames.flv");
     // Frame N is FrameColours[N]: red where N is 0, 3 or 4, green 1, 3 or 4, blue 2 or 4.
-    const QString source = QString("nullsrc=s=%1x%2:r=10:d=%3,format=rgb24,"
-                                   "geq=r='255*(eq(N,0)+eq(N,3)+eq(N,4))':g='255*(eq(N,1)+eq(N,3)+eq(N,4))':"
-                                   "b='255*(eq(N,2)+eq(N,4))'")
+    if (pixels.isEmpty()) pixels = "geq=r='255*(eq(N,0)+eq(N,3)+eq(N,4))':g='255*(eq(N,1)+eq(N,3)+eq(N,4))':"
+                                   "b='255*(eq(N,2)+eq(N,4))'";
+    const QString source = QString("nullsrc=s=%1x%2:r=10:d=%3,format=rgb24,%4")
                                .arg(Width)
                                .arg(Height)
-                               .arg(frames / 10.0);
+                               .arg(frames / 10.0)
+                               .arg(pixels);
     QStringList arguments{"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", source, "-c:v"};
     for (const char* argument : encoder.arguments) arguments << argument;
     arguments << "-g" << QString::number(keyInterval) << "-f" << "flv" << flv;
@@ -115,10 +117,11 @@ Bytes VideoFrameTag(uint16_t id, uint16_t number, const Bytes& payload)
 
 // A movie of one frame a packet: the stream at depth 1, scaled twice over,
 // its ratio the packet's number; the stage is wider than the video.
-Bytes VideoMovie(uint8_t codec, const std::vector<Bytes>& packets, const std::vector<Bytes>& frameScripts = {})
+Bytes VideoMovie(uint8_t codec, const std::vector<Bytes>& packets, const std::vector<Bytes>& frameScripts = {},
+                 uint8_t flags = 0)
 {
     writer::SwfWriter movie(8, Rect{0, 160 * Px, 0, 96 * Px}, 10);
-    movie.Tag(60, DefineVideoStream(1, static_cast<uint16_t>(packets.size()), 0, codec));
+    movie.Tag(60, DefineVideoStream(1, static_cast<uint16_t>(packets.size()), flags, codec));
     for (size_t number = 0; number < packets.size(); ++number) {
         movie.Tag(61, VideoFrameTag(1, static_cast<uint16_t>(number), packets[number]), true);
         PlaceObject place;
@@ -234,6 +237,30 @@ TEST_P(VideoCodecs, SeekingDecodesFromTheKeyFrameBeforeTheTarget)
     }
     EXPECT_EQ(playback.Width(), Width);
     EXPECT_EQ(playback.Height(), Height);
+}
+
+// Scaled twice over, one-pixel stripes stay black and white without the
+// stream's smoothing flag and blend into greys with it.
+TEST(Video, SmoothingFollowsTheStreamsFlag)
+{
+    const std::vector<Bytes> packets = EncodeFrames(Encoders[1], 1, 1, "geq=r='255*mod(X,2)':g='255*mod(X,2)':b='255*mod(X,2)'");
+    ASSERT_EQ(packets.size(), 1u);
+    for (const bool smoothing : {false, true}) {
+        const auto movie = Parse(VideoMovie(3, packets, {}, smoothing ? 1 : 0));
+        ASSERT_TRUE(movie);
+        Player player(movie);
+        Renderer renderer(movie);
+        const QImage image = RenderStage(player, renderer);
+        int greys = 0;
+        for (int x = 4; x < 2 * Width - 4; ++x) {
+            const int level = qRed(image.pixel(x, Height));
+            if (level > 40 && level < 215) ++greys;
+        }
+        if (smoothing)
+            EXPECT_GT(greys, Width / 2);
+        else
+            EXPECT_EQ(greys, 0);
+    }
 }
 
 // A seek further from its key frame than one picture may decode shows the

@@ -203,8 +203,16 @@ void CarryOutLoad(Stage& stage, const TStageSound::TSoundLoad& load)
     if (!clip) return;
     const PlayerScriptHost host(stage);
     TStageScriptSounds sounds(stage, host);
+    // A Sound made for a clip plays in it, found by its path from the main timeline now.
     std::optional<ClipRef> scope;
-    if (target.Kind() == ValueKind::Clip) scope = target.AsClip();
+    if (target.Kind() == ValueKind::String) {
+        bool found = false;
+        stage.CallScripts([&](ActionInterpreter& interpreter) {
+            scope = interpreter.ResolveTarget(ClipRef{stage.RootId}, target.AsString());
+            found = scope.has_value();
+        });
+        if (!found) return;
+    }
     for (const TPendingSoundStart& start : starts) {
         object = StateOf(load.owner);
         if (!object) return;

@@ -78,9 +78,16 @@ std::size_t TAudioOutput::VoiceCount() const
     return Voices.size();
 }
 
+TAudioOutput::TAudioOutput(TAudioSinkOpener openSink) : GivenSink(std::move(openSink)) {}
+
 std::unique_ptr<TAudioSink> TAudioOutput::OpenSink()
 {
-    if (!Choice.WavPath.empty()) {
+    if (GivenSink) {
+        if (auto sink = GivenSink()) {
+            Where = TAudioDestination::GivenSink;
+            return sink;
+        }
+    } else if (!Choice.WavPath.empty()) {
         auto file = std::make_unique<TWavFile>(Choice.WavPath);
         if (file->IsOpen()) {
             Where = TAudioDestination::WavFile;

@@ -37,7 +37,10 @@ struct TAudioOutputChoice {
 TAudioOutputChoice ParseAudioOutputSwitch(const char* value);
 
 // Where the sound goes once the output runs.
-enum class TAudioDestination { NotStarted, SoundServer, Clock, WavFile };
+enum class TAudioDestination { NotStarted, SoundServer, Clock, WavFile, GivenSink };
+
+// Opens the sink an output plays on, on the output's own thread.
+using TAudioSinkOpener = std::function<std::unique_ptr<TAudioSink>()>;
 
 class TAudioOutput {
 public:
@@ -45,6 +48,10 @@ public:
 
     // `application` names the stream on the sound server.
     explicit TAudioOutput(TAudioOutputChoice choice = {}, std::string application = "showplayer");
+    // Plays on the sink that `openSink` gives (a sink paced by a clock of a
+    // test's own), opened as the output's own would be: once the first voice
+    // plays. Without a sink from it, on the clock alone.
+    explicit TAudioOutput(TAudioSinkOpener openSink);
     // Stops the thread; no voice is rendered and no `ended` runs after it.
     ~TAudioOutput();
     TAudioOutput(const TAudioOutput&) = delete;
@@ -78,6 +85,7 @@ private:
 
     const TAudioOutputChoice Choice;
     const std::string Application;
+    const TAudioSinkOpener GivenSink;  // empty: the sink that Choice asks for
     mutable std::mutex VoicesMutex;   // the voices, and running an `ended`
     std::map<TVoiceId, std::shared_ptr<TVoice>> Voices;
     std::vector<std::shared_ptr<TVoice>> Retired;  // stopped, let go by the mixing thread

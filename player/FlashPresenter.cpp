@@ -29,6 +29,8 @@ TFlashPresenter::TFlashPresenter(QWidget& stage, const TScreenSaverFile& package
     // key handlers hear the keyboard too (the exit rules still see every key).
     Control->SetRoutesKeys(Package.FlashAllowMouse != 0);
     Control->setCursor(Package.FlashAllowMouse != 0 ? Qt::ArrowCursor : Qt::BlankCursor);
+    // A movie sounds on the show's output, where this instance plays music at all.
+    if (Context.PlaysMusic) Control->SetSoundOutput(Context.SoundOutput);
     QObject::connect(Control, &swf::TMovieView::LoadFailed, Control, [this] { Skip(); });
     CheckTimer.setInterval(FlashCheckIntervalMs);
     QObject::connect(&CheckTimer, &QTimer::timeout, Control, [this] { FlashCheckTimer(); });

@@ -9,7 +9,9 @@
 // Without AutoFlip a loaded movie stays until the show ends. A movie that
 // cannot be loaded at all is skipped 10 ms later. With FlashAllowMouse the
 // movie takes the mouse (its buttons react and the show goes on); without
-// it, the cursor stays hidden over the movie.
+// it, the cursor stays hidden over the movie. A movie's sound plays on the
+// show's sound output where this instance plays music (PlaysMusic), from
+// when the movie has sound until its item retires (the view hides).
 #pragma once
 
 #include <QMetaObject>

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds a fuzz target with clang's libFuzzer and runs it.
-#   scripts/fuzz.sh [SECONDS] [TARGET]   (default 300 seconds; TARGET package, swf or midi, default each in turn)
+#   scripts/fuzz.sh [SECONDS] [TARGET]   (default 300 seconds; TARGET package, swf, midi or sound, default each in turn)
 # New inputs go to build-fuzz/TARGET-corpus; those that reach code edges the
 # committed corpus does not are merged into the committed corpus (kept small:
 # edges, not hit counts), which `make test` replays under the sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-300}
-targets=${2:-"package swf midi"}
+targets=${2:-"package swf midi sound"}
 out=build-fuzz
 mkdir -p "$out"
 # The system libraries' own leaks (fontconfig's configuration) are not ours.
@@ -21,12 +21,14 @@ for target in $targets; do
   case "$target" in
     package) sources="tests/fuzz/PackageLoadFuzz.cpp $platform_sources $(cmake_list PACKAGE_SOURCES)"
              corpus=tests/fuzz/corpus; libs=""; max_len=65536 ;;
-    swf)     sources="tests/fuzz/SwfLoadFuzz.cpp $platform_sources $(ls swf/*.cpp swf/script/*.cpp swf/sound/*.cpp) $(ls swf/render/*.cpp | grep -v MovieView)"
+    swf)     sources="tests/fuzz/SwfLoadFuzz.cpp $platform_sources $(ls swf/*.cpp swf/script/*.cpp swf/sound/*.cpp swf/video/*.cpp) audio/AudioMixer.cpp $(ls swf/render/*.cpp | grep -v MovieView)"
              corpus=tests/fuzz/swf-corpus; max_len=262144
-             libs="-fPIC $(pkg-config --cflags --libs zlib liblzma libturbojpeg Qt6Gui)" ;;
+             libs="-fPIC $(pkg-config --cflags --libs zlib liblzma libturbojpeg Qt6Gui) $(pkg-config --cflags libavcodec libavutil)" ;;
     midi)    sources="tests/fuzz/MidiCheckFuzz.cpp audio/MidiFile.cpp"
              corpus=tests/fuzz/midi-corpus; libs=""; max_len=65536 ;;
-    *) echo "fuzz.sh: unknown target $target (package, swf or midi)" >&2; exit 2 ;;
+    sound)   sources="tests/fuzz/SoundDecodeFuzz.cpp platform/RuntimeLibrary.cpp $(ls swf/sound/*.cpp | grep -v MovieSoundMixer)"
+             corpus=tests/fuzz/sound-corpus; libs=""; max_len=65536 ;;
+    *) echo "fuzz.sh: unknown target $target (package, swf, midi or sound)" >&2; exit 2 ;;
   esac
   mkdir -p "$out/$target-corpus" "$out/$target-artifacts" "$out/$target-objects"
   # One object a source, compiled on every core, then linked.

@@ -17,8 +17,9 @@ PACKAGES=(
   # songs on FluidSynth with a General MIDI sound font (headers only at build time)
   libpulse-dev libfluidsynth-dev timgm6mb-soundfont
   # movies' compressed sounds: MP3, Nellymoser (FFmpeg's decoder) and Speex,
-  # headers only at build time, the libraries loaded when a sound needs them
-  libmpg123-dev libavcodec-dev libavutil-dev
+  # and video inside movies (FFmpeg's decoders): headers only at build time,
+  # the libraries loaded when a sound or a video frame needs them
+  libmpg123-dev libavcodec-dev libavutil-dev libspeex-dev
   # manifest and info JSON
   nlohmann-json3-dev
   # tests and fuzzing

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "swf/TextFieldModel.h"
+#include "swf/BitmapPainter.h"
+#include "swf/BitmapPixels.h"
 #include "swf/ClipDrawing.h"
 #include "swf/DisplayEffects.h"
 #include "swf/InputState.h"
@@ -28,6 +30,7 @@ using TraceLines = std::function<void(const std::string& line)>;
 
 struct Builtins;
 class TScriptSounds;  // ScriptSounds.h
+class TVideoPlayback;
 
 // A timer a script set: `function` called on `thisValue` with `arguments`,
 // first `intervalMs` after it was set and then, when it repeats, every
@@ -127,6 +130,38 @@ public:
     // (the timeline's depth 1 is -16383); a clip made replaces what was at
     // its depth; nothing when it cannot be made.
     virtual std::optional<ClipRef> CreateEmptyClip(ClipRef parent, const std::string& name, double depth) = 0;
+    // A bitmap's pixels shown at `depth` of `parent` (attachBitmap); false when they cannot be.
+    virtual bool AttachBitmap(ClipRef parent, double depth, TAttachedBitmap bitmap)
+    {
+        (void)parent, (void)depth, (void)bitmap;
+        return false;
+    }
+    // BitmapData.draw: a clip or text field (what it draws itself and its
+    // children, without its own transform), or else `bitmap`, drawn into
+    // `target`; and applyFilter's filtering and generateFilterRect's
+    // rectangle. False or nothing when the player has no bitmap painter.
+    virtual bool DrawIntoBitmap(TBitmapPixels& target, std::optional<ClipRef> clip,
+                                const std::shared_ptr<TBitmapPixels>& bitmap, const TBitmapDraw& draw)
+    {
+        (void)target, (void)clip, (void)bitmap, (void)draw;
+        return false;
+    }
+    virtual bool FilterBitmap(Image& pixels, const Filter& filter)
+    {
+        (void)pixels, (void)filter;
+        return false;
+    }
+    virtual std::optional<TPixelRect> FilteredRect(const TPixelRect& area, const Filter& filter)
+    {
+        (void)area, (void)filter;
+        return std::nullopt;
+    }
+    // A copy of the bitmap the running script's movie exports under `exportName` (BitmapData.loadBitmap).
+    virtual std::optional<Image> ExportedBitmap(const std::string& exportName)
+    {
+        (void)exportName;
+        return std::nullopt;
+    }
     // A sprite the movie exports under `exportName`.
     virtual std::optional<ClipRef> AttachClip(ClipRef parent, const std::string& exportName, const std::string& name,
                                               double depth) = 0;
@@ -169,6 +204,9 @@ public:
     virtual void SetClipBlendMode(ClipRef clip, BlendMode mode) = 0;
     virtual std::vector<Filter> ClipFilters(ClipRef clip) = 0;
     virtual void SetClipFilters(ClipRef clip, std::vector<Filter> filters) = 0;
+    // Whether a script asked for the clip to be kept as a bitmap (cacheAsBitmap); it draws the same.
+    virtual bool ClipCacheAsBitmap(ClipRef clip) { (void)clip; return false; }
+    virtual void SetClipCacheAsBitmap(ClipRef clip, bool cached) { (void)clip, (void)cached; }
 
     // The Stage object's state, and the stage's extent (twips) as the movie gives it.
     virtual ScriptStageState& StageState() = 0;
@@ -216,6 +254,14 @@ public:
     virtual void Trace(const std::string& line) { (void)line; }
     // The movie's sound (the Sound class, stopAllSounds); null: none.
     virtual TScriptSounds* Sounds() { return nullptr; }
+
+    // The pictures of a video object, which Video's methods change, and the
+    // stream frame its placement shows now; no playback for any other clip.
+    struct TVideoObject {
+        TVideoPlayback* playback = nullptr;
+        uint16_t ratio = 0;
+    };
+    virtual TVideoObject Video(ClipRef clip) { (void)clip; return {}; }
 
     // ---- Text fields: their state (read and changed by TextField's methods),
     // their measures, and the fields scripts make.

@@ -97,6 +97,22 @@ std::optional<uint32_t> LevelOf(const std::string& name)
 // The `this` of a `super` object, or null for any other value.
 const Value* SuperThis(const Value& base);
 
+// A value list lent by the interpreter for one action (a call's arguments)
+// and given back when the action is done: a call, made on nearly every line
+// of a handler, allocates none.
+class LentValues {
+public:
+    explicit LentValues(ActionInterpreter& owner) : Values(owner.TakeValueList()), Owner(owner) {}
+    ~LentValues() { Owner.GiveBackValueList(std::move(Values)); }
+    LentValues(const LentValues&) = delete;
+    LentValues& operator=(const LentValues&) = delete;
+
+    std::vector<Value> Values;
+
+private:
+    ActionInterpreter& Owner;
+};
+
 class Machine;
 using Handler = void (Machine::*)(const ActionRecord&);
 
@@ -320,6 +336,7 @@ private:
     }
     // An object as its valueOf (or, failing that, its toString) gives it; other values as they are.
     Value Primitive(const Value& v);
+    Value PrimitiveOfObject(const Value& v);  // Primitive's work for an object (kept apart: most values are none)
     // Clips as their path and objects as their primitive, for operators;
     // comparisons keep a clip, which is no number.
     template <BinaryOperator Op>
@@ -334,6 +351,7 @@ private:
     void JumpBy(int16_t offset);
     void DefineFunctionValue(ScriptFunction function, uint16_t bodySize);
     std::vector<Value> PopArguments();
+    void PopArgumentsInto(std::vector<Value>& arguments);
     // A for-in loop's list: null, then the names of the value's members.
     void PushMemberNames(const Value& base);
 
@@ -400,9 +418,10 @@ private:
     bool DeleteMember(const Value& base, const std::string& name);
     // `__proto__` (any case before version 7): the slot an object's
     // prototype is read, set and deleted through.
-    bool IsProtoName(std::string_view name) const
+    bool IsProtoName(std::string_view name) const { return name.size() == 9 && IsProtoSpelling(name); }
+    bool IsProtoSpelling(std::string_view name) const
     {
-        return name.size() == 9 && (Version >= 7 ? name == "__proto__" : SameNameNoCase(name, "__proto__"));
+        return Version >= 7 ? name == "__proto__" : SameNameNoCase(name, "__proto__");
     }
     // What `__proto__` holds: an object is the prototype members are looked
     // up through; any other value is kept as it is and inherits nothing.
@@ -680,6 +699,11 @@ std::string Machine::Str(const Value& v)
 Value Machine::Primitive(const Value& v)
 {
     if (v.Kind() != ValueKind::Object) return v;
+    return PrimitiveOfObject(v);
+}
+
+Value Machine::PrimitiveOfObject(const Value& v)
+{
     // valueOf's result; the object itself when that is an object too (a
     // string operation then asks its toString); undefined without a valueOf to call.
     const Value function = FindMember(v, "valueOf").value_or(Value());
@@ -1188,10 +1212,15 @@ void Machine::DefineLocal2(const ActionRecord&)
 
 std::vector<Value> Machine::PopArguments()
 {
-    const double count = Num(Pop());
     std::vector<Value> arguments;
-    for (double i = 0; i < count && !Stack.empty(); ++i) arguments.push_back(Pop());
+    PopArgumentsInto(arguments);
     return arguments;
+}
+
+void Machine::PopArgumentsInto(std::vector<Value>& arguments)
+{
+    const double count = Num(Pop());
+    for (double i = 0; i < count && !Stack.empty(); ++i) arguments.push_back(Pop());
 }
 
 void Machine::PushMemberNames(const Value& base)
@@ -1230,7 +1259,9 @@ void Machine::PushMemberNames(const Value& base)
 void Machine::CallFunction(const ActionRecord&)
 {
     const std::string name = Str(Pop());
-    const std::vector<Value> arguments = PopArguments();
+    LentValues lent(Interpreter);
+    PopArgumentsInto(lent.Values);
+    const std::vector<Value>& arguments = lent.Values;
     const Value callee = GetVariableByName(name);
     CallingAPrimitive(callee);
     if (callee.Kind() == ValueKind::Object && callee.AsObject()->function) {
@@ -1245,8 +1276,17 @@ void Machine::CallFunction(const ActionRecord&)
         Push(Interpreter.Call(*callee.AsObject(), self, arguments, S.depth + 1, thisValue));
         return;
     }
-    // A built-in called by name acts on the target (createEmptyMovieClip(...) in a clip's script).
-    Push(Interpreter.CallValue(callee, Value(S.target), arguments, S.depth + 1));
+    // A built-in called by name acts on the with object it was found on
+    // (moveTo(...) inside with (clip)), else on the target (createEmptyMovieClip(...) in a clip's script).
+    Value thisValue(S.target);
+    if (name.find_first_of("/:.") == std::string::npos) {
+        for (auto it = S.withs.rbegin(); it != S.withs.rend(); ++it) {
+            if (!HasMember(*it, name)) continue;
+            thisValue = *it;
+            break;
+        }
+    }
+    Push(Interpreter.CallValue(callee, thisValue, arguments, S.depth + 1));
 }
 
 // duplicateMovieClip(target, name, depth) and removeMovieClip(target) as actions:
@@ -1276,7 +1316,9 @@ void Machine::CallMethod(const ActionRecord&)
     std::string converted;
     const std::string& name = nameValue.IsUndefined() ? converted : NameText(nameValue, converted);
     const Value base = Pop();
-    const std::vector<Value> arguments = PopArguments();
+    LentValues lent(Interpreter);
+    PopArgumentsInto(lent.Values);
+    const std::vector<Value>& arguments = lent.Values;
     const Value callee = name.empty() ? base : FindMember(base, name).value_or(Value());
     if (name.empty()) {
         CallingAPrimitive(callee);
@@ -2021,12 +2063,12 @@ Value ActionInterpreter::Call(ScriptObject& callee, ClipRef self, std::span<cons
         preload(PreloadThis, thisValue.IsUndefined() && !noThis ? Value(self) : thisValue);
         if (function.flags & PreloadArguments) preload(PreloadArguments, MakeArguments(callee, arguments));
         if (function.flags & PreloadSuper) preload(PreloadSuper, MakeSuper(thisValue, &callee, constructing, home));
-        preload(PreloadRoot, Value(Host.RootOf(self)));
+        if (function.flags & PreloadRoot) preload(PreloadRoot, Value(Host.RootOf(self)));
         if (function.flags & PreloadParent) {
             const auto parent = Host.Parent(self);
             preload(PreloadParent, parent ? Value(*parent) : Value());
         }
-        preload(PreloadGlobal, Value(Host.Globals()));
+        if (function.flags & PreloadGlobal) preload(PreloadGlobal, Value(Host.Globals()));
     }
     // What is not in a register is a local, unless the function suppresses it.
     const auto wants = [&](uint16_t preloadFlag, uint16_t suppressFlag) {
@@ -2110,8 +2152,9 @@ ClipRef ActionInterpreter::BaseClipOf(const ScriptFunction& function, const Valu
 
 Value ActionInterpreter::MemberOf(const Value& base, const std::string& name)
 {
+    // A member is found from its base alone: no scope clip is needed (one
+    // asked for would be the root, as a scope without a clip gives).
     Scope at;
-    at.self = at.target = Host.Root();
     return Machine(*this, at, {}).Member(base, name);
 }
 

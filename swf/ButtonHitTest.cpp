@@ -117,6 +117,9 @@ bool ShapesContain(const Movie& movie, const DisplayObject& object, Point parent
     const auto inverse = Invert(object.matrix);
     if (!inverse) return false;
     const Point local = inverse->Apply(parentSpace);
+    // An attached bitmap catches the mouse over its whole rectangle.
+    if (const TBitmapPixels* bitmap = object.attachedBitmap ? object.attachedBitmap->pixels.get() : nullptr)
+        return local.x >= 0 && local.y >= 0 && local.x < bitmap->image.width * 20.0 && local.y < bitmap->image.height * 20.0;
     if (!object.character || std::holds_alternative<Sprite>(*object.character)) {
         if (object.drawing && !object.drawing->Empty() && ShapeContains(object.drawing->GetShape(), local)) return true;
         for (const auto& [depth, child] : object.children)

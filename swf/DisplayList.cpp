@@ -62,7 +62,8 @@ void CopyPlacement(DisplayObject& object, const Placement& placement)
     object.visible = placement.visible;
     if (placement.background) object.opaqueBackground = placement.background;
     object.blendMode = placement.blendMode;
-    object.filters = placement.filters;
+    // Most objects have no filters: nothing is copied then (a timeline moves them every frame).
+    if (!placement.filters.empty() || !object.filters.empty()) object.filters = placement.filters;
 }
 
 void KeepScriptTransform(const DisplayObject& object, Placement& placement)
@@ -84,7 +85,7 @@ Placement PlacementOf(const DisplayObject& object)
     placement.name = object.name;
     placement.visible = object.visible;
     placement.blendMode = object.blendMode;
-    placement.filters = object.filters;
+    if (!object.filters.empty()) placement.filters = object.filters;
     return placement;
 }
 

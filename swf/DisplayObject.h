@@ -3,6 +3,7 @@
 // holds the records of its current state. The player owns and updates it.
 #pragma once
 
+#include "swf/BitmapPixels.h"
 #include "swf/ClipDrawing.h"
 #include "swf/Movie.h"
 #include "swf/TextFieldModel.h"
@@ -16,6 +17,8 @@
 
 namespace show::swf {
 
+class TVideoPlayback;
+
 // A timeline places objects at depths 1 to 65535; scripts number depths from
 // -16384 (the timeline's depth less this offset) and place clips up to
 // MaxScriptDepth, so depths are kept as 32-bit numbers in the timeline's numbering.
@@ -28,7 +31,7 @@ struct DisplayObject {
     const Character* character = nullptr;  // null for the root
     Matrix matrix;                          // in the parent's space
     ColorTransform cxform;                  // in the parent's colours
-    uint16_t ratio = 0;                     // morph shapes
+    uint16_t ratio = 0;                     // morph shapes; video objects: the stream's frame
     uint16_t clipDepth = 0;                 // > 0: a mask for depths (depth, clipDepth] of the same parent
     std::string name;
     bool visible = true;
@@ -45,6 +48,8 @@ struct DisplayObject {
     std::shared_ptr<TextFieldState> field;  // edit texts: the text and format scripts and the renderer see
     std::shared_ptr<const Character> madeCharacter;  // what `character` points to for a field a script made
     std::shared_ptr<ClipDrawing> drawing;   // what scripts drew into a clip, under its children
+    std::shared_ptr<TVideoPlayback> video;  // video objects: the pictures of the stream's frames
+    std::shared_ptr<const TAttachedBitmap> attachedBitmap;  // a bitmap a script attached (no character then)
     // setMask: the object whose shapes this one shows through, and the object
     // this one is the mask of (a mask is not drawn itself). The stage keeps
     // both sides and clears them when either object leaves the stage.
@@ -59,6 +64,7 @@ struct DisplayObject {
     // onto what is below, when either is set.
     BlendMode blendMode = BlendMode::Normal;
     std::vector<Filter> filters;
+    bool cacheAsBitmap = false;  // as a script set it; drawn the same either way
     // A movie (or picture) loaded into this clip or level: the characters of
     // the objects under it come from its dictionary.
     std::shared_ptr<const Movie> loadedMovie;

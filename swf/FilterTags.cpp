@@ -1,13 +1,19 @@
 // Reading the filter lists of PlaceObject3 and DefineButton2 records into
 // filters the renderer applies: each filter's record by its number, its
-// flags packed in the last byte.
+// flags packed in the last byte; blurs kept within what scripts may set.
 #include "swf/Tags.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 
 namespace show::swf {
 namespace {
+
+// Blurs are kept within 0..255 pixels, as scripts set them.
+constexpr double MaxBlur = 255;
+double BlurOf(double pixels) { return std::isfinite(pixels) ? std::clamp(pixels, 0.0, MaxBlur) : 0.0; }
 
 // The flag byte shared by shadows, glows and bevels: inner, knockout,
 // composite source, then (bevels) on top and the passes in the low bits.
@@ -24,8 +30,8 @@ void ReadEffectFlags(BitReader& reader, Filter& filter, bool bevelLayout)
 void ReadDropShadow(BitReader& reader, Filter& filter)
 {
     filter.color = reader.ReadRgba();
-    filter.blurX = reader.Fixed();
-    filter.blurY = reader.Fixed();
+    filter.blurX = BlurOf(reader.Fixed());
+    filter.blurY = BlurOf(reader.Fixed());
     filter.angle = reader.Fixed();
     filter.distance = reader.Fixed();
     filter.strength = reader.Fixed8();
@@ -34,8 +40,8 @@ void ReadDropShadow(BitReader& reader, Filter& filter)
 
 void ReadBlur(BitReader& reader, Filter& filter)
 {
-    filter.blurX = reader.Fixed();
-    filter.blurY = reader.Fixed();
+    filter.blurX = BlurOf(reader.Fixed());
+    filter.blurY = BlurOf(reader.Fixed());
     filter.passes = static_cast<uint8_t>(reader.UB(5));
     reader.Align();
 }
@@ -43,8 +49,8 @@ void ReadBlur(BitReader& reader, Filter& filter)
 void ReadGlow(BitReader& reader, Filter& filter)
 {
     filter.color = reader.ReadRgba();
-    filter.blurX = reader.Fixed();
-    filter.blurY = reader.Fixed();
+    filter.blurX = BlurOf(reader.Fixed());
+    filter.blurY = BlurOf(reader.Fixed());
     filter.strength = reader.Fixed8();
     filter.distance = 0;
     ReadEffectFlags(reader, filter, false);
@@ -55,8 +61,8 @@ void ReadBevel(BitReader& reader, Filter& filter)
     // The file keeps the highlight colour first.
     filter.highlight = reader.ReadRgba();
     filter.color = reader.ReadRgba();
-    filter.blurX = reader.Fixed();
-    filter.blurY = reader.Fixed();
+    filter.blurX = BlurOf(reader.Fixed());
+    filter.blurY = BlurOf(reader.Fixed());
     filter.angle = reader.Fixed();
     filter.distance = reader.Fixed();
     filter.strength = reader.Fixed8();
@@ -68,8 +74,8 @@ void ReadGradient(BitReader& reader, Filter& filter)
     const uint8_t count = reader.U8();
     for (uint8_t i = 0; i < count && !reader.Failed(); ++i) filter.gradientColors.push_back(reader.ReadRgba());
     for (uint8_t i = 0; i < count && !reader.Failed(); ++i) filter.gradientRatios.push_back(reader.U8());
-    filter.blurX = reader.Fixed();
-    filter.blurY = reader.Fixed();
+    filter.blurX = BlurOf(reader.Fixed());
+    filter.blurY = BlurOf(reader.Fixed());
     filter.angle = reader.Fixed();
     filter.distance = reader.Fixed();
     filter.strength = reader.Fixed8();

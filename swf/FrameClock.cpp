@@ -1,4 +1,4 @@
-// Frame period and catch-up rule of a playing movie.
+// Frame period and catch-up rules of a playing movie.
 #include "swf/FrameClock.h"
 
 #include <algorithm>
@@ -16,6 +16,14 @@ int FramesToAdvance(std::int64_t due, std::int64_t done)
 {
     if (due <= done) return 0;
     return static_cast<int>(std::min<std::int64_t>(due - done, MaxFramesPerTick));
+}
+
+int FramesToAdvanceWithSound(std::int64_t due, std::int64_t done, std::uint32_t behindSound)
+{
+    const int byClock = FramesToAdvance(due, done);
+    if (byClock == 0) return 0;
+    const std::int64_t bySound = std::int64_t{1} + behindSound;
+    return static_cast<int>(std::min<std::int64_t>(std::max<std::int64_t>(byClock, bySound), MaxFramesPerTick));
 }
 
 }  // namespace show::swf

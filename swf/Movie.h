@@ -42,12 +42,17 @@ enum class FillKind : uint8_t { Solid, LinearGradient, RadialGradient, FocalGrad
 
 // Gradients live in the square -16384..16384 twips mapped by `matrix`; bitmaps
 // are placed by `matrix` in twips per pixel (20 for 1:1).
+class TBitmapPixels;
+
 struct FillStyle {
     FillKind kind = FillKind::Solid;
     Rgba color;
     Matrix matrix;
     Gradient gradient;
     uint16_t bitmapId = 0;
+    // A bitmap fill of a script's drawing (beginBitmapFill): a BitmapData's
+    // pixels instead of the bitmap `bitmapId` names (swf/BitmapPixels.h).
+    std::shared_ptr<TBitmapPixels> scriptBitmap;
     bool bitmapRepeat = true;
     bool bitmapSmoothed = true;
 };
@@ -326,12 +331,21 @@ struct Sprite {
 
 // ---- The movie --------------------------------------------------------------
 
-// A video object's stream (DefineVideoStream): its size; the player decodes
-// no video frames, so a placed video shows nothing.
+// The VideoFrame tags of a stream: each frame number's codec packet (the first
+// tag of a number kept). Filled while the movie is parsed, read-only after.
+struct VideoFrames {
+    std::map<uint16_t, std::vector<uint8_t>> payloads;
+};
+
+// A video object's stream (DefineVideoStream): its size, codec and decoding
+// flags, and the frames the movie's VideoFrame tags carry.
 struct VideoStream {
     uint16_t frameCount = 0;
     uint16_t width = 0, height = 0;  // pixels
-    uint8_t codec = 0;
+    uint8_t codec = 0;               // 2 H.263, 3 screen video, 4 VP6, 5 VP6 with alpha, 6 screen video 2, 7 H.264
+    uint8_t deblocking = 0;          // 0: as each packet says, 1: off, 2..: on
+    bool smoothing = false;
+    std::shared_ptr<VideoFrames> frames = std::make_shared<VideoFrames>();
 };
 
 using Character = std::variant<Shape, MorphShape, Bitmap, Sprite, Font, Text, EditText, Button, VideoStream, Sound>;

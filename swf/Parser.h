@@ -21,6 +21,7 @@ struct ParseLimits {
     uint32_t maxBitmapPixels = 64u << 20;         // per bitmap, width * height
     uint32_t maxSpriteNesting = 32;
     uint32_t maxShapeRecords = 1u << 20;          // edges and style changes per shape
+    uint32_t maxVideoBytes = 128u << 20;          // VideoFrame payloads, all streams together
 };
 
 struct ParseOptions {

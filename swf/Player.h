@@ -6,6 +6,7 @@
 #pragma once
 
 #include "swf/ActionHost.h"
+#include "swf/BitmapPainter.h"
 #include "swf/DisplayObject.h"
 #include "swf/Movie.h"
 #include "swf/PlayerInput.h"
@@ -35,6 +36,9 @@ struct TPlayerOptions {
     // Decodes the PNG and GIF pictures a movie loads (and a loaded movie's
     // bitmaps of those kinds); empty: only JPEG pictures are read.
     std::function<std::optional<Image>(std::span<const uint8_t>)> DecodeImage;
+    // Draws into scripts' bitmaps and filters them (BitmapData.draw,
+    // applyFilter); empty: those change nothing.
+    std::shared_ptr<TBitmapPainter> BitmapPainter;
 };
 
 class Player {

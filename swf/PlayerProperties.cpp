@@ -65,6 +65,8 @@ bool TakesTransformFromTimeline(ClipProperty property)
 std::optional<Bounds> LocalBounds(const Movie& movie, const DisplayObject& object)
 {
     const Character* character = object.character;
+    if (const TBitmapPixels* bitmap = object.attachedBitmap ? object.attachedBitmap->pixels.get() : nullptr)
+        return Bounds{0, 0, bitmap->image.width * TwipsPerPixel, bitmap->image.height * TwipsPerPixel};
     if (!character) return ChildrenBounds(movie, object);
     if (const auto* shape = std::get_if<Shape>(character)) return FromRect(shape->bounds);
     if (const auto* morph = std::get_if<MorphShape>(character)) {

@@ -26,8 +26,17 @@ std::string Lower(std::string text)
 // Scripts run as their own movie's version: a loaded movie's as its file says.
 int PlayerScriptHost::Version() const
 {
+    if (KnownVersion.clip == TheStage.RunningClip && KnownVersion.movieChanges == TheStage.ClipMovieChanges)
+        return KnownVersion.version;
+    return FindVersion();
+}
+
+int PlayerScriptHost::FindVersion() const
+{
     const Clip* running = TheStage.RunningClip ? TheStage.Find(TheStage.RunningClip) : nullptr;
-    return running ? TheStage.MovieOf(*running).header.version : TheStage.TheMovie.header.version;
+    const int version = running ? TheStage.MovieOf(*running).header.version : TheStage.TheMovie.header.version;
+    KnownVersion = TRunningVersion{TheStage.RunningClip, TheStage.ClipMovieChanges, version};
+    return version;
 }
 
 int PlayerScriptHost::RecursionLimit() const
@@ -98,6 +107,12 @@ Clip* PlayerScriptHost::Resolve(ClipRef clip) const
 {
     Clip* found = TheStage.Find(clip.id);
     if (found && !found->removed) return found;
+    return ResolveGone(clip, found);
+}
+
+// (Apart from Resolve, which runs on nearly every action, to keep its common case short.)
+Clip* PlayerScriptHost::ResolveGone(ClipRef clip, Clip* found) const
+{
     const auto names = TheStage.Places.PathOf(clip.id);
     if (!names) return found;
     ClipRef at{TheStage.RootId};

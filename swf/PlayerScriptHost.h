@@ -5,6 +5,7 @@
 #include "swf/ActionHost.h"
 #include "swf/ScriptSounds.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace show::swf {
@@ -55,6 +56,12 @@ public:
     std::optional<ClipRef> AttachClip(ClipRef parent, const std::string& exportName, const std::string& name,
                                       double depth) override;
     std::optional<ClipRef> DuplicateClip(ClipRef clip, const std::string& name, double depth) override;
+    bool AttachBitmap(ClipRef parent, double depth, TAttachedBitmap bitmap) override;  // StageBitmaps.cpp
+    std::optional<Image> ExportedBitmap(const std::string& exportName) override;
+    bool DrawIntoBitmap(TBitmapPixels& target, std::optional<ClipRef> clip, const std::shared_ptr<TBitmapPixels>& bitmap,
+                        const TBitmapDraw& draw) override;
+    bool FilterBitmap(Image& pixels, const Filter& filter) override;
+    std::optional<TPixelRect> FilteredRect(const TPixelRect& area, const Filter& filter) override;
     bool RemoveClip(ClipRef clip) override;
     std::optional<double> Depth(ClipRef clip) override;
     std::optional<ClipRef> ClipAtDepth(ClipRef parent, double depth) override;
@@ -78,10 +85,14 @@ public:
     void SetClipBlendMode(ClipRef clip, BlendMode mode) override;
     std::vector<Filter> ClipFilters(ClipRef clip) override;
     void SetClipFilters(ClipRef clip, std::vector<Filter> filters) override;
+    bool ClipCacheAsBitmap(ClipRef clip) override;
+    void SetClipCacheAsBitmap(ClipRef clip, bool cached) override;
     ScriptStageState& StageState() override;
     bool OnStage(ClipRef clip) const override;
     Rect StageBounds() override;
     Rect ViewportBounds() override;
+
+    TVideoObject Video(ClipRef clip) override;  // PlayerScriptVideo.cpp
 
     // Text fields (PlayerTextFields.cpp's host side, PlayerScriptText.cpp).
     TextFieldState* TextField(ClipRef clip) override;
@@ -104,10 +115,23 @@ public:
     // once it went, the clip now placed at the path it was placed at, else the
     // gone clip while the stage still keeps it (its unload handlers run).
     Clip* Resolve(ClipRef clip) const;
+    // Resolve for a clip gone or removed (`found`, or null): the one now at its path, if any.
+    Clip* ResolveGone(ClipRef clip, Clip* found) const;
+
+    // The running script's version looked up anew (Version() keeps it).
+    int FindVersion() const;
 
 private:
     Stage& TheStage;
     std::unique_ptr<TScriptSounds> SoundAccess;  // made when a script first asks (Sounds())
+    // The running script's version, asked for on nearly every action: kept
+    // for the clip it was found for while the stage's clips keep their movies.
+    struct TRunningVersion {
+        uint64_t clip = 0;
+        uint64_t movieChanges = UINT64_MAX;  // none kept yet
+        int version = 0;
+    };
+    mutable TRunningVersion KnownVersion;
 };
 
 }  // namespace show::swf

@@ -6,6 +6,7 @@
 #include "swf/PlayerStage.h"
 
 #include "swf/PlayerScriptHost.h"
+#include "swf/video/VideoPlayback.h"
 
 #include <algorithm>
 #include <functional>
@@ -71,6 +72,7 @@ void Stage::Register(std::unique_ptr<Clip> clip)
     Places.Placed(clip->id, clip->parent, clip->object->name);
     if (clip->kind == ClipKind::Text) ++TextFieldClips;
     Clips[clip->id] = std::move(clip);
+    ++ClipMovieChanges;
 }
 
 void Stage::CollectObjects()
@@ -105,6 +107,7 @@ void Stage::Unregister(DisplayObject& object)
     if (const Clip* clip = Find(it->second); clip && clip->kind == ClipKind::Text) --TextFieldClips;
     if (RecentClip& recent = RecentlyFound[it->second % RecentlyFound.size()]; recent.id == it->second) recent = {};
     Clips.erase(it->second);
+    ++ClipMovieChanges;
     ClipByObject.erase(it);
 }
 
@@ -175,8 +178,10 @@ DisplayObject* Stage::PlaceCharacter(Clip& parent, int32_t depth, const Placemen
         Clip* madeClip = clip.get();
         Register(std::move(clip));
         ShowButtonState(*madeClip);
-    } else if (std::holds_alternative<VideoStream>(*character)) {
-        // A video object scripts reach by its name; it has no timeline of its own.
+    } else if (const auto* video = std::get_if<VideoStream>(character)) {
+        // A video object scripts reach by its name; it has no timeline of its
+        // own: its placement's ratio picks the stream's frame.
+        object->video = std::make_shared<TVideoPlayback>(*video);
         auto clip = std::make_unique<Clip>();
         clip->kind = ClipKind::Video;
         clip->object = object;
@@ -325,8 +330,12 @@ void Stage::QueueClipEvent(const Clip& clip, uint32_t event)
     const bool button = clip.kind == ClipKind::Button;
     if (!button && clip.kind != ClipKind::Sprite && clip.kind != ClipKind::Root) return;
     if (button && !(event & ButtonEvents)) return;
+    // Each event has one handler name.
     for (const auto& handler : EventHandlerNames)
-        if (handler.event == event) FrameQueue.push_back({clip.id, {}, handler.name});
+        if (handler.event == event) {
+            FrameQueue.push_back({clip.id, {}, handler.name});
+            break;
+        }
 }
 
 

@@ -130,6 +130,8 @@ public:
     void RemoveClip(Clip& clip);
     // Moves `clip` to `depth` of its parent; what was there takes the clip's old depth.
     void MoveToDepth(Clip& clip, int32_t depth);
+    // A bitmap shown at `depth` of `parent` (StageBitmaps.cpp); false when it cannot be placed.
+    bool AttachBitmap(Clip& parent, int32_t depth, TAttachedBitmap bitmap);
 
     // ---- Masks scripts set (StageMasks.cpp): `mask` null removes the mask.
     void SetScriptMask(DisplayObject& maskee, DisplayObject* mask);
@@ -292,6 +294,9 @@ public:
     TInputState Input;  // keys, focus, drag (InputState.h)
     ScriptStageState StageState;  // what scripts set on the Stage object
     uint64_t RunningClip = 0;  // the clip whose script runs now (its movie's version and _root); 0: none
+    // Counts the changes of which clips are registered and which movie each is of (what a
+    // version kept for a clip is checked against).
+    uint64_t ClipMovieChanges = 0;
     TStageSound Sounds;  // the movie's voices and streams (StageSound.h)
 
 private:

@@ -112,6 +112,7 @@ void Stage::ReplaceContent(Clip& clip, std::shared_ptr<const Movie> movie, TLoad
     clip.object->drawing.reset();
     clip.object->loadedMovie = movie;
     clip.movie = movie.get();
+    ++ClipMovieChanges;
     clip.timeline = movie ? &movie->timeline : nullptr;
     clip.frame = 0;
     clip.playing = true;
@@ -237,6 +238,7 @@ void Stage::UnloadContent(const TLoadRequest& request)
         ReplaceContent(*still, nullptr, {});
         still->object->loadedMovie = kept;
         still->movie = kept.get();
+        ++ClipMovieChanges;
     }
 }
 

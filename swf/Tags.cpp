@@ -61,7 +61,7 @@ constexpr TagEntry TagTable[] = {
     {TagEnableDebugger, "EnableDebugger", nullptr, Where::Anywhere},
     {TagDoInitAction, "DoInitAction", ParseDoInitAction, Where::MainOnly},
     {TagDefineVideoStream, "DefineVideoStream", ParseDefineVideoStream, Where::MainOnly},
-    {TagVideoFrame, "VideoFrame", nullptr, Where::Anywhere},
+    {TagVideoFrame, "VideoFrame", ParseVideoFrame, Where::Anywhere},
     {TagDefineFontInfo2, "DefineFontInfo2", ParseDefineFontInfo, Where::MainOnly},
     {TagDebugId, "DebugID", nullptr, Where::Anywhere},
     {TagEnableDebugger2, "EnableDebugger2", nullptr, Where::Anywhere},

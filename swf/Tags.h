@@ -41,6 +41,7 @@ struct MovieState {
     const ParseOptions& options;
     std::vector<uint8_t> jpegTables;
     std::set<std::string> noted;
+    uint64_t videoBytes = 0;  // VideoFrame payloads kept so far
 
     uint8_t Version() const { return movie.header.version; }
     // Adds a note the first time this text comes up.
@@ -96,6 +97,7 @@ void ParseDefineButton2(TagContext& tag);
 void ParseDefineButtonCxform(TagContext& tag);
 void ParseDefineSprite(TagContext& tag);
 void ParseDefineVideoStream(TagContext& tag);  // VideoTags.cpp
+void ParseVideoFrame(TagContext& tag);         // VideoTags.cpp
 void ParsePlaceObject(TagContext& tag);
 void ParsePlaceObject23(TagContext& tag);
 void ParseRemoveObject(TagContext& tag);

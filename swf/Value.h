@@ -5,6 +5,7 @@
 // them as the movie's version does them.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -157,16 +158,29 @@ enum PropertyFlag : uint16_t {
 };
 inline constexpr uint16_t AllPropertyFlags = 0xFFFF;
 
+// The versions a member's flags hide it from: the movies before each gate's first version.
+struct VersionGate {
+    uint16_t flag;
+    int firstVersion;
+};
+inline constexpr VersionGate VersionGates[] = {
+    {HiddenBefore6, 6}, {HiddenBefore7, 7}, {HiddenBefore8, 8}, {HiddenBefore9, 9}, {HiddenBefore10, 10}};
+
 // Whether a member with `flags` is hidden from a movie of `version`.
 inline bool HiddenFromVersion(uint16_t flags, int version)
 {
-    constexpr struct {
-        uint16_t flag;
-        int firstVersion;
-    } gates[] = {{HiddenBefore6, 6}, {HiddenBefore7, 7}, {HiddenBefore8, 8}, {HiddenBefore9, 9}, {HiddenBefore10, 10}};
-    for (const auto& gate : gates)
+    for (const VersionGate& gate : VersionGates)
         if ((flags & gate.flag) && version < gate.firstVersion) return true;
     return false;
+}
+
+// The first version that `flags` hide nothing from (0: they hide nothing).
+inline int FirstVersionSeeing(uint16_t flags)
+{
+    int first = 0;
+    for (const VersionGate& gate : VersionGates)
+        if (flags & gate.flag) first = std::max(first, gate.firstVersion);
+    return first;
 }
 
 // The longest prototype chain followed (a script may make a loop of them).
@@ -231,7 +245,10 @@ struct ScriptObject {
     // constructors), which instanceof and cast accept too.
     std::vector<Value> interfaces;
     bool marked = false;                             // the heap's, while it collects
-    bool anyVersionGated = false;                    // some member has a flag hiding it from older movies
+    // The first version that no flag given to a member here hid it from (0:
+    // no flag hid one): movies of that version or later see every member
+    // without looking at its flags.
+    int firstVersionSeeingAll = 0;
 
     bool IsFunction() const { return function != nullptr || native != nullptr; }
     // Whether `ancestor` is on this object's prototype chain.
@@ -250,7 +267,12 @@ struct ScriptObject {
     // Whether the member `name` is hidden from a movie of `version`.
     bool HiddenFrom(const std::string& name, int version) const
     {
-        return anyVersionGated && HiddenFromVersion(FlagsOf(name), version);
+        return version < firstVersionSeeingAll && HiddenFromVersion(FlagsOf(name), version);
+    }
+    // Notes flags given to a member, which may hide it from older movies.
+    void NoteVersionFlags(uint16_t memberFlags)
+    {
+        firstVersionSeeingAll = std::max(firstVersionSeeingAll, FirstVersionSeeing(memberFlags));
     }
 };
 

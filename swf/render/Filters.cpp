@@ -3,9 +3,14 @@
 // as the columns of the plane turned over, so every pass runs down columns
 // in 16-bit vectors, exactly as one value at a time would), offset along
 // the filter's angle, strengthened, then coloured (plain or through a
-// gradient) and put with the object by the filter's form. Colour matrices and
-// convolutions work on unpremultiplied colour.
+// gradient) and put with the object by the filter's form (an outer shadow
+// four pixels at a time, by the same arithmetic). Colour matrices and
+// convolutions work on unpremultiplied colour. The passes over every pixel
+// are written with the compiler's vector types and built for wide vectors
+// too where the processor has them.
 #include "swf/render/Filters.h"
+
+#include "swf/BitmapOperations.h"
 
 #include <algorithm>
 #include <array>
@@ -19,9 +24,24 @@ namespace {
 constexpr int MaxPasses = 15;
 constexpr double MaxStrength = 255;
 
+// The passes that touch every value of a layer are built twice on x86-64, for
+// the baseline processor and for one with 256-bit vectors, and the loader
+// picks the one the machine runs.
+#if defined(__x86_64__)
+#define SWF_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define SWF_WIDE_VECTORS
+#endif
+
 using Plane = std::vector<uint8_t>;
 
-int Mul(int x, int y) { return (x * y + 127) / 255; }
+// x * y / 255 rounded, for x and y in 0..255: the division by 255 done as
+// shifts and adds, exact over that range (and cheap in vectors).
+inline int Mul(int x, int y)
+{
+    const int t = x * y + 127;
+    return (t + (t >> 8) + 1) >> 8;
+}
 
 inline uint32_t Pack(int a, int r, int g, int b)
 {
@@ -124,7 +144,7 @@ struct TNarrowDivider {
 // row at a time: O(values) whatever the box, and each row's loop vectorizes.
 // Narrow sums wrap in the moves but always come back to the true sum.
 template <typename Divider>
-void BlurColumnsWith(const Divider& divide, const uint8_t* source, uint8_t* target, int width, int height, int box,
+[[gnu::always_inline]] inline void BlurColumnsWith(const Divider& divide, const uint8_t* source, uint8_t* target, int width, int height, int box,
                      TFilterScratch& scratch)
 {
     using Sum = typename Divider::Sum;
@@ -145,66 +165,83 @@ void BlurColumnsWith(const Divider& divide, const uint8_t* source, uint8_t* targ
     };
     for (int y = -reach; y <= reach; ++y) add(y, 2);
     if (even) add(-reach, -1), add(reach, -1);
+    // The sums carry the half step the division rounds by.
     const Sum half = static_cast<Sum>(box);
+    for (int x = 0; x < width; ++x) sums[x] = static_cast<Sum>(sums[x] + half);
     for (int y = 0; y < height; ++y) {
         uint8_t* __restrict out = target + size_t(y) * width;
         if (even) {
             const uint8_t *__restrict in1 = row(y + reach), *__restrict in2 = row(y + reach + 1);
             const uint8_t *__restrict out1 = row(y - reach), *__restrict out2 = row(y - reach + 1);
-            for (int x = 0; x < width; ++x) out[x] = divide(static_cast<Sum>(sums[x] + half));
-            for (int x = 0; x < width; ++x) sums[x] = static_cast<Sum>(sums[x] + in1[x] + in2[x] - out1[x] - out2[x]);
+            for (int x = 0; x < width; ++x) {
+                out[x] = divide(sums[x]);
+                sums[x] = static_cast<Sum>(sums[x] + in1[x] + in2[x] - out1[x] - out2[x]);
+            }
         } else {
             const uint8_t *__restrict in = row(y + reach + 1), *__restrict gone = row(y - reach);
-            for (int x = 0; x < width; ++x) out[x] = divide(static_cast<Sum>(sums[x] + half));
-            for (int x = 0; x < width; ++x) sums[x] = static_cast<Sum>(sums[x] + 2 * (in[x] - gone[x]));
+            for (int x = 0; x < width; ++x) {
+                out[x] = divide(sums[x]);
+                sums[x] = static_cast<Sum>(sums[x] + 2 * (in[x] - gone[x]));
+            }
         }
     }
 }
 
-using ColumnPass = void (*)(uint16_t multiplier, const uint8_t* source, uint8_t* target, int width, int height,
-                            int box, TFilterScratch& scratch);
-
-template <int Shift>
-void NarrowColumns(uint16_t multiplier, const uint8_t* source, uint8_t* target, int width, int height, int box,
-                   TFilterScratch& scratch)
+// The narrow pass for the shift `shift` among `Shifts`, each shift's loop inlined apart.
+template <int... Shifts>
+[[gnu::always_inline]] inline void NarrowColumnsBy(int shift, uint16_t multiplier, const uint8_t* source,
+                                                   uint8_t* target, int width, int height, int box,
+                                                   TFilterScratch& scratch, std::integer_sequence<int, Shifts...>)
 {
-    BlurColumnsWith(TNarrowDivider<Shift>{multiplier}, source, target, width, height, box, scratch);
+    (void)((shift == Shifts &&
+            (BlurColumnsWith(TNarrowDivider<Shifts>{multiplier}, source, target, width, height, box, scratch), true)) ||
+           ...);
 }
 
-template <size_t... Shifts>
-constexpr std::array<ColumnPass, sizeof...(Shifts)> NarrowColumnPasses(std::index_sequence<Shifts...>)
+SWF_WIDE_VECTORS void NarrowColumns(int shift, uint16_t multiplier, const uint8_t* source, uint8_t* target, int width,
+                                    int height, int box, TFilterScratch& scratch)
 {
-    return {&NarrowColumns<int(Shifts)>...};
+    NarrowColumnsBy(shift, multiplier, source, target, width, height, box, scratch,
+                    std::make_integer_sequence<int, 16>());
+}
+
+SWF_WIDE_VECTORS void WideColumns(const uint8_t* source, uint8_t* target, int width, int height, int box,
+                                  TFilterScratch& scratch)
+{
+    BlurColumnsWith(TWideDivider(box), source, target, width, height, box, scratch);
 }
 
 void BlurColumns(const uint8_t* source, uint8_t* target, int width, int height, int box, TFilterScratch& scratch)
 {
-    static constexpr auto passes = NarrowColumnPasses(std::make_index_sequence<16>());
     if (const TNarrowDivision narrow = NarrowDivisionOf(box); narrow.exact)
-        passes[size_t(narrow.shift)](narrow.multiplier, source, target, width, height, box, scratch);
+        NarrowColumns(narrow.shift, narrow.multiplier, source, target, width, height, box, scratch);
     else
-        BlurColumnsWith(TWideDivider(box), source, target, width, height, box, scratch);
+        WideColumns(source, target, width, height, box, scratch);
 }
 
+using TBytes16 = uint8_t __attribute__((vector_size(16)));
+
 // `source` (`height` rows of `width`) turned over its diagonal into `target`
-// (`width` rows of `height`): 8 by 8 blocks as eight 64-bit words, their
-// bytes swapped across in three rounds; the edges left over one by one.
-void Transpose(const uint8_t* source, uint8_t* target, int width, int height)
+// (`width` rows of `height`): 16 by 16 blocks as sixteen 16-byte vectors,
+// four rounds of interleaving row i with row i + 8 turning each block over;
+// the edges left over one by one.
+SWF_WIDE_VECTORS void Transpose(const uint8_t* source, uint8_t* target, int width, int height)
 {
-    const int blockWidth = width - width % 8, blockHeight = height - height % 8;
-    const auto swap = [](uint64_t& low, uint64_t& high, int bits, uint64_t mask) {
-        const uint64_t t = ((low >> bits) ^ high) & mask;
-        high ^= t;
-        low ^= t << bits;
-    };
-    for (int y0 = 0; y0 < blockHeight; y0 += 8) {
-        for (int x0 = 0; x0 < blockWidth; x0 += 8) {
-            std::array<uint64_t, 8> r;
-            for (int i = 0; i < 8; ++i) std::memcpy(&r[size_t(i)], source + size_t(y0 + i) * width + x0, 8);
-            for (int i = 0; i < 8; i += 2) swap(r[size_t(i)], r[size_t(i) + 1], 8, 0x00FF00FF00FF00FFull);
-            for (int i : {0, 1, 4, 5}) swap(r[size_t(i)], r[size_t(i) + 2], 16, 0x0000FFFF0000FFFFull);
-            for (int i = 0; i < 4; ++i) swap(r[size_t(i)], r[size_t(i) + 4], 32, 0x00000000FFFFFFFFull);
-            for (int j = 0; j < 8; ++j) std::memcpy(target + size_t(x0 + j) * height + y0, &r[size_t(j)], 8);
+    const int blockWidth = width - width % 16, blockHeight = height - height % 16;
+    for (int y0 = 0; y0 < blockHeight; y0 += 16) {
+        for (int x0 = 0; x0 < blockWidth; x0 += 16) {
+            std::array<TBytes16, 16> rows, mixed;
+            for (size_t i = 0; i < 16; ++i) std::memcpy(&rows[i], source + (size_t(y0) + i) * width + x0, 16);
+            for (int round = 0; round < 4; ++round) {
+                for (size_t i = 0; i < 8; ++i) {
+                    mixed[2 * i] = __builtin_shufflevector(rows[i], rows[i + 8], 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5,
+                                                           21, 6, 22, 7, 23);
+                    mixed[2 * i + 1] = __builtin_shufflevector(rows[i], rows[i + 8], 8, 24, 9, 25, 10, 26, 11, 27, 12,
+                                                               28, 13, 29, 14, 30, 15, 31);
+                }
+                rows = mixed;
+            }
+            for (size_t j = 0; j < 16; ++j) std::memcpy(target + (size_t(x0) + j) * height + y0, &rows[j], 16);
         }
     }
     for (int y = 0; y < height; ++y) {
@@ -233,10 +270,36 @@ void BlurPlane(Plane& plane, int width, int height, int boxWidth, int boxHeight,
     }
 }
 
+// One channel of the pixels (the one `shift` bits up).
+SWF_WIDE_VECTORS void ChannelValues(const uint32_t* __restrict pixels, size_t count, int shift,
+                                    uint8_t* __restrict channel)
+{
+    for (size_t i = 0; i < count; ++i) channel[i] = static_cast<uint8_t>(pixels[i] >> shift);
+}
+
+// Pixels from their four channel planes as Pack puts them (colours no more than alpha).
+SWF_WIDE_VECTORS void JoinChannels(const uint8_t* __restrict alpha, const uint8_t* __restrict red,
+                                   const uint8_t* __restrict green, const uint8_t* __restrict blue, size_t count,
+                                   uint32_t* __restrict pixels)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t a = alpha[i];
+        pixels[i] = uint32_t(a) << 24 | uint32_t(std::min(red[i], a)) << 16 | uint32_t(std::min(green[i], a)) << 8 |
+                    uint32_t(std::min(blue[i], a));
+    }
+}
+
+// The pixels' alphas, each exclusive-ored with `flip` (255: the alpha turned inside out).
+SWF_WIDE_VECTORS void AlphaValues(const uint32_t* __restrict pixels, size_t count, uint8_t flip,
+                                  uint8_t* __restrict alpha)
+{
+    for (size_t i = 0; i < count; ++i) alpha[i] = static_cast<uint8_t>(pixels[i] >> 24 ^ flip);
+}
+
 void AlphaOf(const uint32_t* pixels, size_t count, Plane& alpha)
 {
     alpha.resize(count);
-    for (size_t i = 0; i < count; ++i) alpha[i] = static_cast<uint8_t>(pixels[i] >> 24);
+    AlphaValues(pixels, count, 0, alpha.data());
 }
 
 // The plane moved by (dx, dy): the value at p is the one at p - (dx, dy); `outside` beyond the edges.
@@ -296,42 +359,99 @@ std::array<Rgba, 256> GradientTable(const Filter& filter)
 
 uint32_t TablePixel(const std::array<Rgba, 256>& table, int at) { return Tint(table[std::clamp(at, 0, 255)], 255); }
 
+// Four pixels' channels as 16-bit values, for the vector form of the outer shadow.
+using TChannels16 = uint16_t __attribute__((vector_size(32)));
+using TChannels8 = uint8_t __attribute__((vector_size(16)));
+
+// An outer shadow under the object, one row: `shade` holds the blurred alpha
+// under each pixel. The object over its shadow, four pixels at a time in
+// 16-bit channels by the same arithmetic as Over and Pack (an opaque pixel or
+// no shade leaves the pixel as it is by that arithmetic too).
+SWF_WIDE_VECTORS void ShadowUnderRow(uint32_t* __restrict pixels, const uint8_t* __restrict shade, int count,
+                                     const std::array<uint32_t, 256>& colourOfShade)
+{
+    int x = 0;
+    for (; x + 4 <= count; x += 4) {
+        // Four opaque pixels or four without shade stay as they are: left unwritten.
+        uint32_t shades;
+        std::memcpy(&shades, shade + x, sizeof shades);
+        if (shades == 0 || (pixels[x] & pixels[x + 1] & pixels[x + 2] & pixels[x + 3]) >> 24 == 255) continue;
+        TChannels8 objectBytes, shadowBytes;
+        std::memcpy(&objectBytes, pixels + x, sizeof objectBytes);
+        const std::array<uint32_t, 4> shadows = {colourOfShade[shade[x]], colourOfShade[shade[x + 1]],
+                                                 colourOfShade[shade[x + 2]], colourOfShade[shade[x + 3]]};
+        std::memcpy(&shadowBytes, shadows.data(), sizeof shadowBytes);
+        const TChannels16 object = __builtin_convertvector(objectBytes, TChannels16);
+        const TChannels16 shadow = __builtin_convertvector(shadowBytes, TChannels16);
+        // Each pixel's bytes are blue, green, red, alpha.
+        const TChannels16 keep = 255 - __builtin_shufflevector(object, object, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11,
+                                                               11, 15, 15, 15, 15);
+        const TChannels16 t = shadow * keep + 127;
+        TChannels16 sum = object + ((t + (t >> 8) + 1) >> 8);
+        TChannels16 alpha = __builtin_shufflevector(sum, sum, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+        alpha = alpha < 255 ? alpha : 255;
+        sum = sum < alpha ? sum : alpha;
+        const TChannels8 out = __builtin_convertvector(sum, TChannels8);
+        std::memcpy(pixels + x, &out, sizeof out);
+    }
+    for (; x < count; ++x) {
+        const uint32_t object = pixels[x], shadow = colourOfShade[shade[x]];
+        const int keep = 255 - int(object >> 24);
+        const auto channel = [&](int shift) {
+            return int(object >> shift & 255) + Mul(int(shadow >> shift & 255), keep);
+        };
+        pixels[x] = Pack(channel(24), channel(16), channel(8), channel(0));
+    }
+}
+
 // Drop shadows, glows and gradient glows.
 void Shadow(uint32_t* pixels, int width, int height, const Filter& filter, double scale, TFilterScratch& scratch)
 {
     const size_t count = size_t(width) * height;
-    Plane& alpha = scratch.alpha;
-    AlphaOf(pixels, count, alpha);
     Plane& blurred = scratch.shade;
-    blurred = alpha;
-    if (filter.inner)
-        for (auto& value : blurred) value = static_cast<uint8_t>(255 - value);
+    blurred.resize(count);
+    AlphaValues(pixels, count, filter.inner ? 255 : 0, blurred.data());
     BlurPlane(blurred, width, height, BoxOf(filter.blurX, scale), BoxOf(filter.blurY, scale), PassesOf(filter), scratch);
     const Offset offset = OffsetOf(filter, scale);
-    Plane& shade = scratch.moved;
-    Shifted(blurred, width, height, offset.dx, offset.dy, filter.inner ? 255 : 0, shade);
     const double strength = Strength(filter);
     const bool gradient = filter.kind == Filter::Kind::GradientGlow;
     const auto table = gradient ? GradientTable(filter) : std::array<Rgba, 256>{};
-    const bool plainOuter = !filter.inner && !filter.knockout && !filter.hideObject;
     // The shadow's colour for each shade, worked out once.
     std::array<uint32_t, 256> colourOfShade{};
     for (int value = 0; value < 256; ++value) {
         const int amount = static_cast<int>(std::min(255.0, value * strength));
         colourOfShade[value] = gradient ? TablePixel(table, amount) : Tint(filter.color, amount);
     }
-    for (size_t i = 0; i < count; ++i) {
-        // Where the object is opaque or there is no shade, an outer shadow under it changes nothing.
-        if (plainOuter && (alpha[i] == 255 || shade[i] == 0)) continue;
-        uint32_t shadow = colourOfShade[shade[i]];
-        if (filter.inner) shadow = Scale(shadow, alpha[i]);
-        const uint32_t object = pixels[i];
-        if (filter.inner) {
-            pixels[i] = filter.knockout || filter.hideObject ? shadow : Over(shadow, object);
-        } else if (filter.knockout) {
-            pixels[i] = Scale(shadow, 255 - alpha[i]);
-        } else {
-            pixels[i] = filter.hideObject ? shadow : Over(object, shadow);
+    // The shade at p is the blurred value at p - offset; off the plane, none
+    // (an outer shadow) or full (an inner one).
+    const int fromX = std::clamp(offset.dx, 0, width), toX = std::clamp(width + offset.dx, fromX, width);
+    if (!filter.inner && !filter.knockout && !filter.hideObject) {
+        // No shade leaves the object as it is: only the rows and columns the shade reaches are touched.
+        for (int y = std::clamp(offset.dy, 0, height), end = std::clamp(height + offset.dy, 0, height); y < end; ++y)
+            ShadowUnderRow(pixels + size_t(y) * width + fromX,
+                           blurred.data() + size_t(y - offset.dy) * width + (fromX - offset.dx), toX - fromX,
+                           colourOfShade);
+        return;
+    }
+    const uint8_t outside = filter.inner ? 255 : 0;
+    for (int y = 0; y < height; ++y) {
+        const int sourceY = y - offset.dy;
+        const bool rowOn = sourceY >= 0 && sourceY < height;
+        const uint8_t* shadeRow = blurred.data() + size_t(rowOn ? sourceY : 0) * width;
+        uint32_t* row = pixels + size_t(y) * width;
+        for (int x = 0; x < width; ++x) {
+            const uint8_t shade = rowOn && x >= fromX && x < toX ? shadeRow[x - offset.dx] : outside;
+            const uint32_t object = row[x];
+            const int alpha = int(object >> 24);
+            uint32_t shadow = colourOfShade[shade];
+            if (filter.inner) {
+                shadow = Scale(shadow, alpha);
+                row[x] = filter.knockout || filter.hideObject ? shadow : Over(shadow, object);
+            } else if (filter.knockout) {
+                row[x] = Scale(shadow, 255 - alpha);
+            } else {
+                row[x] = shadow;  // the shadow alone
+            }
         }
     }
 }
@@ -448,7 +568,7 @@ FilterReach ReachOf(const std::vector<Filter>& filters, double scale)
         int blurX = 0, blurY = 0;
         if (filter.kind == Filter::Kind::Convolution) {
             blurX = filter.matrixX / 2 + 1, blurY = filter.matrixY / 2 + 1;
-        } else if (filter.kind != Filter::Kind::ColorMatrix) {
+        } else if (filter.kind != Filter::Kind::ColorMatrix && filter.kind != Filter::Kind::DisplacementMap) {
             blurX = PassesOf(filter) * (BoxOf(filter.blurX, scale) / 2 + 1);
             blurY = PassesOf(filter) * (BoxOf(filter.blurY, scale) / 2 + 1);
         }
@@ -470,6 +590,19 @@ FilterReach ReachOf(const std::vector<Filter>& filters, double scale)
     return reach;
 }
 
+size_t FilterWork(const Filter& filter, size_t pixels)
+{
+    // A blurring pass turns the plane over twice and runs down it twice; the
+    // shadow and bevel forms read the alpha and put the result back.
+    const size_t blurring = 4 * size_t(std::max(1, PassesOf(filter))) + 2;
+    switch (filter.kind) {
+    case Filter::Kind::Blur: return pixels * 4 * blurring;
+    case Filter::Kind::ColorMatrix: return pixels * 4;
+    case Filter::Kind::Convolution: return pixels * 4 * (size_t(filter.matrixX) * filter.matrixY + 1);
+    default: return pixels * blurring;
+    }
+}
+
 void BoxBlur(uint32_t* pixels, int width, int height, int boxWidth, int boxHeight, int passes)
 {
     TFilterScratch scratch;
@@ -483,10 +616,10 @@ void BoxBlur(uint32_t* pixels, int width, int height, int boxWidth, int boxHeigh
     std::array<Plane, 4> planes;
     for (int c = 0; c < 4; ++c) {
         planes[c].resize(count);
-        for (size_t i = 0; i < count; ++i) planes[c][i] = static_cast<uint8_t>(pixels[i] >> (24 - 8 * c));
+        ChannelValues(pixels, count, 24 - 8 * c, planes[c].data());
         BlurPlane(planes[c], width, height, boxWidth, boxHeight, std::min(passes, MaxPasses), scratch);
     }
-    for (size_t i = 0; i < count; ++i) pixels[i] = Pack(planes[0][i], planes[1][i], planes[2][i], planes[3][i]);
+    JoinChannels(planes[0].data(), planes[1].data(), planes[2].data(), planes[3].data(), count, pixels);
 }
 
 void ApplyFilter(uint32_t* pixels, int width, int height, const Filter& filter, double scale)
@@ -509,6 +642,9 @@ void ApplyFilter(uint32_t* pixels, int width, int height, const Filter& filter, 
     case Filter::Kind::GradientBevel: Bevel(pixels, width, height, filter, scale, scratch); break;
     case Filter::Kind::ColorMatrix: ColorMatrix(pixels, width, height, filter); break;
     case Filter::Kind::Convolution: Convolution(pixels, width, height, filter); break;
+    case Filter::Kind::DisplacementMap:
+        ApplyDisplacementMap(pixels, width, height, filter.displacement, scale);
+        break;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "swf/DisplayEffects.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -29,6 +30,10 @@ struct TFilterScratch {
     std::vector<int32_t> sums;
     std::vector<uint16_t> narrowSums;
 };
+
+// What applying `filter` to `pixels` pixels costs, in steps over one value
+// (a renderer bounds the steps a frame's filters may take).
+size_t FilterWork(const Filter& filter, size_t pixels);
 
 // Blurs in place with `passes` box blurs `boxWidth` by `boxHeight` device pixels (1: none).
 void BoxBlur(uint32_t* pixels, int width, int height, int boxWidth, int boxHeight, int passes);

@@ -7,6 +7,7 @@
 #include "swf/Player.h"
 #include "swf/StageFit.h"
 #include "swf/render/ImageDecode.h"
+#include "swf/render/ToolkitBitmapPainter.h"
 #include "swf/render/KeyMapping.h"
 #include "swf/render/Renderer.h"
 #include "swf/render/StageImage.h"
@@ -25,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 namespace show::swf {
 
@@ -76,11 +78,15 @@ TMovieView::~TMovieView()
 {
     Link->View = nullptr;
     Pacer.Stop();
+    Sound.Stop();
 }
+
+void TMovieView::SetSoundOutput(std::shared_ptr<TAudioOutput> output) { Sound.SetOutput(std::move(output)); }
 
 void TMovieView::LoadMovie(const std::string& path, std::uint64_t offset, std::int64_t length)
 {
     Pacer.Stop();
+    Sound.Stop();
     MoviePlayer.reset();
     MovieRenderer.reset();
     MovieData.reset();
@@ -117,6 +123,7 @@ void TMovieView::TakeLoaded(unsigned load, std::shared_ptr<const Movie> movie, c
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
     };
     options.DecodeImage = DecodeToolkitImage;
+    options.BitmapPainter = MakeToolkitBitmapPainter();
     MoviePlayer = std::make_unique<Player>(MovieData, TraceLines{}, options);
     MovieRenderer = std::make_unique<Renderer>(MovieData);
     if (PendingGoto >= 0) MoviePlayer->GotoFrame(static_cast<uint32_t>(PendingGoto));
@@ -134,11 +141,12 @@ void TMovieView::TakeLoaded(unsigned load, std::shared_ptr<const Movie> movie, c
     }, Qt::QueuedConnection);
 }
 
-// A hidden view does not play: its clock stops with it and starts again when
-// it shows.
+// A hidden view does not play: its clock and its sound stop with it and start
+// again when it shows.
 void TMovieView::hideEvent(QHideEvent* event)
 {
     Pacer.Stop();
+    Sound.Stop();
     QWidget::hideEvent(event);
 }
 
@@ -155,7 +163,10 @@ void TMovieView::showEvent(QShowEvent* event)
 void TMovieView::OnPacerFrame(std::int64_t frame)
 {
     if (!MoviePlayer) return;
-    for (int step = FramesToAdvance(frame, FramesDone); step > 0; --step) MoviePlayer->Advance();
+    const int steps = FramesToAdvanceWithSound(frame, FramesDone, MoviePlayer->FramesBehindSound());
+    for (int step = steps; step > 0; --step) MoviePlayer->Advance();
+    // After the frames, so that a stream they start is there for the voice's first period.
+    if (!Sound.Playing() && Sound.HasOutput() && MoviePlayer->HasSound()) Sound.Start(*MoviePlayer);
     FramesDone = frame;
     UpdateCursor();
     update();
@@ -228,11 +239,21 @@ void TMovieView::paintEvent(QPaintEvent*)
         Frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         Frame.setDevicePixelRatio(ratio);
     }
+    WaitAsSlowDrawing();
     {
         QPainter framePainter(&Frame);
         PaintStage(framePainter, *MoviePlayer, *MovieRenderer, size(), background);
     }
     painter.drawImage(0, 0, Frame);
+}
+
+void TMovieView::WaitAsSlowDrawing() const
+{
+    if (SlowDrawMs <= 0 || !Clock) return;
+    const std::uint32_t start = Clock();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (Clock() - start < static_cast<std::uint32_t>(SlowDrawMs) && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 bool TMovieView::RouteMouseTo(const QPointF& viewPoint)

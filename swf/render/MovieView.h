@@ -9,10 +9,17 @@
 // movie, and so do the keys while the view has the focus. A movie loaded from
 // a file of its own may load files from that file's folder; one read from a
 // range of a larger file (embedded in a show) has no folder and loads nothing.
+// Given the show's sound output, the view plays the movie's sound there as
+// one voice, opened once the movie has sound and stopped when the view hides,
+// loads another movie or goes; each tick then advances the frames the movie's
+// stream sound has run ahead of the picture besides the one due, so that the
+// picture keeps with the sound (FramesToAdvanceWithSound).
 #pragma once
 
+#include "audio/AudioOutput.h"
 #include "platform/Clock.h"
 #include "platform/FramePacer.h"
+#include "swf/render/MovieSound.h"
 
 #include <QCursor>
 #include <QImage>
@@ -66,8 +73,19 @@ public:
     void SetRoutesKeys(bool routes);
     bool RoutesKeys() const { return KeysRouted; }
 
+    // Where the movie's sound plays; none (the default): the movie is silent.
+    // A voice that plays is stopped; the next opens on the next tick.
+    void SetSoundOutput(std::shared_ptr<TAudioOutput> output);
+    // Sound frames (AudioFormat.h) the movie has given the output since its
+    // voice last opened; 0 without one.
+    std::uint64_t SoundFramesPlayed() const { return Sound.FramesPlayed(); }
+
     // The clock the frame pacer reads; a test may replace it before a load.
     TTickClock Clock = MonotonicMilliseconds;
+    // For tests only, standing for a slow machine: every draw of a movie
+    // first waits this many milliseconds on Clock (at most a second of real
+    // time, so a clock that a test holds still cannot hang it). 0: none.
+    int SlowDrawMs = 0;
 
 signals:
     void ReadyStateChanged(int state);
@@ -95,6 +113,7 @@ private:
     void OnPacerFrame(std::int64_t frame);
     bool RouteMouseTo(const QPointF& viewPoint);
     void UpdateCursor();
+    void WaitAsSlowDrawing() const;
 
     std::shared_ptr<TLink> Link;  // lets a finished worker find this view, if it still exists
     unsigned LoadNumber = 0;
@@ -102,6 +121,7 @@ private:
     std::shared_ptr<const Movie> MovieData;
     std::unique_ptr<Player> MoviePlayer;
     std::unique_ptr<Renderer> MovieRenderer;
+    TMovieSound Sound;        // the movie's voice; stopped before MoviePlayer goes
     TFramePacer Pacer;
     std::int64_t FramesDone = 0;
     int PendingGoto = -1;     // a GotoFrame before the movie was ready

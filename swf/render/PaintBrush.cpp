@@ -202,6 +202,49 @@ const QImage* BitmapImages::Find(uint16_t bitmapId, const ColorTransform& cxform
     return &transformed->second;
 }
 
+const QImage* BitmapImages::FindPixels(const std::shared_ptr<TBitmapPixels>& pixels, const ColorTransform& cxform)
+{
+    if (!pixels || pixels->Disposed()) return nullptr;
+    const Image& source = pixels->image;
+    if (source.width <= 0 || source.height <= 0 ||
+        source.pixels.size() < static_cast<size_t>(source.width) * static_cast<size_t>(source.height))
+        return nullptr;
+    auto it = ScriptImages.find(pixels.get());
+    if (it != ScriptImages.end() && it->second.owner.lock() != pixels) {
+        ScriptImages.erase(it);
+        it = ScriptImages.end();
+    }
+    if (it == ScriptImages.end()) {
+        if (ScriptImages.size() >= MaxScriptImages)
+            std::erase_if(ScriptImages, [](const auto& entry) { return entry.second.owner.expired(); });
+        if (ScriptImages.size() >= MaxScriptImages) ScriptImages.clear();
+        it = ScriptImages.emplace(pixels.get(), TScriptImage{}).first;
+        it->second.owner = pixels;
+    }
+    TScriptImage& entry = it->second;
+    if (entry.wrapped != source.pixels.data() || entry.plain.width() != source.width ||
+        entry.plain.height() != source.height) {
+        entry.plain = QImage(reinterpret_cast<const uchar*>(source.pixels.data()), source.width, source.height,
+                             static_cast<qsizetype>(source.width) * 4, QImage::Format_ARGB32_Premultiplied);
+        entry.wrapped = source.pixels.data();
+        entry.transformed = QImage();
+    }
+    if (cxform.IsIdentity()) return &entry.plain;
+    if (entry.transformed.isNull() || entry.change != pixels->ChangeCount() || !(entry.transform == cxform)) {
+        entry.transformed = TransformImage(entry.plain, cxform);
+        // Pixels of no alpha stay clear whatever the transform adds.
+        for (int y = 0; y < source.height; ++y) {
+            const uint32_t* from = source.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(source.width);
+            auto* to = reinterpret_cast<uint32_t*>(entry.transformed.scanLine(y));
+            for (int x = 0; x < source.width; ++x)
+                if ((from[x] >> 24) == 0) to[x] = 0;
+        }
+        entry.change = pixels->ChangeCount();
+        entry.transform = cxform;
+    }
+    return &entry.transformed;
+}
+
 QBrush MakeFillBrush(const FillStyle& fill, const ColorTransform& cxform, BitmapImages& bitmaps)
 {
     switch (fill.kind) {
@@ -212,7 +255,7 @@ QBrush MakeFillBrush(const FillStyle& fill, const ColorTransform& cxform, Bitmap
     case FillKind::FocalGradient:
         return MakeGradientBrush(fill, cxform);
     case FillKind::Bitmap: {
-        const QImage* image = bitmaps.Find(fill.bitmapId, cxform);
+        const QImage* image = bitmaps.FindFill(fill, cxform);
         if (!image) return QBrush(Qt::NoBrush);
         QBrush brush(*image);
         brush.setTransform(ToQTransform(fill.matrix));

@@ -4,6 +4,7 @@
 // and colour-transformed copies are made once per transform and kept.
 #pragma once
 
+#include "swf/BitmapPixels.h"
 #include "swf/Movie.h"
 
 #include <QBrush>
@@ -29,6 +30,14 @@ public:
 
     // Null when the id names no bitmap (or an empty one).
     const QImage* Find(uint16_t bitmapId, const ColorTransform& cxform);
+    // A script's bitmap as it is now (null when disposed); a transformed copy
+    // (where pixels of no alpha stay clear) is made again after its pixels change.
+    const QImage* FindPixels(const std::shared_ptr<TBitmapPixels>& pixels, const ColorTransform& cxform);
+    // The image a bitmap fill paints: the script's bitmap, or the movie's.
+    const QImage* FindFill(const FillStyle& fill, const ColorTransform& cxform)
+    {
+        return fill.scriptBitmap ? FindPixels(fill.scriptBitmap, cxform) : Find(fill.bitmapId, cxform);
+    }
 
 private:
     using TransformKey = std::tuple<uint16_t, double, double, double, double, double, double, double, double>;
@@ -37,6 +46,17 @@ private:
     const Movie& MovieData;
     std::unordered_map<uint16_t, QImage> Plain;
     std::map<TransformKey, QImage> Transformed;
+    // Scripts' bitmaps: the image wrapping the pixels, and one transformed copy each.
+    struct TScriptImage {
+        std::weak_ptr<TBitmapPixels> owner;
+        QImage plain;
+        const void* wrapped = nullptr;
+        uint64_t change = 0;
+        ColorTransform transform;
+        QImage transformed;
+    };
+    static constexpr size_t MaxScriptImages = 256;
+    std::unordered_map<const TBitmapPixels*, TScriptImage> ScriptImages;
 };
 
 // Applies a colour transform to premultiplied ARGB pixels.

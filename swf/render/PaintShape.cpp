@@ -91,7 +91,7 @@ void PaintFill(PaintContext& context, const QPainterPath& path, const FillStyle&
         painter.fillPath(path, brush);
         return;
     }
-    if (const QImage* image = context.bitmaps.Find(fill.bitmapId, cxform))
+    if (const QImage* image = context.bitmaps.FindFill(fill, cxform))
         PaintClampedBitmap(painter, path, *image, fill, toDevice);
 }
 

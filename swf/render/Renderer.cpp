@@ -2,7 +2,8 @@
 // with its parent's, characters and script drawings painted by kind, clip-depth
 // masks turned into the painter's clip for the depths they cover (a mask inside
 // another's range cut by it), and script masks clipping their maskee by the
-// mask's shapes where the mask is now. Owns the caches of paths,
+// mask's shapes where the mask is now; objects with a blend mode or filters
+// (the root among them) drawn into layers. Owns the caches of paths,
 // brushes, glyphs and images that keep a frame cheap.
 #include "swf/render/Renderer.h"
 
@@ -10,10 +11,13 @@
 
 #include "swf/render/EffectLayer.h"
 #include "swf/render/Filters.h"
+#include "swf/render/PaintBitmap.h"
 #include "swf/render/PaintBrush.h"
 #include "swf/render/PaintContext.h"
 #include "swf/render/PaintShape.h"
 #include "swf/render/PaintText.h"
+#include "swf/render/PaintVideo.h"
+#include "swf/video/VideoCodecLibrary.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -62,6 +66,7 @@ struct RenderCaches {
     GlyphPaths glyphs;
     RasterCaches raster;
     TFilterScratch filterScratch;
+    TLayerBuffers layerBuffers;
     std::unordered_map<uint16_t, ShapePaths> shapes;
     std::map<std::pair<uint16_t, uint16_t>, MorphFrame> morphs;
     std::unordered_map<const ClipDrawing*, DrawingPaths> drawings;
@@ -103,12 +108,19 @@ struct RenderCaches {
 struct Renderer::Caches : RenderCaches {
     using RenderCaches::RenderCaches;
 
+    // The filter steps this frame may still take (FilterWork), shared by every
+    // pass and loaded movie; filters beyond it are left out of the frame.
+    static constexpr size_t FilterStepsPerDevicePixel = 256;
+    size_t FilterWorkLeft = 0;
+
     static constexpr size_t MaxLoadedMovies = 32;
     struct TLoadedCaches {
         std::weak_ptr<const Movie> movie;
         std::unique_ptr<RenderCaches> caches;
     };
     std::map<const Movie*, TLoadedCaches> Loaded;
+    // Loaded the first time a video frame is drawn.
+    TVideoCodecLibrary videoLibrary;
 
     RenderCaches& For(const std::shared_ptr<const Movie>& movie)
     {
@@ -187,6 +199,21 @@ public:
         if (clipSet) RemoveClip();
     }
 
+    // What the object draws itself and its children, as PaintOwnContent does, from outside a pass.
+    void PaintContentOf(const DisplayObject& object, const QTransform& toDevice, const ColorTransform& cxform,
+                        const DisplayObject* mask, const QTransform& maskParentToDevice)
+    {
+        if (!mask) {
+            PaintOwnContent(object, toDevice, cxform, 0);
+            return;
+        }
+        const QPainterPath area = MaskArea(*mask, maskParentToDevice, 1);
+        if (area.isEmpty()) return;
+        ApplyClip(area);
+        PaintOwnContent(object, toDevice, cxform, 0);
+        RemoveClip();
+    }
+
 private:
     struct ActiveMask {
         uint16_t lastDepth = 0;
@@ -245,22 +272,55 @@ private:
     }
 
     // The object drawn into a layer of its own at device pixel size, filtered
-    // there, and composited onto what is below with its blend mode.
+    // there, coloured by its colour transform, and composited onto what is
+    // below with its blend mode.
     void PaintLayered(const DisplayObject& object, const QTransform& parentToDevice, const ColorTransform& cxform,
                       int nesting)
     {
         const auto bounds = DrawnBounds(object, parentToDevice);
         if (!bounds) return;
+        PaintInLayer(object, *bounds, cxform, [&](FramePainter& inner, const QTransform& shift, const ColorTransform& drawn) {
+            inner.PaintPlaced(object, parentToDevice * shift, drawn, nesting);
+        });
+    }
+
+public:
+    // The root's own filters and blend mode: its children drawn into a layer
+    // over the whole device, then filtered and composited like any object's.
+    // `paintChildren` draws them given the pass to draw with, the shift into
+    // its target and the colour transform to draw with.
+    template <typename PaintChildrenFn>
+    void PaintRoot(const DisplayObject& root, const ColorTransform& cxform, PaintChildrenFn&& paintChildren)
+    {
+        QPaintDevice* device = Context.painter.device();
+        const bool layered = (root.blendMode != BlendMode::Normal || !root.filters.empty()) && device;
+        if (!layered) {
+            paintChildren(*this, QTransform(), cxform);
+            return;
+        }
+        if (!DrawnAlone(root)) return;
+        PaintInLayer(root, QRectF(0, 0, device->width(), device->height()), cxform, paintChildren);
+    }
+
+private:
+    // Draws by `paint` into a layer over `bounds` (device pixels, grown by the
+    // object's filters' reach), filters it, applies the colour transform
+    // after the filters when there are any, and composites it with the
+    // object's blend mode.
+    template <typename PaintFn>
+    void PaintInLayer(const DisplayObject& object, const QRectF& bounds, const ColorTransform& cxform, PaintFn&& paint)
+    {
         QPaintDevice* device = Context.painter.device();
         if (!device) return;
         const double pixelsPerStagePixel = Context.stageScale * 20;
-        const QRect area = LayerArea(*bounds, QRect(0, 0, device->width(), device->height()), object.filters,
+        const QRect area = LayerArea(bounds, QRect(0, 0, device->width(), device->height()), object.filters,
                                      pixelsPerStagePixel);
         if (area.isEmpty()) return;
-        QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+        QImage layer = Cached.layerBuffers.Clear(LayerNesting, area.size());
         if (layer.isNull()) return;
-        layer.fill(Qt::transparent);
         const QTransform shift = QTransform::fromTranslate(-area.left(), -area.top());
+        // A filtered object is filtered as drawn, and its colour transform is applied to the result.
+        const bool colourAfterFilters = !object.filters.empty() && !cxform.IsIdentity();
         {
             QPainter layerPainter(&layer);
             layerPainter.setRenderHint(QPainter::Antialiasing, true);
@@ -269,11 +329,25 @@ private:
                                       RasterTarget::Of(layerPainter, Cached.raster)};
             FramePainter inner(layerContext, MovieData, Cached, All, Root, RootToDevice * shift);
             inner.LayerNesting = LayerNesting + 1;
-            inner.PaintPlaced(object, parentToDevice * shift, cxform, nesting);
+            paint(inner, shift, colourAfterFilters ? ColorTransform{} : cxform);
         }
         auto* pixels = reinterpret_cast<uint32_t*>(layer.bits());
-        for (const Filter& filter : object.filters)
+        for (const Filter& filter : object.filters) {
+            const size_t work = FilterWork(filter, size_t(layer.width()) * size_t(layer.height()));
+            if (work > All.FilterWorkLeft) break;
+            All.FilterWorkLeft -= work;
+            if (filter.kind == Filter::Kind::DisplacementMap) {
+                // The map counts from the object's own top left in the layer.
+                Filter placed = filter;
+                const QRect own = bounds->adjusted(2, 2, -2, -2).toAlignedRect().translated(-area.topLeft());
+                placed.displacement.areaX = own.left(), placed.displacement.areaY = own.top();
+                placed.displacement.areaWidth = own.width(), placed.displacement.areaHeight = own.height();
+                ApplyFilter(pixels, layer.width(), layer.height(), placed, pixelsPerStagePixel, Cached.filterScratch);
+                continue;
+            }
             ApplyFilter(pixels, layer.width(), layer.height(), filter, pixelsPerStagePixel, Cached.filterScratch);
+        }
+        if (colourAfterFilters) TransformLayerColours(layer, cxform);
         CompositeLayer(Context, layer, area.topLeft(), object.blendMode);
     }
 
@@ -320,10 +394,13 @@ private:
                 PaintStaticText(Context, *text, Cached.glyphs, toDevice, cxform);
             } else if (const auto* edit = std::get_if<EditText>(character)) {
                 PaintEditText(Context, MovieData, Cached.glyphs, *edit, object, toDevice, cxform);
+            } else if (std::holds_alternative<VideoStream>(*character)) {
+                PaintVideo(Context, object, All.videoLibrary, toDevice, cxform);
             }
         }
         if (object.drawing && !object.drawing->Empty())
             PaintShape(Context, object.drawing->GetShape(), Cached.DrawingOf(object.drawing), toDevice, cxform);
+        if (object.attachedBitmap) PaintAttachedBitmap(Context, *object.attachedBitmap, toDevice, cxform);
         if (object.children.empty()) return;
         if (object.loadedMovie && object.loadedMovie.get() != &MovieData)
             PaintLoadedChildren(object, toDevice, cxform, nesting);
@@ -389,7 +466,16 @@ private:
             } else if (const auto* edit = std::get_if<EditText>(character)) {
                 area.addRect(QRectF(edit->bounds.xMin, edit->bounds.yMin, edit->bounds.Width(), edit->bounds.Height()));
                 area = toDevice.map(area);
+            } else if (const auto* video = std::get_if<VideoStream>(character)) {
+                area.addRect(QRectF(0, 0, video->width * 20.0, video->height * 20.0));
+                area = toDevice.map(area);
             }
+        }
+        if (const TBitmapPixels* bitmap = object.attachedBitmap ? object.attachedBitmap->pixels.get() : nullptr) {
+            // An attached bitmap masks with its whole rectangle.
+            QPainterPath rectangle;
+            rectangle.addRect(QRectF(0, 0, bitmap->image.width * 20.0, bitmap->image.height * 20.0));
+            area = toDevice.map(rectangle);
         }
         if (object.drawing && !object.drawing->Empty()) {
             QPainterPath drawn = toDevice.map(ShapeFillArea(Cached.DrawingOf(object.drawing)));
@@ -450,11 +536,32 @@ void Renderer::Render(QPainter& painter, const DisplayObject& root, const QTrans
     painter.setPen(Qt::NoPen);
     PaintContext context{painter, Cached->bitmaps, std::sqrt(std::abs(rootToDevice.determinant())),
                          RasterTarget::Of(painter, Cached->raster)};
+    const QPaintDevice* device = painter.device();
+    Cached->FilterWorkLeft = device ? Caches::FilterStepsPerDevicePixel * size_t(std::max(0, device->width())) *
+                                          size_t(std::max(0, device->height()))
+                                    : 0;
     FramePainter frame(context, *MovieData, *Cached, *Cached, root, rootToDevice);
-    if (root.loadedMovie && root.loadedMovie.get() != MovieData.get())
-        frame.PaintLoadedChildren(root, rootToDevice, root.cxform, 0);
-    else
-        frame.PaintChildren(root, rootToDevice, root.cxform, 0);
+    const bool loaded = root.loadedMovie && root.loadedMovie.get() != MovieData.get();
+    frame.PaintRoot(root, root.cxform, [&](FramePainter& pass, const QTransform& shift, const ColorTransform& cxform) {
+        if (loaded)
+            pass.PaintLoadedChildren(root, rootToDevice * shift, cxform, 0);
+        else
+            pass.PaintChildren(root, rootToDevice * shift, cxform, 0);
+    });
+    painter.restore();
+}
+
+void Renderer::RenderContent(QPainter& painter, const DisplayObject& object, const QTransform& objectToDevice,
+                             const ColorTransform& cxform, const DisplayObject* mask,
+                             const QTransform& maskParentToDevice)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(Qt::NoPen);
+    PaintContext context{painter, Cached->bitmaps, std::sqrt(std::abs(objectToDevice.determinant())),
+                         RasterTarget::Of(painter, Cached->raster)};
+    FramePainter frame(context, *MovieData, *Cached, *Cached, object, objectToDevice);
+    frame.PaintContentOf(object, objectToDevice, cxform, mask, maskParentToDevice);
     painter.restore();
 }
 

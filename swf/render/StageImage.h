@@ -4,6 +4,7 @@
 
 #include "swf/Player.h"
 #include "swf/StageFit.h"
+#include "swf/render/PaintBrush.h"
 #include "swf/render/Renderer.h"
 
 #include <QColor>
@@ -15,7 +16,6 @@ class QPainter;
 
 namespace show::swf {
 
-inline QTransform ToQTransform(const Matrix& m) { return QTransform(m.a, m.b, m.c, m.d, m.tx, m.ty); }
 inline QColor ToQColor(Rgba c) { return QColor(c.r, c.g, c.b, c.a); }
 
 // Paints the background and the stage into `painter`'s `viewSize`.

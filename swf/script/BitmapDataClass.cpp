@@ -1,6 +1,7 @@
 // flash.display.BitmapData: a picture of pixels a script makes, reads and
 // changes. The constructor (width, height, transparent, fill colour) within
-// the sizes the player takes; width, height, rectangle and transparent read
+// the sizes the player takes, and the class's channel numbers; width,
+// height, rectangle and transparent read
 // through its prototype; reading and writing single pixels; filling a
 // rectangle; clone and dispose. A disposed bitmap, and a call given fewer
 // arguments than the method needs, give -1. The pixel operations and the
@@ -9,6 +10,7 @@
 #include "swf/script/BitmapDataObject.h"
 #include "swf/script/Builtins.h"
 #include "swf/script/GeomPackage.h"
+#include "swf/script/MovieClipMethods.h"
 #include "swf/script/NativeCall.h"
 #include "swf/script/Packages.h"
 
@@ -50,9 +52,7 @@ Value Construct(NativeCall& call)
         call.Interpreter.RefuseConstruction();
         return Value();
     }
-    auto state = std::make_unique<TBitmapDataState>();
-    state->pixels = std::move(pixels);
-    made->state = std::move(state);
+    AttachBitmapPixels(call, *made, std::move(pixels));
     return Value(made);
 }
 
@@ -195,6 +195,13 @@ constexpr TBitmapMethod Methods[] = {
     {"fillRect", FillRect}, {"clone", Clone},           {"dispose", Dispose},
 };
 
+// The channel numbers copyChannel and noise take, plain members of the class.
+struct TChannelNumber {
+    const char* name;
+    int value;
+};
+constexpr TChannelNumber ChannelNumbers[] = {{"RED_CHANNEL", 1}, {"GREEN_CHANNEL", 2}, {"BLUE_CHANNEL", 4}, {"ALPHA_CHANNEL", 8}};
+
 ScriptObject* MakeFunction(ObjectHeap& heap, const Builtins& classes, NativeFunction function)
 {
     ScriptObject* made = heap.Make();
@@ -218,24 +225,6 @@ std::optional<TPixelRect> ReadPixelRect(NativeCall& call, const Value& rectangle
                       static_cast<int>(std::max(0.0, height))};
 }
 
-TPixelRect ClipPixelRect(const TPixelRect& area, const Image& image)
-{
-    const int64_t left = std::max<int64_t>(area.x, 0), top = std::max<int64_t>(area.y, 0);
-    const int64_t right = std::min<int64_t>(int64_t{area.x} + area.width, image.width);
-    const int64_t bottom = std::min<int64_t>(int64_t{area.y} + area.height, image.height);
-    if (right <= left || bottom <= top) return {};
-    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
-            static_cast<int>(bottom - top)};
-}
-
-void FillPixels(Image& image, const TPixelRect& area, uint32_t pixel)
-{
-    for (int y = area.y; y < area.y + area.height; ++y) {
-        uint32_t* row = image.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(image.width);
-        std::fill(row + area.x, row + area.x + area.width, pixel);
-    }
-}
-
 void InstallBitmapDataClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals)
 {
     ScriptObject& flash = VersionedPackage(heap, classes, globals, "flash", HiddenBefore8);
@@ -243,11 +232,16 @@ void InstallBitmapDataClass(ObjectHeap& heap, Builtins& classes, ScriptObject& g
     ScriptObject* prototype = heap.Make();
     prototype->prototype = classes.ObjectPrototype;
     ScriptObject* constructor = DefineClass(heap, classes, display, "BitmapData", Construct, prototype);
-    GiveBitmapBudget(*constructor, std::make_shared<TPixelBudget>());
+    for (const TChannelNumber& channel : ChannelNumbers) constructor->members[channel.name] = Value(channel.value);
+    const auto budget = std::make_shared<TPixelBudget>();
+    GiveBitmapBudget(*constructor, budget);
     for (const TBitmapProperty& property : Properties)
         prototype->accessors[property.name] = Accessor{Value(MakeFunction(heap, classes, property.getter)), Value()};
     for (const TBitmapMethod& method : Methods)
         DefineBitmapDataMethod(heap, classes, *prototype, method.name, method.method);
+    InstallBitmapDataTransfers(heap, classes, *constructor, *prototype, budget);
+    InstallBitmapDataDrawing(heap, classes, *prototype);
+    InstallMovieClipBitmapMethods(heap, classes);
 }
 
 }  // namespace show::swf

@@ -1,5 +1,5 @@
-// A BitmapData object's pixels and the movie's budget for them, the colour
-// conversions of its pixels, and finding the class again (see BitmapDataObject.h).
+// A BitmapData object's pixels found from its script object, the budget its
+// class keeps, and finding the class again (see BitmapDataObject.h).
 #include "swf/script/BitmapDataObject.h"
 
 #include "swf/ActionInterpreter.h"
@@ -8,10 +8,6 @@
 namespace show::swf {
 
 namespace {
-
-size_t BytesOf(int width, int height) { return static_cast<size_t>(width) * static_cast<size_t>(height) * 4; }
-
-uint32_t Channel(uint32_t color, int shift) { return (color >> shift) & 0xFF; }
 
 // What the class's functions keep: the movie's budget, for the bitmaps they make.
 struct TBitmapClassState : NativeState {
@@ -25,33 +21,6 @@ Value DisplayPackageMember(ActionInterpreter& script, ScriptObject* globals, con
 }
 
 }  // namespace
-
-TBitmapPixels::TBitmapPixels(std::shared_ptr<TPixelBudget> budget, Image pixels, bool isTransparent)
-    : image(std::move(pixels)), transparent(isTransparent), OwnBudget(std::move(budget))
-{
-}
-
-TBitmapPixels::~TBitmapPixels() { Dispose(); }
-
-void TBitmapPixels::Dispose()
-{
-    if (Freed) return;
-    Freed = true;
-    if (OwnBudget) OwnBudget->Give(BytesOf(image.width, image.height));
-    image = Image{};
-    Changed();
-}
-
-std::shared_ptr<TBitmapPixels> MakeBitmapPixels(const std::shared_ptr<TPixelBudget>& budget, int width, int height,
-                                                bool transparent, uint32_t premultipliedFill)
-{
-    if (!budget || width <= 0 || height <= 0 || !budget->Take(BytesOf(width, height))) return nullptr;
-    Image image;
-    image.width = width;
-    image.height = height;
-    image.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), premultipliedFill);
-    return std::make_shared<TBitmapPixels>(budget, std::move(image), transparent);
-}
 
 TBitmapPixels* BitmapDataOf(const Value& value)
 {
@@ -72,10 +41,18 @@ Value MakeBitmapDataObject(NativeCall& call, std::shared_ptr<TBitmapPixels> pixe
     const Value prototype =
         call.Interpreter.MemberOf(DisplayPackageMember(call.Interpreter, call.Host.Globals(), "BitmapData"), "prototype");
     ScriptObject* made = call.Make(prototype.Kind() == ValueKind::Object ? prototype.AsObject() : call.Classes.ObjectPrototype);
+    AttachBitmapPixels(call, *made, std::move(pixels));
+    return Value(made);
+}
+
+void AttachBitmapPixels(NativeCall& call, ScriptObject& object, std::shared_ptr<TBitmapPixels> pixels)
+{
+    // The pixels count toward when the heap next collects: bitmaps nobody
+    // reaches give their memory back to the budget then.
+    if (pixels) call.Host.Heap().CountHeldBytes(pixels->image.pixels.size() * sizeof(uint32_t));
     auto state = std::make_unique<TBitmapDataState>();
     state->pixels = std::move(pixels);
-    made->state = std::move(state);
-    return Value(made);
+    object.state = std::move(state);
 }
 
 std::shared_ptr<TPixelBudget> PixelBudgetOf(NativeCall& call)
@@ -111,28 +88,6 @@ void DefineBitmapDataMethod(ObjectHeap& heap, const Builtins& classes, ScriptObj
                             const std::string& name, NativeFunction method)
 {
     DefineNative(heap, classes, prototype, name, method);
-}
-
-uint32_t PremultipliedPixel(uint32_t argb)
-{
-    const uint32_t alpha = Channel(argb, 24);
-    if (alpha == 0xFF) return argb;
-    if (alpha == 0) return 0;
-    const auto scale = [alpha](uint32_t channel) { return (channel * alpha + 127) / 255; };
-    return (alpha << 24) | (scale(Channel(argb, 16)) << 16) | (scale(Channel(argb, 8)) << 8) | scale(Channel(argb, 0));
-}
-
-uint32_t StraightColor(uint32_t premultiplied)
-{
-    const uint32_t alpha = Channel(premultiplied, 24);
-    if (alpha == 0xFF) return premultiplied;
-    if (alpha == 0) return 0;
-    const auto unscale = [alpha](uint32_t channel) {
-        const uint32_t straight = (channel * 255 + (alpha - 1) / 2) / alpha;
-        return straight > 255 ? 255u : straight;
-    };
-    return (alpha << 24) | (unscale(Channel(premultiplied, 16)) << 16) | (unscale(Channel(premultiplied, 8)) << 8) |
-           unscale(Channel(premultiplied, 0));
 }
 
 }  // namespace show::swf

@@ -99,6 +99,8 @@ Builtins InstallBuiltins(ObjectHeap& heap, ScriptObject& globals)
     InstallGeomTransformClass(heap, classes, globals);
     InstallFilterClasses(heap, classes, globals);
     InstallBitmapDataClass(heap, classes, globals);
+    InstallBitmapDataEffects(heap, classes, globals);
+    InstallDisplacementMapFilterClass(heap, classes, globals);
     InstallVideoClass(heap, classes, globals);
     InstallTimerFunctions(heap, classes, globals);
     InstallRegisterClass(heap, classes, globals);

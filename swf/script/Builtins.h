@@ -75,6 +75,8 @@ void InstallGeomPointClass(ObjectHeap& heap, Builtins& classes, ScriptObject& gl
 void InstallGeomTransformClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 void InstallFilterClasses(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 void InstallBitmapDataClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
+void InstallBitmapDataEffects(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
+void InstallDisplacementMapFilterClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 void InstallVideoClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 void InstallTimerFunctions(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);
 void InstallRegisterClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals);

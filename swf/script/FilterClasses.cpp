@@ -4,10 +4,11 @@
 // holds the filter the renderer draws; its properties are accessors on the
 // class's prototype that read and write it the way the player keeps them
 // (angles in degrees, colours of 24 bits, alphas in 255ths, sizes clamped).
-// Also MovieClip's `filters` (copies in and out) and `blendMode` (a name or
-// a number in, its name out).
+// Also MovieClip's `filters` (copies in and out), `blendMode` (a name or
+// a number in, its name out) and `cacheAsBitmap` (kept; it draws the same).
 #include "swf/ActionInterpreter.h"
 #include "swf/script/Builtins.h"
+#include "swf/script/FilterObjects.h"
 #include "swf/script/GeomPackage.h"
 #include "swf/script/MovieClipMethods.h"
 #include "swf/script/NativeCall.h"
@@ -20,17 +21,6 @@
 
 namespace show::swf {
 namespace {
-
-struct TFilterState final : NativeState {
-    Filter filter;
-};
-
-Filter* FilterOf(const Value& value)
-{
-    if (value.Kind() != ValueKind::Object || !value.AsObject()) return nullptr;
-    auto* state = dynamic_cast<TFilterState*>(value.AsObject()->state.get());
-    return state ? &state->filter : nullptr;
-}
 
 constexpr double DegreesPerRadian = 180 / std::numbers::pi;
 constexpr double MaxBlur = 255, MaxStrength = 255, MaxQuality = 15;
@@ -352,6 +342,11 @@ Value GetFilters(NativeCall& call)
     std::vector<Value> elements;
     if (self) {
         for (const Filter& filter : call.Host.ClipFilters(*self)) {
+            if (filter.kind == Filter::Kind::DisplacementMap) {
+                elements.push_back(
+                    MakeDisplacementMapFilterObject(call, filter, PrototypeOf(call, "DisplacementMapFilter")));
+                continue;
+            }
             const TFilterClass* entry = ClassOfKind(filter.kind);
             elements.push_back(MakeFilterObject(call, filter, entry ? PrototypeOf(call, entry->name) : nullptr));
         }
@@ -369,7 +364,7 @@ Value SetFilters(NativeCall& call)
     if (list.Kind() == ValueKind::Object) {
         for (const Value& element : call.ElementsOf(list)) {
             if (filters.size() >= MaxFilters) break;
-            if (const Filter* filter = FilterOf(element)) filters.push_back(*filter);
+            if (const Filter* filter = FilterOfObject(element)) filters.push_back(*filter);
         }
     }
     call.Host.SetClipFilters(*self, std::move(filters));
@@ -408,6 +403,19 @@ Value SetBlendMode(NativeCall& call)
     return Value();
 }
 
+// False until a script sets it; anything set is kept as its truth.
+Value GetCacheAsBitmap(NativeCall& call)
+{
+    const auto self = ThisClip(call);
+    return Value(self && call.Host.ClipCacheAsBitmap(*self));
+}
+
+Value SetCacheAsBitmap(NativeCall& call)
+{
+    if (const auto self = ThisClip(call)) call.Host.SetClipCacheAsBitmap(*self, ToBool(call.Arg(0), call.Version));
+    return Value();
+}
+
 ScriptObject* MakeNativeFunction(ObjectHeap& heap, const Builtins& classes, NativeFunction function)
 {
     ScriptObject* made = heap.Make();
@@ -420,6 +428,14 @@ Value ConstructBitmapFilter(NativeCall& call) { return Value(call.ThisObject());
 Value CloneNothing(NativeCall&) { return Value(); }
 
 }  // namespace
+
+const Filter* FilterOfObject(const Value& value)
+{
+    TFilterState* state = FilterStateOf(value);
+    if (!state) return nullptr;
+    state->Refresh();
+    return &state->filter;
+}
 
 void InstallFilterClasses(ObjectHeap& heap, Builtins& classes, ScriptObject& globals)
 {
@@ -449,6 +465,9 @@ void InstallFilterClasses(ObjectHeap& heap, Builtins& classes, ScriptObject& glo
     clips.accessors["blendMode"] = Accessor{Value(MakeNativeFunction(heap, classes, GetBlendMode)),
                                             Value(MakeNativeFunction(heap, classes, SetBlendMode))};
     clips.flags["blendMode"] = DontEnum | DontDelete;
+    clips.accessors["cacheAsBitmap"] = Accessor{Value(MakeNativeFunction(heap, classes, GetCacheAsBitmap)),
+                                                Value(MakeNativeFunction(heap, classes, SetCacheAsBitmap))};
+    clips.flags["cacheAsBitmap"] = DontEnum | DontDelete;
 }
 
 }  // namespace show::swf

@@ -170,7 +170,7 @@ Value SetPropertyFlags(NativeCall& call)
         const auto flags = static_cast<uint16_t>((object.FlagsOf(name) & ~clear) | set);
         if (flags == 0) object.flags.erase(name);
         else object.flags[name] = flags;
-        if (HiddenFromVersion(flags, 0)) object.anyVersionGated = true;
+        object.NoteVersionFlags(flags);
     }
     return Value();
 }

@@ -18,6 +18,8 @@ std::optional<ClipRef> ClipOf(NativeCall& call, const Value& value);
 // lineStyle, beginFill, beginGradientFill, moveTo, lineTo, curveTo, endFill
 // and clear on MovieClip's prototype (MovieClipDrawing.cpp).
 void InstallMovieClipDrawing(ObjectHeap& heap, Builtins& classes);
+// attachBitmap and beginBitmapFill on MovieClip's prototype (MovieClipBitmapMethods.cpp).
+void InstallMovieClipBitmapMethods(ObjectHeap& heap, Builtins& classes);
 // opaqueBackground on MovieClip's prototype (MovieClipDisplay.cpp).
 void InstallMovieClipDisplay(ObjectHeap& heap, Builtins& classes);
 

@@ -6,7 +6,10 @@
 // Names are looked up on nearly every action, so a lookup neither copies nor
 // folds the name it is given: a small map (most objects have a few members)
 // is scanned, a larger one has an open-addressed table of positions in a
-// power-of-two size, probed from the name's hash.
+// power-of-two size, probed from the name's hash. Most lookups miss (a name
+// is looked for along scope and prototype chains): a map keeps one bit for
+// each name it may hold, chosen from the name's length and end letters, so
+// that a name whose bit is clear is known absent without a scan or a hash.
 #pragma once
 
 #include "swf/script/NameCase.h"
@@ -59,6 +62,7 @@ public:
         if (const size_t at = Position(name); at != NotFound)
             return {Entries.begin() + static_cast<std::ptrdiff_t>(at), false};
         Entries.emplace_back(name, T{});
+        MayHold |= NameBit(name);
         const size_t made = Entries.size() - 1;
         if (!Slots.empty() || Entries.size() > ScannedAtMost) {
             if (Slots.size() < 2 * Entries.size()) Reindex();
@@ -87,6 +91,7 @@ public:
     {
         Entries.clear();
         Slots.clear();
+        MayHold = 0;
     }
 
 private:
@@ -112,8 +117,17 @@ private:
             if (a[i] != b[i]) return false;
         return true;
     }
+    // The bit of MayHold that `name` sets: case-free for a caseless map.
+    uint64_t NameBit(const std::string& name) const
+    {
+        if (name.empty()) return 1;
+        const auto first = static_cast<unsigned char>(Caseless ? FoldCase(name.front()) : name.front());
+        const auto last = static_cast<unsigned char>(Caseless ? FoldCase(name.back()) : name.back());
+        return uint64_t{1} << ((name.size() * 7 + first * 3 + last) & 63);
+    }
     size_t Position(const std::string& name) const
     {
+        if (!(MayHold & NameBit(name))) return NotFound;
         if (Slots.empty()) {
             for (size_t i = 0; i < Entries.size(); ++i)
                 if (Same(Entries[i].first, name)) return i;
@@ -158,6 +172,8 @@ private:
     }
     void Reindex()
     {
+        MayHold = 0;
+        for (const Entry& entry : Entries) MayHold |= NameBit(entry.first);
         Slots.clear();
         if (Entries.size() <= ScannedAtMost) return;
         size_t size = 16;
@@ -169,6 +185,7 @@ private:
     bool Caseless = false;
     std::vector<Entry> Entries;
     std::vector<uint32_t> Slots;  // entry position + 1, 0 for a free slot; empty for a scanned map
+    uint64_t MayHold = 0;         // the NameBit of every entry (and of some erased ones)
 };
 
 }  // namespace show::swf

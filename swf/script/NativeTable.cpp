@@ -126,7 +126,7 @@ Value SetNatives(NativeCall& call)
         object.members[name] = function;
         if (existed || flags == 0) continue;
         object.flags[name] = flags;
-        object.anyVersionGated = true;
+        object.NoteVersionFlags(flags);
     }
     return Value();
 }

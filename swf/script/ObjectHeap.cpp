@@ -37,7 +37,8 @@ void ObjectHeap::Marker::Mark(const Value& value)
 
 bool ObjectHeap::CollectionDue() const
 {
-    return MadeSinceCollection >= std::max(LeastObjectsBetweenCollections, LiveAfterCollection);
+    return MadeSinceCollection >= std::max(LeastObjectsBetweenCollections, LiveAfterCollection) ||
+           HeldSinceCollection >= HeldBytesBetweenCollections;
 }
 
 void ObjectHeap::Collect(const std::function<void(Marker&)>& markRoots)
@@ -71,6 +72,7 @@ void ObjectHeap::Collect(const std::function<void(Marker&)>& markRoots)
     std::erase_if(Objects, [](const std::unique_ptr<ScriptObject>& object) { return !object->marked; });
     for (const auto& object : Objects) object->marked = false;
     MadeSinceCollection = 0;
+    HeldSinceCollection = 0;
     LiveAfterCollection = Objects.size();
 }
 

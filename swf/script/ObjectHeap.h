@@ -41,6 +41,10 @@ public:
 
     // Whether enough was made since the last collection for another to pay.
     bool CollectionDue() const;
+    // Memory objects hold outside the heap (a bitmap's pixels) counts too:
+    // once this much was taken since the last collection, another is due.
+    static constexpr size_t HeldBytesBetweenCollections = size_t{32} << 20;
+    void CountHeldBytes(size_t bytes) { HeldSinceCollection += bytes; }
     // Frees every object that the roots (marked by `markRoots`) do not reach.
     void Collect(const std::function<void(Marker&)>& markRoots);
 
@@ -51,6 +55,7 @@ private:
     bool CaselessNames = false;
     std::vector<std::unique_ptr<ScriptObject>> Objects;
     size_t MadeSinceCollection = 0;
+    size_t HeldSinceCollection = 0;
     size_t LiveAfterCollection = 0;
 };
 

@@ -11,7 +11,7 @@ ScriptObject& VersionedPackage(ObjectHeap& heap, const Builtins& classes, Script
         package = it->second.AsObject();
     else package = DefineObject(heap, classes, owner, name);
     owner.flags[name] = static_cast<uint16_t>(owner.FlagsOf(name) | hiddenFlag);
-    if (hiddenFlag) owner.anyVersionGated = true;
+    owner.NoteVersionFlags(hiddenFlag);
     return *package;
 }
 

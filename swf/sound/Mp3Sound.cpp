@@ -1,7 +1,8 @@
 // One libmpg123 handle a sound: quiet, stereo 16-bit output at any rate the
 // frames have, no gapless trimming (the tags say what to skip). The output of
 // each feeding is bounded: by the caller's cap, and by what MPEG frames can
-// hold (at most 1152 samples a frame, and a frame is never under 24 bytes).
+// hold (at most 1152 samples a frame, and a frame of any standard bit rate is
+// never under 24 bytes; output beyond that is cut).
 #include "swf/sound/Mp3Sound.h"
 
 #include <algorithm>
@@ -56,18 +57,20 @@ public:
             if (result == MPG123_NEW_FORMAT) {
                 long rate = 0;
                 int channels = 0, encoding = 0;
-                if (Api.GetFormat(Handle, &rate, &channels, &encoding) != MPG123_OK || channels != 2) return;
-                if (RateHz == 0 && rate > 0 && rate <= 48000) RateHz = static_cast<uint32_t>(rate);
+                if (Api.GetFormat(Handle, &rate, &channels, &encoding) != MPG123_OK || channels != 2) break;
+                if (RateHz == 0 && rate > 0 && rate <= static_cast<long>(MaxMp3RateHz)) RateHz = static_cast<uint32_t>(rate);
                 continue;
             }
-            if (RateHz == 0) return;  // samples before any format: nothing to play them at
+            if (RateHz == 0) break;  // samples before any format: nothing to play them at
             const std::size_t got = std::min(done / 4, limit - frames);
             sound.Samples.insert(sound.Samples.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(2 * got));
             frames += got;
             if (result != MPG123_OK) break;  // needs more, ended, or damaged
         }
-        sound.RateHz = RateHz;
-        sound.Channels = 2;
+        if (RateHz != 0) {
+            sound.RateHz = RateHz;
+            sound.Channels = 2;
+        }
     }
 
 private:
@@ -91,15 +94,26 @@ public:
     TNativeSound DecodeBlock(std::span<const uint8_t> block) override
     {
         TNativeSound sound;
-        // The block's sample count and seek samples come first; the frames say
-        // how much they hold, and the seek matters only when starting mid-stream.
+        // The block's sample count and seek samples come first. The frames say
+        // how much they hold; the seek samples of the block the stream starts
+        // at are where in its frames the sound begins.
         if (block.size() <= 4) return sound;
+        if (!Started) {
+            const auto seek = static_cast<int16_t>(ReadU16(block, 2));
+            SkipLeft = seek > 0 ? static_cast<std::size_t>(seek) : 0;
+            Started = true;
+        }
         Decoder.Decode(block.subspan(4), SIZE_MAX, sound);
+        const std::size_t skipped = std::min(SkipLeft, sound.Frames());
+        sound.Samples.erase(sound.Samples.begin(), sound.Samples.begin() + static_cast<std::ptrdiff_t>(2 * skipped));
+        SkipLeft -= skipped;
         return sound;
     }
 
 private:
     TMpg123Decoder Decoder;
+    bool Started = false;
+    std::size_t SkipLeft = 0;  // of the first block's seek samples, still to drop
 };
 
 }  // namespace
@@ -116,6 +130,16 @@ TNativeSound DecodeMp3(const TSoundFormat&, std::span<const uint8_t> data, std::
     decoder.Decode(data.subspan(2), maxFrames + skip, sound);
     const std::size_t skipped = std::min(skip, sound.Frames());
     sound.Samples.erase(sound.Samples.begin(), sound.Samples.begin() + static_cast<std::ptrdiff_t>(2 * skipped));
+    return sound;
+}
+
+TNativeSound DecodeWholeMp3File(std::span<const uint8_t> file, std::size_t maxFrames)
+{
+    TNativeSound sound;
+    const TMpg123Api* api = LoadedMpg123();
+    if (api == nullptr) return sound;
+    TMpg123Decoder decoder(*api);
+    if (decoder.Ready()) decoder.Decode(file, maxFrames, sound);
     return sound;
 }
 

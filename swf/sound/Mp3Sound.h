@@ -2,7 +2,8 @@
 // samples, then MPEG frames) decoded whole, and a stream's blocks (their
 // sample count and seek samples, then frames) fed one after another into the
 // same decoder, so that each frame finds the bit reservoir its predecessors
-// left. Decoded to 16-bit stereo at the frames' own rate. Without the library,
+// left; the first block's seek samples are skipped, as an event sound's are.
+// Decoded to 16-bit stereo at the frames' own rate. Without the library,
 // silence.
 #pragma once
 
@@ -21,5 +22,11 @@ TNativeSound DecodeMp3(const TSoundFormat& format, std::span<const uint8_t> data
 
 // Null when the library cannot be loaded.
 std::unique_ptr<TNativeBlockDecoder> MakeMp3StreamDecoder(const TSoundFormat& format);
+
+// The highest rate an MPEG audio frame has.
+inline constexpr uint32_t MaxMp3RateHz = 48000;
+
+// A whole MP3 file (no seek samples before it), at most `maxFrames` frames.
+TNativeSound DecodeWholeMp3File(std::span<const uint8_t> file, std::size_t maxFrames);
 
 }  // namespace show::swf::sound

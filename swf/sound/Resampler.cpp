@@ -4,6 +4,7 @@
 #include "swf/sound/Resampler.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 
@@ -17,10 +18,21 @@ constexpr double CutoffShare = 0.9;    // of the lower rate's Nyquist frequency
 constexpr double KaiserBeta = 8.0;
 constexpr int MaxHalfTaps = 256;       // when falling in rate (never below a sixth of the rate here)
 
-// Twice the rate, so that the tag's 5512 can be the exact 5512.5 it means.
+// The rates a movie's sounds come at, doubled so that the tag's 5512 can be
+// the exact 5512.5 it means: the tags' four, the voice codecs' and MPEG's.
+constexpr std::array<uint64_t, 10> DoubledRates = {11025, 16000, 22050, 24000, 32000,
+                                                   44100, 48000, 64000, 88200, 96000};
+
+// Twice the rate; one no sound has is taken as the nearest that one may have,
+// which keeps the table of phases small.
 uint64_t DoubledRate(uint32_t rateHz)
 {
-    return rateHz == 5512 ? 11025 : 2ull * std::max<uint32_t>(rateHz, 1);
+    const uint64_t doubled = rateHz == 5512 ? 11025 : 2ull * rateHz;
+    uint64_t nearest = DoubledRates.front();
+    for (const uint64_t rate : DoubledRates)
+        if ((rate > doubled ? rate - doubled : doubled - rate) < (nearest > doubled ? nearest - doubled : doubled - nearest))
+            nearest = rate;
+    return nearest;
 }
 
 double BesselI0(double x)

@@ -17,7 +17,8 @@ namespace show::swf::sound {
 
 class TResampler {
 public:
-    // `inputRateHz` 5512 stands for 44100 / 8; channels 1 or 2.
+    // `inputRateHz` 5512 stands for 44100 / 8 (a rate no sound has is taken
+    // as the nearest one a sound may have); channels 1 or 2.
     TResampler(uint32_t inputRateHz, int channels);
 
     // The output that more input completes (interleaved in the resampler's

@@ -10,9 +10,11 @@
 #include "swf/sound/AdpcmSound.h"
 #include "swf/sound/Mp3Sound.h"
 #include "swf/sound/NativeStream.h"
+#include "swf/sound/NellymoserSound.h"
 #include "swf/sound/NativeSound.h"
 #include "swf/sound/PcmSound.h"
 #include "swf/sound/Resampler.h"
+#include "swf/sound/SpeexSound.h"
 
 namespace show::swf::sound {
 namespace {
@@ -45,13 +47,18 @@ struct TCodecDecoders {
     TSoundCodec Codec;
     TDecodeWhole DecodeWhole;
     TMakeStream MakeStream;
+    uint32_t FixedRateHz;  // the rate the codec always has, whatever the rate field says; 0: the field's
 };
 
-constexpr std::array<TCodecDecoders, 4> Decoders = {{
-    {TSoundCodec::PcmNative, DecodePcm, MakeSelfContainedStream<DecodePcm>},
-    {TSoundCodec::PcmLittle, DecodePcm, MakeSelfContainedStream<DecodePcm>},
-    {TSoundCodec::Adpcm, DecodeAdpcm, MakeSelfContainedStream<DecodeAdpcm>},
-    {TSoundCodec::Mp3, DecodeMp3, MakeMp3StreamDecoder},
+constexpr std::array<TCodecDecoders, 8> Decoders = {{
+    {TSoundCodec::PcmNative, DecodePcm, MakeSelfContainedStream<DecodePcm>, 0},
+    {TSoundCodec::PcmLittle, DecodePcm, MakeSelfContainedStream<DecodePcm>, 0},
+    {TSoundCodec::Adpcm, DecodeAdpcm, MakeSelfContainedStream<DecodeAdpcm>, 0},
+    {TSoundCodec::Mp3, DecodeMp3, MakeMp3StreamDecoder, 0},
+    {TSoundCodec::Nellymoser16k, DecodeNellymoser, MakeNellymoserStreamDecoder, 16000},
+    {TSoundCodec::Nellymoser8k, DecodeNellymoser, MakeNellymoserStreamDecoder, 8000},
+    {TSoundCodec::Nellymoser, DecodeNellymoser, MakeNellymoserStreamDecoder, 0},
+    {TSoundCodec::Speex, DecodeSpeex, MakeSpeexStreamDecoder, SpeexRateHz},
 }};
 
 const TCodecDecoders* FindDecoders(TSoundCodec codec)
@@ -67,9 +74,22 @@ TSamples DecodeEventSound(const TSoundFormat& format, uint32_t sampleCount, std:
 {
     const TCodecDecoders* decoders = FindDecoders(format.Codec);
     if (decoders == nullptr) return {};
-    const std::size_t maxFrames =
-        std::min<std::size_t>(sampleCount, FramesInSeconds(format.RateHz, MaxEventSoundSeconds));
-    const TNativeSound sound = decoders->DecodeWhole(format, data, maxFrames);
+    const uint32_t rateHz = decoders->FixedRateHz != 0 ? decoders->FixedRateHz : format.RateHz;
+    const std::size_t maxFrames = std::min<std::size_t>(sampleCount, FramesInSeconds(rateHz, MaxEventSoundSeconds));
+    TNativeSound sound = decoders->DecodeWhole(format, data, maxFrames);
+    if (sound.Samples.empty()) return {};
+    // Data that falls short of the count (an encoder's last frame not stored)
+    // is completed with silence, so that the sound lasts as long as its tag
+    // says; never to more than twice what the data held.
+    const std::size_t frames = sound.Frames();
+    if (frames < maxFrames)
+        sound.Samples.resize(std::min(maxFrames, 2 * frames) * static_cast<std::size_t>(sound.Channels), 0);
+    return ResampleWhole(sound, FramesInSeconds(show::AudioRate, MaxEventSoundSeconds));
+}
+
+TSamples DecodeMp3File(std::span<const uint8_t> file)
+{
+    const TNativeSound sound = DecodeWholeMp3File(file, FramesInSeconds(MaxMp3RateHz, MaxEventSoundSeconds));
     if (sound.Samples.empty()) return {};
     return ResampleWhole(sound, FramesInSeconds(show::AudioRate, MaxEventSoundSeconds));
 }

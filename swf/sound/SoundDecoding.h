@@ -39,9 +39,15 @@ TSoundFormat ReadSoundFormat(uint8_t flags);
 using TSamples = std::vector<int16_t>;
 
 // A DefineSound's data (after its flags and sample count): `sampleCount` is
-// the count the tag gives, at the sound's own rate. MP3 data starts with its
-// two-byte seek samples, as the tag stores it.
+// the count the tag gives, at the sound's own rate, and the sound lasts that
+// long (data short of it is completed with silence, to twice what the data
+// holds at most). MP3 data starts with its two-byte seek samples, as the tag
+// stores it.
 TSamples DecodeEventSound(const TSoundFormat& format, uint32_t sampleCount, std::span<const uint8_t> data);
+
+// A whole MP3 file, as a movie loads one into a Sound: its ID3 tags and an
+// encoder's information frame give no sound. At most ten minutes.
+TSamples DecodeMp3File(std::span<const uint8_t> file);
 
 // A stream sound, fed its SoundStreamBlocks' bodies in order (MP3 blocks with
 // their sample count and seek samples first, as stored).

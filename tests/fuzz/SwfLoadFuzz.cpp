@@ -64,6 +64,11 @@ void CheckMovie(const show::swf::Movie& movie, const show::swf::ParseLimits& lim
             for (const Glyph& glyph : font->glyphs) CheckEdges(glyph.shape.edges, glyph.shape.fills.size(), 0);
         } else if (const auto* sprite = std::get_if<Sprite>(character.get())) {
             CheckTimeline(sprite->timeline);
+        } else if (const auto* video = std::get_if<VideoStream>(character.get())) {
+            Check(video->frames != nullptr);
+            size_t bytes = 0;
+            for (const auto& [number, payload] : video->frames->payloads) bytes += payload.size();
+            Check(bytes <= limits.maxVideoBytes);
         }
     }
 }

@@ -3,13 +3,16 @@
 // scripts: functions and closures, prototypes and inheritance, try/throw,
 // with, clips copied and attached, strings and arrays, deep recursion, text
 // fields and their formats, loads from the movie's folder (and refused ones),
-// XML, keys, focus and the mouse's listeners, and sounds. Each
+// XML, keys, focus and the mouse's listeners, filters and blend modes set by
+// scripts, and sounds; and one whose tags place objects with every filter and
+// blend mode (PlaceObject3, DefineButton2 records). Each
 // stays under the fuzz target's tight size limit, so that the target plays
 // it (and every mutation of it) for a few frames.
 //   swf_script_seeds OUT_DIR
 #include "tools/swfwriter/ActionAssembler.h"
 #include "tools/swfwriter/SwfWriter.h"
 
+#include <bit>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -554,6 +557,186 @@ writer::Bytes Sounds()
     return movie.Finish(writer::Signature::Fws);
 }
 
+// Filter records as PlaceObject3 and DefineButton2 carry them, one of each
+// kind (inner, knockout and hidden-object forms among them), from the count byte.
+void Fixed(writer::BitWriter& out, double value) { out.U32(static_cast<uint32_t>(static_cast<int32_t>(value * 65536))); }
+void FloatBits(writer::BitWriter& out, float value) { out.U32(std::bit_cast<uint32_t>(value)); }
+
+// The flag byte of shadows, glows and bevels (bevels: on top and four bits of passes).
+void EffectFlags(writer::BitWriter& out, bool inner, bool knockout, bool composite, bool onTop, int passes, bool bevel)
+{
+    out.UB(inner, 1).UB(knockout, 1).UB(composite, 1);
+    if (bevel) out.UB(onTop, 1).UB(static_cast<uint32_t>(passes), 4);
+    else out.UB(static_cast<uint32_t>(passes), 5);
+    out.Align();
+}
+
+void GradientRecord(writer::BitWriter& out, bool inner, bool knockout)
+{
+    out.U8(3).RgbaColor({255, 0, 0, 0}).RgbaColor({0, 255, 0, 128}).RgbaColor({0, 0, 255, 255}).U8(0).U8(100).U8(255);
+    Fixed(out, 6), Fixed(out, 3), Fixed(out, 0.5), Fixed(out, 4), out.Fixed8(1.5);
+    EffectFlags(out, inner, knockout, true, true, 2, true);
+}
+
+writer::Bytes FilterList(int variant)
+{
+    writer::BitWriter out;
+    out.U8(8);
+    out.U8(0).RgbaColor({0, 0, 0, 160});  // drop shadow
+    Fixed(out, 4), Fixed(out, 4), Fixed(out, 0.78), Fixed(out, variant % 2 ? -30 : 5), out.Fixed8(2);
+    EffectFlags(out, variant == 1, variant == 2, variant != 3, false, 1 + variant, false);
+    out.U8(1);  // blur
+    Fixed(out, variant == 2 ? 255 : 3), Fixed(out, 2);
+    out.UB(static_cast<uint32_t>(variant * 5), 5).UB(0, 3);
+    out.U8(2).RgbaColor({255, 220, 0, 255});  // glow
+    Fixed(out, 8), Fixed(out, 8), out.Fixed8(variant == 3 ? 255 : 2);
+    EffectFlags(out, variant == 2, variant == 1, true, false, 2, false);
+    out.U8(3).RgbaColor({255, 255, 255, 255}).RgbaColor({0, 0, 0, 255});  // bevel
+    Fixed(out, 5), Fixed(out, 5), Fixed(out, 0.78), Fixed(out, 4), out.Fixed8(1);
+    EffectFlags(out, variant == 1, variant == 3, true, variant == 2, 3, true);
+    out.U8(4);  // gradient glow
+    GradientRecord(out, variant == 2, variant == 3);
+    out.U8(5).U8(3).U8(3);  // convolution
+    FloatBits(out, variant == 1 ? 0.0f : 9.0f), FloatBits(out, 1.0f);
+    for (int i = 0; i < 9; ++i) FloatBits(out, i == 4 ? 2.0f : -0.5f);
+    out.RgbaColor({10, 20, 30, 40}).UB(0, 6).UB(variant % 2, 1).UB(variant / 2 % 2, 1);
+    out.U8(6);  // colour matrix
+    for (int i = 0; i < 20; ++i) FloatBits(out, i % 6 == 0 ? 0.8f : i % 5 == 4 ? 20.0f : 0.1f);
+    out.U8(7);  // gradient bevel
+    GradientRecord(out, variant == 1, variant == 2);
+    return out.Data();
+}
+
+// Every blend mode and every filter kind on placed boxes, on a sprite inside a
+// filtered sprite, and on a DefineButton2's records; the second frame moves
+// the boxes with other filters, the third takes them away.
+writer::Bytes EffectTags()
+{
+    writer::SwfWriter movie(8, {0, 4000, 0, 3000}, 24);
+    movie.SetBackgroundColor({240, 240, 240, 255});
+    writer::ShapeBuilder box;
+    FillStyle fill;
+    fill.color = {200, 80, 40, 255};
+    box.Rectangle({0, 400, 0, 400}, box.AddFill(fill));
+    movie.DefineShape(BoxShape, 3, box, {0, 400, 0, 400});
+    writer::TagWriter inner(8);
+    PlaceObject nested;
+    nested.depth = 1;
+    nested.characterId = BoxShape;
+    writer::Place3Extras nestedEffects;
+    nestedEffects.filterList = FilterList(3);
+    nestedEffects.blendMode = 10;  // invert
+    inner.PlaceObject3(nested, nestedEffects).ShowFrame();
+    movie.DefineSprite(BoxSprite, inner);
+    constexpr uint16_t Button = 3;
+    writer::BitWriter button;
+    button.U16(Button).U8(0).U16(0);
+    for (uint16_t layer = 1; layer <= 2; ++layer) {
+        button.U8(0x0F | 0x10 | 0x20).U16(BoxShape).U16(layer).WriteMatrix(Matrix{1, 0, 0, 1, 200.0 * layer, 0});
+        button.WriteCxform(ColorTransform{}, true).Append(FilterList(layer)).U8(layer == 1 ? 3 : 12);
+    }
+    button.U8(0);
+    movie.Tag(34, button.Data(), true);
+    for (uint8_t mode = 0; mode <= 14; ++mode) {
+        PlaceObject place;
+        place.depth = static_cast<uint16_t>(mode + 1);
+        place.characterId = mode == 11 ? BoxSprite : BoxShape;
+        place.matrix = Matrix{1, 0, 0, 1, 250.0 * (mode % 5), 250.0 * (mode / 5)};
+        writer::Place3Extras effects;
+        effects.blendMode = mode;
+        if (mode % 3 == 0) effects.filterList = FilterList(mode % 4);
+        if (mode == 7) effects.bitmapCache = 1;
+        movie.PlaceObject3(place, effects);
+    }
+    PlaceObject buttonPlace;
+    buttonPlace.depth = 20;
+    buttonPlace.characterId = Button;
+    buttonPlace.matrix = Matrix{1, 0, 0, 1, 1500, 1500};
+    movie.PlaceObject2(buttonPlace);
+    movie.ShowFrame();
+    for (uint16_t depth = 1; depth <= 15; depth += 2) {
+        PlaceObject move;
+        move.depth = depth;
+        move.move = true;
+        move.matrix = Matrix{2, 0.5, -0.5, 0.5, 100.0 * depth, 300};
+        writer::Place3Extras effects;
+        effects.filterList = FilterList(depth % 4);
+        effects.blendMode = static_cast<uint8_t>(depth % 15);
+        movie.PlaceObject3(move, effects);
+    }
+    movie.ShowFrame();
+    for (uint16_t depth = 1; depth <= 15; depth += 3) movie.RemoveObject2(depth);
+    movie.ShowFrame();
+    return movie.Finish(writer::Signature::Fws);
+}
+
+// `name = new flash.filters.CLASS(arguments...)`.
+ActionAssembler& NewFilterInto(ActionAssembler& code, const char* name, const char* className,
+                               std::vector<writer::PushItem> arguments)
+{
+    std::vector<writer::PushItem> pushes{name};
+    pushes.insert(pushes.end(), arguments.rbegin(), arguments.rend());
+    pushes.push_back(Int{static_cast<int32_t>(arguments.size())});
+    pushes.push_back("flash");
+    code.Push(pushes).Do(Op::GetVariable).Push({"filters"}).Do(Op::GetMember).Push({className});
+    return code.Do(Op::NewMethod).Do(Op::SetVariable);
+}
+
+// `clip.filters = [the variables named...]`.
+ActionAssembler& SetFilters(ActionAssembler& code, const char* clip, const std::vector<const char*>& names)
+{
+    code.Push({clip}).Do(Op::GetVariable).Push({"filters"});
+    for (auto it = names.rbegin(); it != names.rend(); ++it) code.Push({*it}).Do(Op::GetVariable);
+    return code.Push({Int{static_cast<int32_t>(names.size())}}).Do(Op::InitArray).Do(Op::SetMember);
+}
+
+// Scripts making every filter class (extreme and missing arguments among
+// them), setting clips' and the root's filters, blend modes (by name and
+// number) and cacheAsBitmap, reading them back, cloning and changing filters.
+writer::Bytes ScriptEffects()
+{
+    ActionAssembler frame;
+    NewFilterInto(frame, "shadow", "DropShadowFilter", {Int{8}, Int{45}, Int{0}, 0.6, Int{4}, Int{4}, Int{2}, Int{3}});
+    NewFilterInto(frame, "blur", "BlurFilter", {1.0e9, -5.0, Int{15}});
+    NewFilterInto(frame, "glow", "GlowFilter", {Int{0xFFDD00}, Int{1}, Int{10}, Int{10}, Int{3}, Int{2}, true, true});
+    NewFilterInto(frame, "bevel", "BevelFilter", {Int{5}, Int{135}, Int{0xFFFFFF}, Int{1}, Int{0}, Int{1}, Int{6}, Int{6}});
+    NewFilterInto(frame, "ramp", "GradientGlowFilter", {});
+    NewFilterInto(frame, "edges", "ConvolutionFilter", {Int{3}, Int{3}});
+    NewFilterInto(frame, "grey", "ColorMatrixFilter", {});
+    NewFilterInto(frame, "shine", "GradientBevelFilter", {Int{4}, Int{45}});
+    NewFilterInto(frame, "base", "BitmapFilter", {});
+    frame.Push({"matrix"});
+    for (int i = 0; i < 20; ++i) frame.Push({i % 6 == 0 ? 0.5 : 0.1});
+    frame.Push({Int{20}}).Do(Op::InitArray).Do(Op::SetVariable);
+    frame.Push({"grey"}).Do(Op::GetVariable).Push({"matrix", "matrix"}).Do(Op::GetVariable).Do(Op::SetMember);
+    frame.Push({"edges"}).Do(Op::GetVariable).Push({"matrix", Int{0}, Int{-1}, Int{0}, Int{-1}, Int{5}, Int{-1}, Int{0},
+                                                       Int{-1}, Int{0}, Int{9}})
+        .Do(Op::InitArray).Do(Op::SetMember);
+    frame.Push({"ramp"}).Do(Op::GetVariable).Push({"colors", Int{0xFF0000}, Int{0x00FF00}, Int{2}}).Do(Op::InitArray);
+    frame.Do(Op::SetMember);
+    frame.Push({"ramp"}).Do(Op::GetVariable).Push({"ratios", Int{0}, Int{255}, Int{2}}).Do(Op::InitArray).Do(Op::SetMember);
+    SetFilters(frame, "box", {"shadow", "glow", "bevel", "ramp", "edges", "grey", "shine", "blur", "base"});
+    SetFilters(frame, "_root", {"glow", "shadow"});
+    SetOn(frame, "box", "blendMode", "multiply");
+    SetOn(frame, "_root", "blendMode", Int{9});
+    SetOn(frame, "box", "cacheAsBitmap", true);
+    frame.Push({"box"}).Do(Op::GetVariable).Push({"filters"}).Do(Op::GetMember).Do(Op::Trace);
+    TraceVariable(frame, "shadow");
+    CallOn(frame, "glow", "clone", {}).Do(Op::Trace);
+    SetOn(frame, "blur", "quality", Int{99});
+    SetOn(frame, "bevel", "type", "full");
+    SetOn(frame, "glow", "strength", 1.0e30);
+    ActionAssembler second;
+    SetFilters(second, "box", {"blur", "blur", "blur", "blur", "blur", "blur", "blur", "blur", "blur", "blur", "blur",
+                               "blur", "blur", "blur", "blur", "blur", "blur", "blur"});
+    SetOn(second, "box", "blendMode", "erase");
+    SetOn(second, "_root", "blendMode", "layer");
+    SetOn(second, "box", "filters", Null{});
+    SetOn(second, "_root", "filters", "not a list");
+    frame.Push({"box"}).Do(Op::GetVariable).Push({"blendMode"}).Do(Op::GetMember).Do(Op::Trace);
+    return MovieWithScripts({frame, second, ActionAssembler{}});
+}
+
 struct Seed {
     const char* file;
     std::function<writer::Bytes()> make;
@@ -580,6 +763,8 @@ int main(int argc, char** argv)
         {"script-xml.swf", XmlDocuments},
         {"script-keys-focus.swf", KeysAndFocus},
         {"script-sounds.swf", Sounds},
+        {"script-effects.swf", ScriptEffects},
+        {"effects-tags.swf", EffectTags},
     };
     const std::filesystem::path folder(argv[1]);
     std::filesystem::create_directories(folder);

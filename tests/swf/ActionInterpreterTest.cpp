@@ -356,6 +356,11 @@ TEST(ActionInterpreter, BlocksAndClosures)
          A().Push({"o", "v", 5.0, 1.0}).Do(Op::InitObject).Do(Op::SetVariable).SetVariable("v", 1.0)
              .Push({"o"}).Do(Op::GetVariable).With(A().Push({"r", "v"}).Do(Op::GetVariable).Do(Op::SetVariable)),
          "number:5"},
+        {"a built-in called by name inside with acts on the with object",
+         A().Push({"o", "x", 1.0, 1.0}).Do(Op::InitObject).Do(Op::SetVariable)
+             .Push({"o"}).Do(Op::GetVariable).With(A().Push({"r", "x", 1.0, "hasOwnProperty"}).Do(Op::CallFunction)
+                                                      .Do(Op::SetVariable)),
+         "boolean:true"},
         {"with sets a name its object has on the object",
          A().Push({"o", "r", 0.0, 1.0}).Do(Op::InitObject).Do(Op::SetVariable)
              .Push({"o"}).Do(Op::GetVariable).With(A().SetVariable("r", "inside"))

@@ -34,6 +34,7 @@
 #include "swf/Player.h"
 #include "swf/render/ImageDecode.h"
 #include "swf/sound/FrameSoundClock.h"
+#include "swf/render/ToolkitBitmapPainter.h"
 
 namespace show::swf {
 namespace {
@@ -264,6 +265,7 @@ TCaseResult RunCase(const fs::path& folder, const TCaseSettings& settings)
         options.ViewportWidth = settings.ViewportWidth;
         options.ViewportHeight = settings.ViewportHeight;
         options.DecodeImage = DecodeToolkitImage;
+        options.BitmapPainter = MakeToolkitBitmapPainter();
         Player player(std::make_shared<const Movie>(std::move(*parsed.movie)),
                       [&traced](const std::string& line) { traced += line + "\n"; }, options);
         sound::TFrameSoundClock soundClock(player.GetMovie().header.frameRate);

@@ -164,6 +164,50 @@ TEST(BitmapDataLifetime, TooFewArgumentsGiveMinusOne)
     EXPECT_EQ(test::TraceOf(s), (std::vector<std::string>{"-1", "-1", "-1"}));
 }
 
+TEST(BitmapDataHitTest, APointARectangleAndAnotherBitmap)
+{
+    A s = Aliases();
+    s.Push({"Point", "flash"}).Do(Op::GetVariable).Push({"geom"}).Do(Op::GetMember).Push({"Point"}).Do(Op::GetMember)
+        .Do(Op::SetVariable);
+    // b: 4 x 4, clear but for one half-alpha pixel at (2, 1); placed at (10, 10).
+    test::New(s, "b", "BitmapData", {4.0, 4.0, true, 0.0});
+    test::CallDrop(s, "b", "setPixel32", {2.0, 1.0, Signed(0x80FF0000)});
+    test::New(s, "at", "Point", {10.0, 10.0});
+    test::New(s, "on", "Point", {12.0, 11.0});
+    test::New(s, "off", "Point", {11.0, 11.0});
+    test::CallTrace(s, "b", "hitTest", {Var{"at"}, 1.0, Var{"on"}});
+    test::CallTrace(s, "b", "hitTest", {Var{"at"}, 200.0, Var{"on"}});  // not alpha enough
+    test::CallTrace(s, "b", "hitTest", {Var{"at"}, 1.0, Var{"off"}});
+    test::New(s, "around", "Rectangle", {11.0, 10.0, 2.0, 2.0});
+    test::New(s, "beside", "Rectangle", {10.0, 12.0, 4.0, 2.0});
+    test::CallTrace(s, "b", "hitTest", {Var{"at"}, 1.0, Var{"around"}});
+    test::CallTrace(s, "b", "hitTest", {Var{"at"}, 1.0, Var{"beside"}});
+    // o: an opaque 1 x 1 bitmap over b's pixel, then beside it.
+    test::New(s, "o", "BitmapData", {1.0, 1.0, false, 0.0});
+    test::CallTrace(s, "b", "hitTest", {Var{"at"}, 1.0, Var{"o"}, Var{"on"}});
+    test::CallTrace(s, "b", "hitTest", {Var{"at"}, 1.0, Var{"o"}, Var{"off"}});
+    test::CallTrace(s, "b", "hitTest", {Var{"at"}, 1.0, Var{"o"}, Var{"on"}, 256.0});  // o not alpha enough
+    test::CallTrace(s, "b", "hitTest", {Var{"at"}, 1.0, 5.0});                           // no point, rectangle or bitmap
+    EXPECT_EQ(test::TraceOf(s), (std::vector<std::string>{"true", "false", "false", "true", "false", "true", "false",
+                                                          "false", "-3"}));
+}
+
+TEST(BitmapDataHitTest, AnAttachedBitmapIsHitOverItsRectangle)
+{
+    A s = Aliases();
+    test::New(s, "b", "BitmapData", {20.0, 10.0, true, 0.0});  // clear pixels hit too
+    s.Push({"c"});
+    test::Call(s, "_root", "createEmptyMovieClip", {"c", 1.0}).Do(Op::SetVariable);
+    test::CallDrop(s, "c", "attachBitmap", {Var{"b"}, 1.0});
+    s.Push({"c"}).Do(Op::GetVariable).Push({"_x", 100.0}).Do(Op::SetMember);
+    test::CallTrace(s, "c", "hitTest", {105.0, 5.0, true});
+    test::CallTrace(s, "c", "hitTest", {119.0, 9.0, true});
+    test::CallTrace(s, "c", "hitTest", {121.0, 5.0, true});
+    test::CallTrace(s, "c", "hitTest", {95.0, 5.0, true});
+    test::TraceMember(s, "c", "_width");
+    EXPECT_EQ(test::TraceOf(s), (std::vector<std::string>{"true", "true", "false", "false", "20"}));
+}
+
 TEST(BitmapDataBudget, BitmapsShareTheBudgetAndGiveBackWhatTheyHeld)
 {
     auto budget = std::make_shared<TPixelBudget>();
@@ -195,6 +239,17 @@ TEST(BitmapDataBudget, AMovieCannotHoldMoreThanTheBudget)
     s.Push({"b8"}).Push({2880.0, 2880.0, 2.0}).Push({"BitmapData"}).Do(Op::NewObject).Do(Op::SetVariable);
     test::TraceMember(s, "b8", "width");  // room again once one is disposed
     EXPECT_EQ(test::TraceOf(s), (std::vector<std::string>{"2880", "undefined", "2880"}));
+}
+
+TEST(BitmapDataBudget, BitmapsNobodyReachesGiveTheirMemoryBack)
+{
+    // Every other frame a new 33 MB bitmap replaces the last: twenty of them
+    // are far more than the budget, but those dropped are collected.
+    A s = Aliases();
+    s.Push({"b"}).Push({2880.0, 2880.0, 2.0}).Push({"BitmapData"}).Do(Op::NewObject).Do(Op::SetVariable);
+    test::TraceMember(s, "b", "width");
+    const std::vector<std::string> lines = test::TraceOf(s, 40);
+    EXPECT_EQ(lines, std::vector<std::string>(20, "2880"));
 }
 
 }  // namespace

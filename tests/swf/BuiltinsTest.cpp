@@ -188,6 +188,36 @@ TEST(Builtins, PropertyFlagsHideProtectAndFreezeMembers)
     EXPECT_EQ(TraceOf(script), (std::vector<std::string>{"b", "undefined", "2", "false", "6"}));
 }
 
+// o = {a: 1, b: 2}; ASSetPropFlags(o, "a", A); ASSetPropFlags(o, "b", B);
+// trace(o.a); trace(o.b): a version flag hides a member from the movies
+// before its version, each member by its own flags (the flags given to one
+// member do not hide another).
+TEST(Builtins, VersionFlagsHideMembersFromOlderMoviesOnly)
+{
+    constexpr double HiddenBefore6 = 128, HiddenBefore7 = 1024, HiddenBefore9 = 8192;
+    struct Case {
+        double flagsOfA, flagsOfB;
+        uint8_t version;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {HiddenBefore7, 0, 6, {"undefined", "2"}},
+        {HiddenBefore7, 0, 7, {"1", "2"}},
+        {HiddenBefore9, 0, 8, {"undefined", "2"}},
+        {HiddenBefore6, HiddenBefore9, 8, {"1", "undefined"}},
+        {HiddenBefore9, HiddenBefore6, 6, {"undefined", "2"}},
+        {HiddenBefore6, HiddenBefore6, 9, {"1", "2"}},
+    };
+    for (const Case& c : cases) {
+        A script = A().Push({"o", "a", 1.0, "b", 2.0, 2.0}).Do(Op::InitObject).Do(Op::SetVariable);
+        for (const auto& [name, flags] : {std::pair{"a", c.flagsOfA}, std::pair{"b", c.flagsOfB}})
+            script.Push({0.0, flags, name, "o"}).Do(Op::GetVariable).Push({4.0, "ASSetPropFlags"}).Do(Op::CallFunction).Do(Op::Pop);
+        for (const char* name : {"a", "b"}) script.Push({"o"}).Do(Op::GetVariable).Push({name}).Do(Op::GetMember).Do(Op::Trace);
+        EXPECT_EQ(TraceOf(script, c.version), c.expected)
+            << "flags " << c.flagsOfA << ", " << c.flagsOfB << ", version " << int(c.version);
+    }
+}
+
 // o = {stored: 5}; o.addProperty("twice", function () { return this.stored * 2; },
 //                                     function (v) { this.stored = v; });
 // trace(o.twice); o.twice = 20; trace(o.stored); trace(o.twice);

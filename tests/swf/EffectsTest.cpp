@@ -7,15 +7,19 @@
 #include "swf/Parser.h"
 #include "swf/Player.h"
 #include "swf/render/BlendModes.h"
+#include "swf/render/EffectLayer.h"
 #include "swf/render/Filters.h"
 #include "swf/render/ImageDecode.h"
 #include "swf/render/Renderer.h"
 #include "swf/render/StageImage.h"
+#include "tools/swfwriter/ActionAssembler.h"
 #include "tools/swfwriter/SwfWriter.h"
 
 #include "tests/swf/support/PlayedMovie.h"
 #include <QImage>
 #include <gtest/gtest.h>
+#include <bit>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -252,6 +256,110 @@ TEST(Filters, ColourMatrixOnKnownColours)
     ExpectNear(one.At(0, 0), Argb(255, 60, 60, 60), 1, "grey");
 }
 
+// One box pass along one direction of an alpha plane as the definition
+// reads: each value the mean of the `box` values centred on it (an even box
+// reaching half a value further each side, its end values counted half), those
+// off the plane zero, rounded half up.
+std::vector<int> BoxPassByDefinition(const std::vector<int>& plane, int width, int height, int box, bool alongRows)
+{
+    std::vector<int> out(plane.size());
+    const int reach = box / 2;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            int twiceSum = 0;
+            for (int k = -reach; k <= reach; ++k) {
+                const int sx = alongRows ? x + k : x, sy = alongRows ? y : y + k;
+                const int value = sx < 0 || sy < 0 || sx >= width || sy >= height ? 0 : plane[size_t(sy) * width + sx];
+                twiceSum += (box % 2 == 0 && std::abs(k) == reach ? 1 : 2) * value;
+            }
+            out[size_t(y) * width + x] = (twiceSum + box) / (2 * box);
+        }
+    }
+    return out;
+}
+
+int Times255ths(int x, int y) { return (x * y + 127) / 255; }
+
+// A blurred drop shadow on an object of every alpha: the object's alpha blurred
+// (rows then columns, each pass), moved by the offset, its strength applied,
+// tinted, and the object over it; every pixel exactly so, on sizes that leave
+// odd pixels over at the row ends.
+TEST(Filters, BlurredShadowIsTheObjectsAlphaBlurredMovedTintedAndUnder)
+{
+    struct Case {
+        int width, height, box, passes;
+        double distance, angle, strength;
+        Rgba colour;
+    } cases[] = {
+        {37, 23, 3, 1, 3, 0.6, 1.5, Rgba{200, 40, 10, 128}},
+        {41, 19, 4, 2, 5, 2.5, 1.0, Rgba{0, 0, 0, 255}},
+        {9, 30, 7, 3, 2, 4.0, 3.0, Rgba{10, 250, 90, 200}},
+    };
+    for (const Case& c : cases) {
+        Canvas canvas(c.width, c.height);
+        uint32_t seed = 12345;
+        const auto next = [&seed](int below) {
+            seed = seed * 1103515245u + 12345u;
+            return int(seed >> 16) % below;
+        };
+        for (uint32_t& pixel : canvas.pixels) {
+            const int kind = next(3), a = kind == 0 ? 0 : kind == 1 ? 255 : next(256);
+            pixel = Argb(a, a ? next(a + 1) : 0, a ? next(a + 1) : 0, a ? next(a + 1) : 0);
+        }
+        const std::vector<uint32_t> object = canvas.pixels;
+        Filter shadow = Shadow(c.distance, c.angle, c.colour, c.box, c.strength);
+        shadow.passes = static_cast<uint8_t>(c.passes);
+        canvas.Apply(shadow);
+
+        std::vector<int> alpha(object.size());
+        for (size_t i = 0; i < object.size(); ++i) alpha[i] = A(object[i]);
+        for (int pass = 0; pass < c.passes; ++pass) {
+            alpha = BoxPassByDefinition(alpha, c.width, c.height, c.box, true);
+            alpha = BoxPassByDefinition(alpha, c.width, c.height, c.box, false);
+        }
+        const int dx = int(std::lround(std::cos(c.angle) * c.distance)),
+                  dy = int(std::lround(std::sin(c.angle) * c.distance));
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const int sx = x - dx, sy = y - dy;
+                const int shade = sx < 0 || sy < 0 || sx >= c.width || sy >= c.height ? 0 : alpha[size_t(sy) * c.width + sx];
+                const int amount = std::min(255, int(shade * c.strength));
+                const int tintAlpha = Times255ths(c.colour.a, amount);
+                const int tint[4] = {tintAlpha, Times255ths(c.colour.r, tintAlpha), Times255ths(c.colour.g, tintAlpha),
+                                     Times255ths(c.colour.b, tintAlpha)};
+                const uint32_t own = object[size_t(y) * c.width + x];
+                const int keep = 255 - A(own);
+                const int channels[4] = {A(own), R(own), G(own), B(own)};
+                int out[4];
+                for (int k = 0; k < 4; ++k) out[k] = channels[k] + Times255ths(tint[k], keep);
+                const uint32_t expected = Argb(out[0], out[1], out[2], out[3]);
+                ASSERT_EQ(canvas.At(x, y), expected) << "box " << c.box << " at " << x << "," << y << std::hex << " object "
+                                                     << own;
+            }
+        }
+    }
+}
+
+// A layer's memory is kept for the next layer at its nesting: each comes clear,
+// whatever the last one drew, and layers at two nestings do not share pixels.
+TEST(EffectLayers, KeptMemoryComesBackClear)
+{
+    TLayerBuffers buffers;
+    QImage outer = buffers.Clear(0, QSize(30, 20));
+    ASSERT_FALSE(outer.isNull());
+    outer.fill(Qt::red);
+    QImage inner = buffers.Clear(1, QSize(10, 10));
+    inner.fill(Qt::blue);
+    EXPECT_EQ(outer.pixel(5, 5), QColor(Qt::red).rgba());  // the inner layer did not draw over the outer
+    const QImage again = buffers.Clear(0, QSize(25, 20));
+    for (int y = 0; y < again.height(); ++y)
+        for (int x = 0; x < again.width(); ++x) ASSERT_EQ(again.pixel(x, y), 0u) << x << "," << y;
+    // Too large to keep: still a clear image of its own.
+    const QImage large = buffers.Clear(0, QSize(4096, 2048));
+    ASSERT_FALSE(large.isNull());
+    EXPECT_EQ(large.pixel(4000, 2000), 0u);
+}
+
 TEST(Filters, ReachGrowsWithBlurOffsetAndScale)
 {
     const Filter shadow = Shadow(10, 0, Rgba{}, 4, 1);
@@ -317,6 +425,34 @@ TEST(EffectsParse, PlaceObject3FilterListAndBlendModeAreRead)
     EXPECT_EQ(shadow.color, (Rgba{0, 0, 0, 255}));
 }
 
+// Blurs read from a filter record are kept within 0..255 pixels, as scripts set them.
+TEST(EffectsParse, BlursAreKeptWithinWhatScriptsMaySet)
+{
+    struct Case {
+        double blur, kept;
+    } cases[] = {{7.5, 7.5}, {1000, 255}, {-5, 0}};
+    for (const Case& c : cases) {
+        Bytes list = {1, /*blur*/ 1};
+        AppendFixed(list, c.blur);
+        AppendFixed(list, c.blur);
+        list.push_back(1 << 3);  // one pass
+        SwfWriter movie(8, Rect{0, 100 * Px, 0, 100 * Px}, 12);
+        PlaceObject place;
+        place.depth = 1;
+        place.characterId = 1;
+        writer::Place3Extras extras;
+        extras.filterList = list;
+        movie.PlaceObject3(place, extras).ShowFrame();
+        ParseResult parsed = ParseMovie(movie.Finish(), {});
+        ASSERT_TRUE(parsed.movie) << parsed.error;
+        const auto& read = std::get<PlaceObject>(parsed.movie->timeline.frames.at(0).tags.at(0));
+        ASSERT_TRUE(read.filters);
+        ASSERT_EQ(read.filters->size(), 1u);
+        EXPECT_DOUBLE_EQ(read.filters->front().blurX, c.kept) << c.blur;
+        EXPECT_DOUBLE_EQ(read.filters->front().blurY, c.kept) << c.blur;
+    }
+}
+
 // A 40-pixel red square with a 10-pixel black drop shadow at (20, 20), and a
 // grey square multiplied over a yellow bar at (120, 20), on white.
 QImage PlayShadowAndMultiply(double viewScale)
@@ -379,6 +515,193 @@ TEST(EffectsMovie, ShadowAndMultiplyDrawnByPixel)
                 << "scale " << scale << " at " << probe.x << "," << probe.y << ": " << std::hex << image.pixel(x, y);
         }
     }
+}
+
+// A filtered object's colour transform colours what the filter made too: a
+// blue square at half alpha with a black shadow 10 pixels right shows half
+// blue (not darkened by the shadow under it) and a half-black shadow; one
+// whose transform adds full red casts a red shadow.
+TEST(EffectsMovie, ColourTransformAppliesToTheFilteredResult)
+{
+    SwfWriter movie(8, Rect{0, 200 * Px, 0, 100 * Px}, 12);
+    movie.SetBackgroundColor(Rgba{255, 255, 255, 255});
+    FillStyle fill;
+    fill.color = Rgba{0, 0, 255, 255};
+    ShapeBuilder shape;
+    shape.Rectangle(Rect{0, 40 * Px, 0, 40 * Px}, shape.AddFill(fill));
+    movie.DefineShape(1, 3, shape, Rect{0, 40 * Px, 0, 40 * Px});
+    const auto place = [&](uint16_t depth, double x, const ColorTransform& cxform) {
+        PlaceObject placed;
+        placed.depth = depth;
+        placed.characterId = 1;
+        placed.matrix = Matrix{1, 0, 0, 1, x * Px, 20 * Px};
+        placed.cxform = cxform;
+        writer::Place3Extras shadow;
+        shadow.filterList = DropShadowList(10);
+        movie.PlaceObject3(placed, shadow);
+    };
+    ColorTransform half;
+    half.mulA = 0.5;
+    ColorTransform reddened;
+    reddened.addR = 255;
+    place(1, 20, half);
+    place(2, 120, reddened);
+    movie.ShowFrame();
+    const QImage image = test::PlayAndDraw(movie.Finish(), 1, QSize(200, 100)).image;
+    ASSERT_FALSE(image.isNull());
+    struct Probe {
+        int x, y;
+        Rgba colour;
+    } probes[] = {
+        {50, 40, {127, 127, 255, 255}},  // half blue over white, over its own shadow
+        {65, 40, {128, 128, 128, 255}},  // the half-black shadow beyond it
+        {165, 40, {255, 0, 0, 255}},     // the reddened square's shadow is red
+        {140, 40, {255, 0, 255, 255}},   // and the square itself blue plus red
+    };
+    for (const Probe& probe : probes)
+        EXPECT_LE(ColourDistance(image, probe.x, probe.y, probe.colour), 3)
+            << probe.x << "," << probe.y << ": " << std::hex << image.pixel(probe.x, probe.y);
+}
+
+// Subtract and invert under a mask clip blend by their own rules inside the
+// mask and leave what lies outside it alone: a grey square in subtract and a
+// square in invert over a yellow bar on white, a mask over the stage's left half.
+TEST(EffectsMovie, SubtractAndInvertUnderAMaskClip)
+{
+    SwfWriter movie(8, Rect{0, 200 * Px, 0, 100 * Px}, 12);
+    movie.SetBackgroundColor(Rgba{255, 255, 255, 255});
+    const auto rectangle = [&](uint16_t id, Rgba colour, const Rect& area) {
+        FillStyle fill;
+        fill.color = colour;
+        ShapeBuilder shape;
+        shape.Rectangle(area, shape.AddFill(fill));
+        movie.DefineShape(id, 3, shape, area);
+    };
+    rectangle(1, Rgba{255, 255, 0, 255}, Rect{0, 200 * Px, 30 * Px, 70 * Px});
+    rectangle(2, Rgba{0, 0, 0, 255}, Rect{0, 100 * Px, 0, 100 * Px});
+    rectangle(3, Rgba{128, 128, 128, 255}, Rect{60 * Px, 140 * Px, 20 * Px, 80 * Px});
+    rectangle(4, Rgba{128, 128, 128, 255}, Rect{20 * Px, 50 * Px, 20 * Px, 80 * Px});
+    PlaceObject bar;
+    bar.depth = 1;
+    bar.characterId = 1;
+    movie.PlaceObject2(bar);
+    PlaceObject mask;
+    mask.depth = 2;
+    mask.characterId = 2;
+    mask.clipDepth = 4;
+    movie.PlaceObject2(mask);
+    const auto place = [&](uint16_t depth, uint16_t id, BlendMode mode) {
+        PlaceObject placed;
+        placed.depth = depth;
+        placed.characterId = id;
+        writer::Place3Extras extras;
+        extras.blendMode = static_cast<uint8_t>(mode);
+        movie.PlaceObject3(placed, extras);
+    };
+    place(3, 3, BlendMode::Subtract);
+    place(4, 4, BlendMode::Invert);
+    movie.ShowFrame();
+    const QImage image = test::PlayAndDraw(movie.Finish(), 1, QSize(200, 100)).image;
+    ASSERT_FALSE(image.isNull());
+    struct Probe {
+        int x, y;
+        Rgba colour;
+        const char* what;
+    } probes[] = {
+        {80, 50, {127, 127, 0, 255}, "yellow less grey"},
+        {80, 25, {127, 127, 127, 255}, "white less grey"},
+        {120, 50, {255, 255, 0, 255}, "outside the mask: the bar alone"},
+        {120, 25, {255, 255, 255, 255}, "outside the mask: white"},
+        {35, 50, {0, 0, 255, 255}, "yellow inverted"},
+        {35, 25, {0, 0, 0, 255}, "white inverted"},
+    };
+    for (const Probe& probe : probes)
+        EXPECT_LE(ColourDistance(image, probe.x, probe.y, probe.colour), 3)
+            << probe.what << ": " << std::hex << image.pixel(probe.x, probe.y);
+}
+
+// A red 40-pixel square at (20, 20) on white, the frame's script given by `script`.
+QImage PlayRedSquareWithScript(const Bytes& script)
+{
+    SwfWriter movie(8, Rect{0, 100 * Px, 0, 100 * Px}, 12);
+    movie.SetBackgroundColor(Rgba{255, 255, 255, 255});
+    FillStyle fill;
+    fill.color = Rgba{255, 0, 0, 255};
+    ShapeBuilder shape;
+    shape.Rectangle(Rect{0, 40 * Px, 0, 40 * Px}, shape.AddFill(fill));
+    movie.DefineShape(1, 3, shape, Rect{0, 40 * Px, 0, 40 * Px});
+    PlaceObject square;
+    square.depth = 1;
+    square.characterId = 1;
+    square.matrix = Matrix{1, 0, 0, 1, 20 * Px, 20 * Px};
+    movie.PlaceObject2(square);
+    movie.DoAction(script).ShowFrame();
+    return test::PlayAndDraw(movie.Finish(), 1, QSize(100, 100)).image;
+}
+
+// The root's own filters and blend mode, set by a script, draw like any clip's:
+// _root.filters = [a black shadow 10 pixels right, unblurred] casts it; _root
+// in invert inverts the white stage where the square is.
+TEST(EffectsMovie, RootFiltersAndBlendModeSetByAScript)
+{
+    writer::ActionAssembler shadow;
+    shadow.Push({"_root"}).Do(writer::Op::GetVariable).Push({"filters"});
+    shadow.Push({0.0, 0.0, 1.0, 0.0, 0.0, 10.0, 6.0, "flash"}).Do(writer::Op::GetVariable).Push({"filters"});
+    shadow.Do(writer::Op::GetMember).Push({"DropShadowFilter"}).Do(writer::Op::NewMethod);
+    shadow.Push({1.0}).Do(writer::Op::InitArray).Do(writer::Op::SetMember);
+    const QImage shadowed = PlayRedSquareWithScript(shadow.Bytes());
+    ASSERT_FALSE(shadowed.isNull());
+    EXPECT_LE(ColourDistance(shadowed, 40, 40, Rgba{255, 0, 0, 255}), 3) << std::hex << shadowed.pixel(40, 40);
+    EXPECT_LE(ColourDistance(shadowed, 65, 40, Rgba{0, 0, 0, 255}), 3) << std::hex << shadowed.pixel(65, 40);
+    EXPECT_LE(ColourDistance(shadowed, 75, 40, Rgba{255, 255, 255, 255}), 3) << std::hex << shadowed.pixel(75, 40);
+
+    writer::ActionAssembler invert;
+    invert.Push({"_root"}).Do(writer::Op::GetVariable).Push({"blendMode", "invert"}).Do(writer::Op::SetMember);
+    const QImage inverted = PlayRedSquareWithScript(invert.Bytes());
+    ASSERT_FALSE(inverted.isNull());
+    EXPECT_LE(ColourDistance(inverted, 40, 40, Rgba{0, 0, 0, 255}), 3) << std::hex << inverted.pixel(40, 40);
+    EXPECT_LE(ColourDistance(inverted, 70, 40, Rgba{255, 255, 255, 255}), 3) << std::hex << inverted.pixel(70, 40);
+}
+
+// A convolution whose matrix is all zeros and that keeps no alpha clears what it is applied to.
+Bytes ClearingConvolution(int side)
+{
+    writer::BitWriter list;
+    list.U8(1).U8(5).U8(static_cast<uint32_t>(side)).U8(static_cast<uint32_t>(side));
+    list.U32(std::bit_cast<uint32_t>(1.0f)).U32(0);  // divisor, bias
+    for (int i = 0; i < side * side; ++i) list.U32(0);
+    list.RgbaColor(Rgba{0, 0, 0, 0}).U8(0x02);  // clamp, alpha not kept
+    return list.Data();
+}
+
+// A frame's filters may take so many steps over its pixels and no more: a
+// cheap filter is applied, one far beyond the frame's share (a 255 by 255
+// convolution) is left out and its object drawn as it is.
+TEST(EffectsMovie, FiltersBeyondTheFramesWorkAreLeftOut)
+{
+    SwfWriter movie(8, Rect{0, 200 * Px, 0, 100 * Px}, 12);
+    movie.SetBackgroundColor(Rgba{255, 255, 255, 255});
+    FillStyle fill;
+    fill.color = Rgba{255, 0, 0, 255};
+    ShapeBuilder shape;
+    shape.Rectangle(Rect{0, 40 * Px, 0, 40 * Px}, shape.AddFill(fill));
+    movie.DefineShape(1, 3, shape, Rect{0, 40 * Px, 0, 40 * Px});
+    const auto place = [&](uint16_t depth, double x, int side) {
+        PlaceObject placed;
+        placed.depth = depth;
+        placed.characterId = 1;
+        placed.matrix = Matrix{1, 0, 0, 1, x * Px, 20 * Px};
+        writer::Place3Extras extras;
+        extras.filterList = ClearingConvolution(side);
+        movie.PlaceObject3(placed, extras);
+    };
+    place(1, 20, 3);
+    place(2, 120, 255);
+    movie.ShowFrame();
+    const QImage image = test::PlayAndDraw(movie.Finish(), 1, QSize(200, 100)).image;
+    ASSERT_FALSE(image.isNull());
+    EXPECT_LE(ColourDistance(image, 40, 40, Rgba{255, 255, 255, 255}), 3) << std::hex << image.pixel(40, 40);
+    EXPECT_LE(ColourDistance(image, 140, 40, Rgba{255, 0, 0, 255}), 3) << std::hex << image.pixel(140, 40);
 }
 
 // A DefineButton2 whose one record is a grey square in multiply, over a yellow bar.

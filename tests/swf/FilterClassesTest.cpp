@@ -1,7 +1,8 @@
 // The flash.filters classes and a clip's filters and blendMode as scripts
 // use them: constructor arguments kept as the player keeps them (colours of
 // 24 bits, alphas in 255ths, blurs clamped), clone and the filters getter
-// giving copies, and blendMode taking a name or a number and giving a name.
+// giving copies, blendMode taking a name or a number and giving a name, and
+// cacheAsBitmap false until set.
 #include "tests/swf/support/ScriptCalls.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,19 @@ TEST(FilterClasses, BlendModeTakesANameOrANumber)
     SetRootMember(script, "blendMode", 99.0);
     TraceMember(script, "_root", "blendMode");
     EXPECT_EQ(TraceOf(script), (std::vector<std::string>{"normal", "screen", "hardlight", "hardlight", "hardlight"}));
+}
+
+TEST(FilterClasses, CacheAsBitmapIsFalseUntilSetAndKeepsItsTruth)
+{
+    A script;
+    TraceMember(script, "_root", "cacheAsBitmap");
+    SetRootMember(script, "cacheAsBitmap", true);
+    TraceMember(script, "_root", "cacheAsBitmap");
+    SetRootMember(script, "cacheAsBitmap", 0.0);
+    TraceMember(script, "_root", "cacheAsBitmap");
+    SetRootMember(script, "cacheAsBitmap", "yes");
+    TraceMember(script, "_root", "cacheAsBitmap");
+    EXPECT_EQ(TraceOf(script), (std::vector<std::string>{"false", "true", "false", "true"}));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "swf/Parser.h"
 #include "swf/Player.h"
 #include "swf/render/ImageDecode.h"
+#include "swf/render/ToolkitBitmapPainter.h"
 #include "swf/render/Renderer.h"
 #include "swf/render/StageImage.h"
 #include "tests/swf/support/ActionAssembler.h"
@@ -81,6 +82,7 @@ protected:
         TPlayerOptions options;
         if (withFolder) options.MovieFolder = Folder.string();
         options.DecodeImage = DecodeToolkitImage;
+        options.BitmapPainter = MakeToolkitBitmapPainter();
         Player player(movie, [&](const std::string& line) { played.lines.push_back(line); }, options);
         for (int frame = 1; frame < frames; ++frame) player.Advance();
         Renderer renderer(movie);

@@ -2,6 +2,7 @@
 // each MPEG version's rate, mono and stereo; an event sound's seek samples and
 // sample count; a stream split into blocks giving the same sound as the whole.
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -111,18 +112,56 @@ TEST(Mp3Decoding, MatchesFfmpegAndKeepsItsLengthWholeOrInBlocks)
             EXPECT_GE(streamed.size() + 2 * 300, whole.size()) << name;
             ASSERT_LE(streamed.size(), whole.size()) << name;
             EXPECT_TRUE(std::equal(streamed.begin(), streamed.end(), whole.begin())) << name;
-            // Cut short, it gives what the frames before the cut hold.
-            const std::vector<uint8_t> half(encoded.Frames.begin(),
-                                            encoded.Frames.begin() + static_cast<std::ptrdiff_t>(encoded.Frames.size() / 2));
-            const TSamples cut = DecodeEventSound(format, 0xFFFFFFFF, EventData(half, 0));
-            EXPECT_GT(cut.size(), whole.size() * 4 / 10) << name;
-            EXPECT_LT(cut.size(), whole.size() * 6 / 10) << name;
-            EXPECT_TRUE(std::equal(cut.begin(), cut.begin() + static_cast<std::ptrdiff_t>(cut.size() * 9 / 10), whole.begin()))
-                << name;
+
+            // A stream starting at a block whose seek samples say its sound begins later.
+            const auto seeking = MakeStreamSoundDecoder(format);
+            ASSERT_NE(seeking, nullptr) << name;
+            TSamples seeked;
+            for (std::size_t i = 0; i < encoded.Split.size(); ++i) {
+                std::vector<uint8_t> block = {0, 0, static_cast<uint8_t>(i == 0 ? seek & 0xFF : 0),
+                                              static_cast<uint8_t>(i == 0 ? seek >> 8 : 0)};
+                const auto first = encoded.Frames.begin() + static_cast<std::ptrdiff_t>(encoded.Split[i].Offset);
+                block.insert(block.end(), first, first + static_cast<std::ptrdiff_t>(encoded.Split[i].Size));
+                const TSamples out = seeking->DecodeBlock(block);
+                seeked.insert(seeked.end(), out.begin(), out.end());
+            }
+            const auto seekedAlignment = BestAlignment(
+                TSamples(whole.begin() + 2 * std::lround(seek * outputPerInput), whole.end()), seeked, 3);
+            EXPECT_GE(seekedAlignment.Correlation, 0.999) << name;
+            EXPECT_LE(std::abs(seekedAlignment.Lag), 1) << name;
+            // Cut short, it gives what the frames before the cut hold, then
+            // silence to its count's length.
+            const std::vector<uint8_t> most(encoded.Frames.begin(),
+                                            encoded.Frames.begin() + static_cast<std::ptrdiff_t>(encoded.Frames.size() * 6 / 10));
+            const TSamples cut = DecodeEventSound(format, frameSamples, EventData(most, 0));
+            ASSERT_EQ(cut.size(), whole.size()) << name;
+            const auto heard = static_cast<std::ptrdiff_t>(whole.size() / 2);
+            EXPECT_TRUE(std::equal(cut.begin(), cut.begin() + heard, whole.begin())) << name;
+            EXPECT_TRUE(std::all_of(cut.begin() + heard * 13 / 10, cut.end(), [](int16_t v) { return v == 0; })) << name;
             std::printf("[ mp3 ] %s: correlation with ffmpeg %.5f (lag %ld)\n", name.c_str(), alignment.Correlation,
                         alignment.Lag);
         }
     }
+}
+
+TEST(Mp3Decoding, AFileSoundsAsItsFramesWithoutItsTags)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const fs::path folder = scratch.path().toStdString();
+    const TEncodedMp3 bare = EncodeMp3(folder, 22050, true);
+    // The same sound as a file with an ID3 tag and an encoder's information frame first.
+    const fs::path tagged = folder / "tagged.mp3";
+    ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i",
+                           "aevalsrc=0.4*sin(2*PI*440*t)*(1+0.5*sin(2*PI*3*t))|0.3*sin(2*PI*1713*t)+0.2*sin(2*PI*97*t)"
+                           ":s=22050:d=1.3",
+                           "-c:a", "libmp3lame", "-b:a", "64k", "-metadata", "title=Tagged", "-f", "mp3", tagged.string()}));
+    const std::vector<uint8_t> file = ReadBytes(tagged);
+    ASSERT_EQ(std::string(file.begin(), file.begin() + 3), "ID3");
+    uint32_t frameSamples = 0;
+    for (const TMp3Frame& frame : bare.Split) frameSamples += frame.Samples;
+    const TSamples fromFrames = DecodeEventSound(ReadSoundFormat(Mp3Flags(22050, true)), frameSamples, EventData(bare.Frames, 0));
+    EXPECT_EQ(DecodeMp3File(file), fromFrames);
 }
 
 TEST(Mp3Decoding, GarbageGivesBoundedOutput)
@@ -138,8 +177,10 @@ TEST(Mp3Decoding, GarbageGivesBoundedOutput)
         }
         const TSoundFormat format = ReadSoundFormat(Mp3Flags(44100, true));
         const TSamples event = DecodeEventSound(format, 0xFFFFFFFF, data);
-        // No MPEG frame holds more than 1152 samples, nor is under 24 bytes; at 44.1 kHz or above.
-        EXPECT_LE(event.size(), 2 * (size / 24 + 1) * 1152) << size;
+        // No MPEG frame holds more than 1152 samples, nor is under 24 bytes; at
+        // 44.1 kHz or above; an event sound completed to twice that at most.
+        EXPECT_LE(event.size(), 2 * 2 * (size / 24 + 1) * 1152) << size;
+        EXPECT_LE(DecodeMp3File(data).size(), 2 * (size / 24 + 1) * 1152) << size;
         const auto stream = MakeStreamSoundDecoder(format);
         ASSERT_NE(stream, nullptr);
         std::size_t streamed = 0;

@@ -68,6 +68,8 @@ TEST(NameMap, AgreesWithAListUnderRandomMakesAndErasures)
         for (int i = 0; i < c.distinctNames; ++i) {
             names.push_back("m" + std::to_string(i));
             names.push_back("M" + std::to_string(i));  // the same name without case
+            names.push_back("n" + std::to_string(i) + "q");
+            names.push_back("N" + std::to_string(i) + "Q");  // the same again, its last letter too
         }
         names.push_back("");
         NameMap<int> map(c.caseless);

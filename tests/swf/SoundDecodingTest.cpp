@@ -78,16 +78,26 @@ TEST(SoundDecoding, UncompressedSamplesAtTheOutputRateAreExact)
          {1, -32768, 32766, 256}},
         {"count shorter than the data", FlagsOf(TSoundCodec::PcmLittle, 3, true, false), 1, {0x10, 0x00, 0x20, 0x00},
          {16, 16}},
-        {"partial last frame", FlagsOf(TSoundCodec::PcmLittle, 3, true, true), 9, {0x10, 0x00, 0x20, 0x00, 0x30},
+        {"partial last frame", FlagsOf(TSoundCodec::PcmLittle, 3, true, true), 1, {0x10, 0x00, 0x20, 0x00, 0x30},
          {16, 32}},
+        // Short of its count: completed with silence, to twice the data at most.
+        {"count longer than the data", FlagsOf(TSoundCodec::PcmLittle, 3, true, true), 9,
+         {0x10, 0x00, 0x20, 0x00, 0x30, 0x00, 0x40, 0x00},
+         {16, 32, 48, 64, 0, 0, 0, 0}},
+        {"count a little longer", FlagsOf(TSoundCodec::PcmLittle, 3, false, false), 4, {0x81, 0x82, 0x83},
+         {256, 256, 512, 512, 768, 768, 0, 0}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DecodeEventSound(ReadSoundFormat(c.flags), c.sampleCount, c.data), c.wanted) << c.name;
-        // A stream block of the same data gives the same samples.
+        // A stream block of the same data gives the samples it holds (no count
+        // shortens or completes it), the same as far as both go.
         const auto stream = MakeStreamSoundDecoder(ReadSoundFormat(c.flags));
         ASSERT_NE(stream, nullptr) << c.name;
         const TSamples block = stream->DecodeBlock(c.data);
-        EXPECT_EQ(TSamples(block.begin(), block.begin() + std::min(block.size(), c.wanted.size())), c.wanted) << c.name;
+        ASSERT_FALSE(block.empty()) << c.name;
+        const std::size_t common = std::min(block.size(), c.wanted.size());
+        EXPECT_TRUE(std::equal(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(common), c.wanted.begin()))
+            << c.name;
     }
 }
 
@@ -125,6 +135,24 @@ TEST(SoundDecoding, ResampledSoundFollowsTheSignalAtTheOutputRate)
             worst = std::max(worst, std::abs(out[2 * f] - Tones(static_cast<double>(f) / 44100)));
         }
         EXPECT_LT(worst, 60) << rateHz;
+    }
+}
+
+TEST(SoundDecoding, RatesNoSoundHasAreTakenAsTheNearestOneItMayHave)
+{
+    const struct {
+        uint32_t rateHz;
+        std::size_t outputFramesOf1000;
+    } cases[] = {
+        {5512, 8000}, {8000, 5513}, {0, 8000}, {1, 8000}, {44099, 1000}, {48000, 919}, {1000000, 919}, {16001, 2756},
+    };
+    for (const auto& c : cases) {
+        TResampler resampler(c.rateHz, 1);
+        EXPECT_EQ(resampler.OutputFramesFor(1000), c.outputFramesOf1000) << c.rateHz;
+        TSamples out = resampler.Feed(std::vector<int16_t>(1000, 1000));
+        const TSamples rest = resampler.Finish();
+        out.insert(out.end(), rest.begin(), rest.end());
+        EXPECT_EQ(out.size(), 2 * c.outputFramesOf1000) << c.rateHz;
     }
 }
 
@@ -275,7 +303,7 @@ TEST(SoundDecoding, DamagedDataGivesBoundedOutput)
         uint8_t flags;
         uint32_t sampleCount;
         std::size_t bytes;
-        std::size_t maxOutputFrames;
+        std::size_t maxOutputFrames;  // of the stream block; an event sound may be completed to twice it
     } cases[] = {
         // 2-bit ADPCM at 5.5 kHz: at most four frames a byte, eight times over.
         {"adpcm, huge count", FlagsOf(TSoundCodec::Adpcm, 0, true, false), 0xFFFFFFFF, 5000, 5000 * 4 * 8},
@@ -289,7 +317,7 @@ TEST(SoundDecoding, DamagedDataGivesBoundedOutput)
     for (const auto& c : cases) {
         const std::span<const uint8_t> data(garbage.data(), c.bytes);
         const TSamples event = DecodeEventSound(ReadSoundFormat(c.flags), c.sampleCount, data);
-        EXPECT_LE(event.size(), 2 * c.maxOutputFrames) << c.name;
+        EXPECT_LE(event.size(), 2 * 2 * c.maxOutputFrames) << c.name;
         EXPECT_EQ(event.size() % 2, 0u) << c.name;
         if (const auto stream = MakeStreamSoundDecoder(ReadSoundFormat(c.flags))) {
             EXPECT_LE(stream->DecodeBlock(data).size(), 2 * c.maxOutputFrames) << c.name;

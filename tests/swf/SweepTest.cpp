@@ -15,6 +15,7 @@
 #include "swf/Parser.h"
 #include "swf/Player.h"
 #include "swf/render/ImageDecode.h"
+#include "swf/render/ToolkitBitmapPainter.h"
 #include "swf/render/Renderer.h"
 #include "swf/render/StageImage.h"
 #include "tests/swf/support/ImageCompare.h"
@@ -96,6 +97,7 @@ TSweepResult RunCase(const fs::path& folder, bool saveFailures)
     TPlayerOptions playerOptions;
     playerOptions.MovieFolder = folder.string();
     playerOptions.DecodeImage = DecodeToolkitImage;
+    playerOptions.BitmapPainter = MakeToolkitBitmapPainter();
     Player player(movie, {}, playerOptions);
     Renderer renderer(movie);
 

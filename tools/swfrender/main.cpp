@@ -12,6 +12,7 @@
 #include "swf/Parser.h"
 #include "swf/Player.h"
 #include "swf/render/ImageDecode.h"
+#include "swf/render/ToolkitBitmapPainter.h"
 #include "swf/render/Renderer.h"
 #include "swf/render/StageImage.h"
 #include "swf/sound/FrameSoundClock.h"
@@ -194,6 +195,7 @@ int main(int argc, char** argv)
     playerOptions.ViewportWidth = static_cast<uint32_t>(args->width);
     playerOptions.ViewportHeight = static_cast<uint32_t>(args->height);
     playerOptions.DecodeImage = show::swf::DecodeToolkitImage;
+    playerOptions.BitmapPainter = show::swf::MakeToolkitBitmapPainter();
     show::swf::Player player(movie, trace, playerOptions);
     std::unique_ptr<show::TWavFile> wav;
     if (!args->audio.empty()) {

@@ -6,6 +6,7 @@
 #include "swf/render/ImageDecode.h"
 #include "swf/render/Renderer.h"
 #include "swf/render/StageImage.h"
+#include "swf/render/ToolkitBitmapPainter.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,7 +23,9 @@ TPlayedMovie PlayAndDraw(const writer::Bytes& bytes, int frames, QSize size)
     EXPECT_TRUE(parsed.movie) << parsed.error;
     if (!parsed.movie) return {};
     const auto movie = std::make_shared<const Movie>(std::move(*parsed.movie));
-    Player player(movie);
+    TPlayerOptions playerOptions;
+    playerOptions.BitmapPainter = MakeToolkitBitmapPainter();
+    Player player(movie, TraceLines{}, playerOptions);
     for (int frame = 1; frame < frames; ++frame) player.Advance();
     Renderer renderer(movie);
     return {RenderStage(player, renderer, size), player.CurrentFrame()};

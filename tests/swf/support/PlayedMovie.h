@@ -1,5 +1,5 @@
 // Movies made in code as the pixel tests play them: parsed as the player
-// parses them (with the toolkit's picture decoder), played for a number of
+// parses them (with the toolkit's picture decoder and bitmap painter), played for a number of
 // frames (the first one at load) and drawn; and how far a drawn pixel is from
 // a colour.
 #pragma once

@@ -339,7 +339,7 @@ private:
             if (filter.kind == Filter::Kind::DisplacementMap) {
                 // The map counts from the object's own top left in the layer.
                 Filter placed = filter;
-                const QRect own = bounds->adjusted(2, 2, -2, -2).toAlignedRect().translated(-area.topLeft());
+                const QRect own = bounds.adjusted(2, 2, -2, -2).toAlignedRect().translated(-area.topLeft());
                 placed.displacement.areaX = own.left(), placed.displacement.areaY = own.top();
                 placed.displacement.areaWidth = own.width(), placed.displacement.areaHeight = own.height();
                 ApplyFilter(pixels, layer.width(), layer.height(), placed, pixelsPerStagePixel, Cached.filterScratch);

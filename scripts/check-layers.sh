@@ -3,7 +3,7 @@
 #   platform <- package <- toolkit / imaging / picshow / media <- controls <- player / options <- app, tools
 #   platform <- package <- authoring (manifests, building and opening shows; no toolkit) <- tools, maker
 #   swf, media, picshow, imaging, toolkit <- maker (showmaker's window) <- app
-#   platform <- audio (the sound output and MIDI; no toolkit) <- media, swf, player, app
+#   platform <- audio (the sound output and MIDI; no toolkit) <- media, swf, player, app, tools
 #   platform <- swf (the SWF engine; only swf/render/ uses the toolkit) <- player, app, tools
 # Each folder may include from itself and from the folders listed for it here;
 # any other project include is reported and the check fails.
@@ -25,7 +25,7 @@ declare -A allowed=(
   [options]="options controls imaging toolkit package platform"
   [app]="app player swf options maker media audio picshow imaging toolkit controls package platform"
   [authoring]="authoring package platform"
-  [tools]="tools authoring swf package platform"
+  [tools]="tools authoring swf audio package platform"
   [maker]="maker authoring swf media audio picshow imaging toolkit package platform"
 )
 

@@ -598,6 +598,7 @@ size_t FilterWork(const Filter& filter, size_t pixels)
     switch (filter.kind) {
     case Filter::Kind::Blur: return pixels * 4 * blurring;
     case Filter::Kind::ColorMatrix: return pixels * 4;
+    case Filter::Kind::DisplacementMap: return pixels * 4;  // the picture copied, a map pixel read, a pixel taken
     case Filter::Kind::Convolution: return pixels * 4 * (size_t(filter.matrixX) * filter.matrixY + 1);
     default: return pixels * blurring;
     }

@@ -269,6 +269,37 @@ TEST_F(MovieLoading, ALoadedMovieRunsItsScriptsInTheClipOrLevelItWentInto)
     EXPECT_EQ(played.lines, expected);
 }
 
+// A placed clip "box" of a version 6 movie runs its own handler, which loads
+// a version 8 movie into it: the loaded movie's script, run in the same clip,
+// runs as version 8, which reads an undefined variable as "undefined" in
+// text (version 6 reads it as "").
+TEST_F(MovieLoading, AClipRunsItsScriptsAsTheMovieLoadedIntoItLastWas)
+{
+    A child;
+    child.Push({"missing"}).Do(Op::GetVariable).Push({"x"}).Do(Op::Add2).Do(Op::Trace);
+    Write(Folder / "eight.swf", MovieOf({child}, 8));
+    // this.onEnterFrame = function () { trace("box " + missing); this.loadMovie("eight.swf"); }
+    A handler;
+    handler.Push({"box "}).Push({"missing"}).Do(Op::GetVariable).Do(Op::Add2).Do(Op::Trace);
+    CallMethod(handler, "this", "loadMovie", {"eight.swf"}).Do(Op::Pop);
+    A boxScript;
+    boxScript.Push({"this"}).Do(Op::GetVariable).Push({"onEnterFrame"}).DefineFunction("", {}, handler).Do(Op::SetMember);
+    writer::TagWriter box(6);
+    box.DoAction(boxScript.Bytes());
+    box.ShowFrame();
+    SwfWriter main(6, StageRect, 12);
+    constexpr uint16_t BoxSprite = 1;
+    main.DefineSprite(BoxSprite, box);
+    PlaceObject place;
+    place.depth = 1;
+    place.characterId = BoxSprite;
+    place.name = "box";
+    main.PlaceObject2(place);
+    main.ShowFrame();
+    const TPlayed played = Play(main.Finish(), 3);
+    EXPECT_EQ(played.lines, (std::vector<std::string>{"box ", "undefinedx"}));
+}
+
 TEST_F(MovieLoading, MoviesBeforeVersion7AndThoseFromItHaveClassesOfTheirOwn)
 {
     // The loaded movie's function tells whether the clip it went into is a

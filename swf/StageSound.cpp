@@ -276,8 +276,10 @@ void PlayButtonSound(Stage& stage, const Clip& button, uint16_t condition)
 void AfterFrameSounds(Stage& stage)
 {
     TStageSound& state = stage.Sounds;
+    // A stream goes on while its clip is there and played this frame period.
     for (auto it = state.Streams.begin(); it != state.Streams.end();) {
-        if (it->second.playedInPass == stage.Pass) {
+        const Clip* clip = stage.Find(it->first);
+        if (it->second.playedInPass == stage.Pass && clip && !clip->removed) {
             ++it;
             continue;
         }

@@ -276,5 +276,24 @@ TEST(MovieSound, DamagedSoundTagsPlayWhatCanBeReadAndNoMore)
     EXPECT_EQ(heard[2][Period - 1], 3000) << "its loops go on";
 }
 
+// A Sound started far past its end (a start offset whose frame count does not
+// fit 32 bits) is silent from the first frame, not started somewhere inside.
+TEST(MovieSound, StartOffsetFarPastTheEndIsSilent)
+{
+    SwfWriter movie(8, {0, 4000, 0, 4000}, FrameRate);
+    movie.DefineSound(1, PcmMono(), Period * 3, Constant(Period * 3, 4000));
+    movie.ExportAssets({{1, "tone"}});
+    writer::ActionAssembler script;
+    script.Push({"s", 0.0, "Sound"}).Do(writer::Op::NewObject).Do(writer::Op::SetVariable);
+    script.Push({"tone", 1.0, "s"}).Do(writer::Op::GetVariable).Push({"attachSound"}).Do(writer::Op::CallMethod).Do(writer::Op::Pop);
+    // 97391.6 s is 2^32 + 2264 output frames.
+    script.Push({97391.6, 1.0, "s"}).Do(writer::Op::GetVariable).Push({"start"}).Do(writer::Op::CallMethod).Do(writer::Op::Pop);
+    movie.DoAction(script.Bytes()).ShowFrame().ShowFrame();
+    const auto player = Play(movie.Finish());
+    const auto heard = HearFrames(*player, 2);
+    EXPECT_EQ(Heard(heard[0]), 0u);
+    EXPECT_EQ(Heard(heard[1]), 0u);
+}
+
 }  // namespace
 }  // namespace show::swf

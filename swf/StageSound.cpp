@@ -43,7 +43,11 @@ std::shared_ptr<const sound::TSamples> Keep(TStageSound& state, const Sound& sou
 std::shared_ptr<const sound::TSamples> Decoded(TStageSound& state, const Sound& sound)
 {
     if (const auto it = state.Decoded.find(&sound); it != state.Decoded.end()) return it->second.samples;
-    return Keep(state, sound, sound::DecodeEventSound(sound.format, sound.sampleCount, sound.data));
+    if (const auto it = state.LiveDecoded.find(&sound); it != state.LiveDecoded.end())
+        if (auto live = it->second.lock()) return live;
+    auto decoded = Keep(state, sound, sound::DecodeEventSound(sound.format, sound.sampleCount, sound.data));
+    state.LiveDecoded[&sound] = decoded;
+    return decoded;
 }
 
 // The clips a sound of `clip` sounds in: the clip, those above it, and 0 for every sound.

@@ -39,6 +39,9 @@ struct TStageSound {
         uint64_t key = 0;  // the sound as the mixer knows it
     };
     std::map<const Sound*, TDecodedSound> Decoded;
+    // Every decode a voice or a Sound object still holds, kept or not: a sound
+    // is never decoded again while one copy of it lives.
+    std::map<const Sound*, std::weak_ptr<const sound::TSamples>> LiveDecoded;
     size_t DecodedBytes = 0;
     uint64_t NextSoundKey = 1;
 

@@ -1,0 +1,68 @@
+// Sounds decoded once while any copy lives: Sound objects attaching a sound
+// too large for the stage's cache of decoded sounds share one decode instead
+// of each holding its own. Fixtures are written with the SWF writer.
+#include "swf/Parser.h"
+#include "swf/PlayerStage.h"
+#include "swf/ScriptSounds.h"
+#include "tools/swfwriter/ActionAssembler.h"
+#include "tools/swfwriter/SwfWriter.h"
+
+#include <gtest/gtest.h>
+
+namespace show::swf {
+namespace {
+
+using writer::ActionAssembler;
+using writer::Op;
+
+std::shared_ptr<const Movie> Parsed(const writer::Bytes& swf)
+{
+    ParseResult parsed = ParseMovie(swf, {});
+    if (!parsed.movie) throw std::runtime_error(parsed.error);
+    return std::make_shared<const Movie>(std::move(*parsed.movie));
+}
+
+// Each of `names` made a Sound whose attached (or loaded) sound is read back.
+std::vector<const sound::TSamples*> SamplesOf(Stage& stage, const std::vector<std::string>& names)
+{
+    std::vector<const sound::TSamples*> found;
+    for (const std::string& name : names) {
+        const auto& members = stage.RootClip().variables->members;
+        const auto it = members.find(name);
+        const TSoundObjectState* state = it != members.end() && it->second.Kind() == ValueKind::Object
+                                             ? dynamic_cast<const TSoundObjectState*>(it->second.AsObject()->state.get())
+                                             : nullptr;
+        found.push_back(state && state->clip ? state->clip->samples.get() : nullptr);
+    }
+    return found;
+}
+
+TEST(SoundSharing, ASoundPastTheCacheIsDecodedOnceForEveryObject)
+{
+    // 2-bit ADPCM at 5512.5 Hz, mono: 2.2 million samples are 17.6 million
+    // stereo frames at 44.1 kHz, more than the cache keeps.
+    constexpr uint32_t Samples = 2'200'000;
+    sound::TSoundFormat format;
+    format.Codec = sound::TSoundCodec::Adpcm;
+    format.RateHz = 5512;
+    format.Is16Bit = true;
+    format.Stereo = false;
+    static_assert(size_t{Samples} * 8 * 2 * sizeof(int16_t) > TStageSound::MaxDecodedBytes);
+    writer::SwfWriter movie(8, {0, 4000, 0, 4000}, 12);
+    movie.DefineSound(1, format, Samples, writer::Bytes(Samples / 4 + 64, 0));
+    movie.ExportAssets({{1, "long"}});
+    ActionAssembler script;
+    for (const char* name : {"a", "b"}) {
+        script.Push({name, 0.0, "Sound"}).Do(Op::NewObject).Do(Op::SetVariable);
+        script.Push({"long", 1.0, name}).Do(Op::GetVariable).Push({"attachSound"}).Do(Op::CallMethod).Do(Op::Pop);
+    }
+    movie.DoAction(script.Bytes()).ShowFrame();
+    Stage stage(Parsed(movie.Finish()));
+    const auto samples = SamplesOf(stage, {"a", "b"});
+    ASSERT_NE(samples[0], nullptr);
+    EXPECT_GT(samples[0]->size() * sizeof(int16_t), TStageSound::MaxDecodedBytes);
+    EXPECT_EQ(samples[0], samples[1]) << "one decode, shared";
+}
+
+}  // namespace
+}  // namespace show::swf

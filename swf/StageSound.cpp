@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string_view>
 
 namespace show::swf {
 namespace {
@@ -184,13 +186,40 @@ std::optional<TSoundClip> SoundFromFile(TStageSound& state, const std::vector<ui
     return clip;
 }
 
+// The sound of the file at `path`: the decode of it that still lives, or a
+// new one while those that live leave room for it.
+std::optional<TSoundClip> LoadedSoundFile(TStageSound& state, const std::string& path,
+                                          const std::vector<uint8_t>& bytes, bool& hasId3)
+{
+    const size_t hash = std::hash<std::string_view>{}(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    size_t liveBytes = 0;
+    std::erase_if(state.LoadedFiles, [&](const auto& entry) {
+        if (entry.second.samples.expired()) return true;
+        liveBytes += entry.second.decodedBytes;
+        return false;
+    });
+    if (const auto it = state.LoadedFiles.find({path, hash}); it != state.LoadedFiles.end())
+        if (auto live = it->second.samples.lock()) {
+            hasId3 = it->second.hasId3;
+            return TSoundClip{std::move(live), it->second.key, it->second.durationMs};
+        }
+    auto clip = SoundFromFile(state, bytes, hasId3);
+    if (!clip) return std::nullopt;
+    const size_t decodedBytes = clip->samples->size() * sizeof(int16_t);
+    if (liveBytes + decodedBytes > TStageSound::MaxLoadedSoundBytes) return std::nullopt;
+    state.LoadedFiles[{path, hash}] = {clip->samples, decodedBytes, clip->key, clip->durationMs, hasId3};
+    return clip;
+}
+
 void CarryOutLoad(Stage& stage, const TStageSound::TSoundLoad& load)
 {
     TSoundObjectState* object = StateOf(load.owner);
     if (!object || object->loadGeneration != load.generation) return;
-    const auto bytes = ReadMovieFile(stage.Options.MovieFolder, load.url);
+    const auto path = ResolveMovieFile(stage.Options.MovieFolder, load.url);
+    const auto bytes = path ? ReadResolvedMovieFile(*path) : std::nullopt;
     bool hasId3 = false;
-    const auto clip = bytes ? SoundFromFile(stage.Sounds, *bytes, hasId3) : std::nullopt;
+    const auto clip = bytes ? LoadedSoundFile(stage.Sounds, path->string(), *bytes, hasId3) : std::nullopt;
     if (hasId3) CallHandler(stage, load.owner, "onID3");
     object = StateOf(load.owner);
     if (!object || object->loadGeneration != load.generation) return;

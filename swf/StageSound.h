@@ -14,6 +14,8 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace show::swf {
 
@@ -68,6 +70,18 @@ struct TStageSound {
         uint32_t generation = 0;
     };
     std::deque<TSoundLoad> PendingLoads;
+    // Sound files loaded, by their path in the movie's folder and a hash of
+    // their bytes: a file loaded again (by any Sound object) while its decode
+    // lives shares it, and the decodes that live stay within MaxLoadedSoundBytes.
+    static constexpr size_t MaxLoadedSoundBytes = size_t{256} << 20;
+    struct TLoadedSoundFile {
+        std::weak_ptr<const sound::TSamples> samples;
+        size_t decodedBytes = 0;
+        uint64_t key = 0;
+        double durationMs = 0;
+        bool hasId3 = false;
+    };
+    std::map<std::pair<std::string, size_t>, TLoadedSoundFile> LoadedFiles;
     std::map<uint64_t, TSoundControl> Controls;  // by scope clip (0: every sound)
 };
 

@@ -26,8 +26,9 @@ constexpr double MaxStrength = 255;
 
 // The passes that touch every value of a layer are built twice on x86-64, for
 // the baseline processor and for one with 256-bit vectors, and the loader
-// picks the one the machine runs.
-#if defined(__x86_64__)
+// picks the one the machine runs. Not under ThreadSanitizer: the loader runs
+// the picker before the sanitizer's runtime is ready, and the program dies.
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 #define SWF_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
 #else
 #define SWF_WIDE_VECTORS

@@ -224,16 +224,21 @@ void CarryOutLoad(Stage& stage, const TStageSound::TSoundLoad& load)
     object = StateOf(load.owner);
     if (!object || object->loadGeneration != load.generation) return;
     object->loading = false;
-    std::vector<TPendingSoundStart> starts = std::exchange(object->pendingStarts, {});
     if (clip) {
         object->clip = clip;
         object->bytesLoaded = object->bytesTotal = static_cast<double>(bytes->size());
         object->positionMs = 0;
-        if (load.streaming) starts.insert(starts.begin(), TPendingSoundStart{});
+        if (load.streaming) object->pendingStarts.insert(object->pendingStarts.begin(), TPendingSoundStart{});
+    } else {
+        object->pendingStarts.clear();
     }
-    const Value target = object->target;
     CallHandler(stage, load.owner, "onLoad", {Value(clip.has_value())});
     if (!clip) return;
+    // What onLoad did counts: a stop drops the starts, a newer load or attach replaces the sound.
+    object = StateOf(load.owner);
+    if (!object || object->loadGeneration != load.generation) return;
+    const std::vector<TPendingSoundStart> starts = std::exchange(object->pendingStarts, {});
+    const Value target = object->target;
     const PlayerScriptHost host(stage);
     TStageScriptSounds sounds(stage, host);
     // A Sound made for a clip plays in it, found by its path from the main timeline now.

@@ -2,8 +2,9 @@
 // only (its duration from its frames), after the frame's scripts, and tells
 // onLoad(true); a name out of the folder, an absolute path, a web address, a
 // missing file, or any name for a movie without a folder loads nothing and
-// tells onLoad(false). The movie is written with the SWF writer, the MP3 by
-// the ffmpeg command (skipped without it).
+// tells onLoad(false); what onLoad does to a streaming load counts. The
+// movie is written with the SWF writer, the MP3 by the ffmpeg command
+// (skipped without it).
 #include "swf/Parser.h"
 #include "swf/Player.h"
 #include "tools/swfwriter/ActionAssembler.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -87,6 +89,49 @@ TEST(SoundObject, LoadsAnMp3OfTheMoviesFolderOnly)
     EXPECT_EQ(unfoldered[1], "tone.mp3: false undefined") << "a movie without a folder loads nothing";
     std::error_code ignored;
     fs::remove_all(outer, ignored);
+}
+
+// A streaming load plays as it loads: a stop in its onLoad stops it, and a
+// newer load asked for in onLoad drops what the older one would have started;
+// an onLoad that does neither leaves it playing.
+TEST(SoundObject, OnLoadCanStopOrReplaceAStreamingLoad)
+{
+    if (std::system("ffmpeg -version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no ffmpeg command";
+    std::random_device seed;
+    const fs::path folder = fs::temp_directory_path() / ("swf-sound-onload-" + std::to_string(seed()));
+    fs::create_directories(folder);
+    const std::string make = "ffmpeg -v error -y -f lavfi -i 'sine=frequency=440:sample_rate=22050:duration=0.5' "
+                             "-ac 1 -c:a libmp3lame -id3v2_version 0 '" + (folder / "tone.mp3").string() + "'";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+
+    struct TCase {
+        const char* name;
+        ActionAssembler onLoad;
+        bool heard = false;
+    };
+    TCase cases[3] = {{"nothing", {}, true}, {"stop", {}}, {"a newer load", {}}};
+    cases[1].onLoad.Push({0.0, "this"}).Do(Op::GetVariable).Push({"stop"}).Do(Op::CallMethod).Do(Op::Pop);
+    cases[2].onLoad.Push({false, "missing.mp3", 2.0, "this"}).Do(Op::GetVariable).Push({"loadSound"})
+        .Do(Op::CallMethod).Do(Op::Pop);
+    for (const TCase& test : cases) {
+        ActionAssembler script;
+        script.Push({"s", 0.0, "Sound"}).Do(Op::NewObject).Do(Op::SetVariable);
+        script.Push({"s"}).Do(Op::GetVariable).Push({"onLoad"}).DefineFunction("", {}, test.onLoad).Do(Op::SetMember);
+        script.Push({true, "tone.mp3", 2.0, "s"}).Do(Op::GetVariable).Push({"loadSound"}).Do(Op::CallMethod).Do(Op::Pop);
+        writer::SwfWriter movie(8, {0, 4000, 0, 4000}, 12);
+        movie.DoAction(script.Bytes()).ShowFrame().ShowFrame();
+        ParseResult parsed = ParseMovie(movie.Finish(), {});
+        ASSERT_TRUE(parsed.movie) << parsed.error;
+        TPlayerOptions options;
+        options.MovieFolder = folder.string();
+        Player player(std::make_shared<const Movie>(std::move(*parsed.movie)), {}, options);
+        player.Advance();
+        std::vector<int16_t> heard(4410 * 2, 1);
+        player.RenderSound(heard);
+        EXPECT_EQ(std::any_of(heard.begin(), heard.end(), [](int16_t s) { return s != 0; }), test.heard) << test.name;
+    }
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
 }
 
 }  // namespace

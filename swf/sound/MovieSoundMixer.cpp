@@ -98,8 +98,12 @@ void TMovieSoundMixer::AppendStream(TVoiceId id, std::span<const int16_t> sample
     voice->BufferedEnd += frames;
     // What the clock has already passed is not heard any more.
     const uint64_t skip = voice->Played > start ? std::min(voice->Played - start, frames) : 0;
-    if (voice->Buffered.size() + (frames - skip) * 2 > MaxStreamBuffered) return;
+    // A block dropped before leaves a gap: silence, so that this one sounds at its own time.
+    const uint64_t bufferedEnd = voice->BufferedBase + voice->Buffered.size() / 2;
+    const uint64_t gap = voice->Buffered.empty() || start + skip <= bufferedEnd ? 0 : start + skip - bufferedEnd;
+    if (voice->Buffered.size() + (gap + frames - skip) * 2 > MaxStreamBuffered) return;
     if (voice->Buffered.empty()) voice->BufferedBase = start + skip;
+    voice->Buffered.insert(voice->Buffered.end(), static_cast<size_t>(gap * 2), int16_t{0});
     voice->Buffered.insert(voice->Buffered.end(), samples.begin() + static_cast<ptrdiff_t>(skip * 2),
                            samples.begin() + static_cast<ptrdiff_t>(frames * 2));
 }

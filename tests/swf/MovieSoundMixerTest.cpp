@@ -1,7 +1,8 @@
 // The movie's mixer: silence without voices, a voice heard for its length and
 // then ended, loops counted by position, an envelope shaping the loudness,
 // a scope's levels moving a voice between the channels, the voice cap, and a
-// stream's clock that keeps running when its blocks come late.
+// stream's clock that keeps running when its blocks come late, and its blocks
+// keeping their time when one before them was dropped.
 #include "swf/sound/MovieSoundMixer.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +149,25 @@ TEST(MovieSoundMixer, StreamKeepsItsClockWhenABlockComesLate)
     EXPECT_EQ(HeardFrames(Render(mixer, 100)), 50u);
     EXPECT_EQ(mixer.StreamClock(stream), 250u);
     EXPECT_TRUE(mixer.IsPlaying(stream)) << "a stream ends only when stopped";
+}
+
+// Blocks past what a stream may keep ahead are dropped; those that come once
+// there is room again still sound at their own time, not where the dropped ones were.
+TEST(MovieSoundMixer, StreamBlocksAfterADroppedOneKeepTheirTime)
+{
+    TMovieSoundMixer mixer;
+    const TVoiceId stream = mixer.StartStream({0});
+    constexpr size_t Block = 44100;
+    constexpr size_t Kept = TMovieSoundMixer::MaxStreamBuffered / 2 / Block;  // blocks that fit
+    for (size_t i = 0; i < Kept; ++i) mixer.AppendStream(stream, *Constant(Block, 100, 100));
+    mixer.AppendStream(stream, *Constant(Block, 200, 200));  // no room: dropped
+    EXPECT_EQ(Render(mixer, Block)[0], 100);                 // room for one block again
+    mixer.AppendStream(stream, *Constant(Block, 300, 300));
+    for (size_t i = 1; i < Kept; ++i) EXPECT_EQ(Render(mixer, Block)[0], 100);
+    const auto dropped = Render(mixer, Block);
+    EXPECT_EQ(HeardFrames(dropped), 0u) << "the dropped block's time is silent";
+    const auto after = Render(mixer, Block);
+    EXPECT_TRUE(after[0] == 0 || after[0] == 300) << "never early";
 }
 
 }  // namespace

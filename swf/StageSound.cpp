@@ -467,7 +467,17 @@ void TStageScriptSounds::SetControl(std::optional<ClipRef> scope, const TSoundCo
     if (scope && !clip) return;
     const uint64_t id = clip ? clip->id : 0;
     constexpr size_t MaxControlledScopes = 4096;
-    if (TheStage.Sounds.Controls.size() >= MaxControlledScopes && !TheStage.Sounds.Controls.contains(id)) return;
+    auto& controls = TheStage.Sounds.Controls;
+    if (controls.size() >= MaxControlledScopes && !controls.contains(id)) {
+        // The settings of clips that went make room.
+        std::erase_if(controls, [&](const auto& entry) {
+            const Clip* held = entry.first != 0 ? TheStage.Find(entry.first) : &TheStage.RootClip();
+            const bool gone = held == nullptr || held->removed;
+            if (gone) TheStage.Sounds.Mixer.SetScopeLevels(entry.first, std::nullopt);
+            return gone;
+        });
+        if (controls.size() >= MaxControlledScopes) return;
+    }
     TheStage.Sounds.Controls[id] = control;
     const auto part = [&](double percent) { return static_cast<float>(percent / 100 * control.volume / 100); };
     TheStage.Sounds.Mixer.SetScopeLevels(id, sound::TSoundLevels{part(control.leftToLeft), part(control.leftToRight),

@@ -35,7 +35,7 @@ for target in $targets; do
   flags="-std=c++20 -O1 -g -I. -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all"
   rm -f "$out/$target-objects"/*.o
   # shellcheck disable=SC2086
-  printf '%s\n' $sources | xargs -P "$(nproc)" -I{} sh -c \
+  printf '%s\n' $sources | xargs -P "${FUZZ_JOBS:-$(nproc)}" -I{} sh -c \
     'clang++ $1 $2 -Wno-unused-command-line-argument -c "$3" -o "$4/$(echo "$3" | tr / _).o"' _ "$flags" "$libs" {} "$out/$target-objects"
   # shellcheck disable=SC2086
   clang++ $flags "$out/$target-objects"/*.o $libs -o "$out/${target}_fuzzer"

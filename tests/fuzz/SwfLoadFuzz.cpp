@@ -4,8 +4,10 @@
 // numbers inside their shape's tables, labels pointing at frames. A movie that
 // parsed is then played for its first frames, with the mouse over it, keys
 // pressed and text typed and pasted, and each frame drawn small, as the show
-// would; it may load from a folder holding a picture, a movie, variables and
-// an XML document.
+// would, its sound pulled after each frame as a tool without an output does;
+// it may load from a folder holding a picture, a movie, variables, an XML
+// document and an MP3 sound.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -15,6 +17,7 @@
 #include "swf/render/ImageDecode.h"
 #include "swf/render/Renderer.h"
 #include "swf/render/StageImage.h"
+#include "tests/fuzz/MediaSeedPayloads.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -24,6 +27,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -109,6 +113,8 @@ const std::filesystem::path& MakeLoadFolder()
     WriteFile(folder / "child.swf", std::string("FWS\x06\x11\0\0\0\0\0\x0c\x01\0\x40\0\0\0", 17));
     WriteFile(folder / "vars.txt", "a=1&b=two%20words&c");
     WriteFile(folder / "data.xml", "<?xml version='1.0'?><root a='1'><item>text &amp; more</item><empty/></root>");
+    const std::vector<uint8_t>& mp3 = show::swf::fuzzseeds::Mp3Frames;
+    WriteFile(folder / "sound.mp3", std::string(mp3.begin(), mp3.end()));
     return folder;
 }
 
@@ -146,6 +152,10 @@ void PlayFirstFrames(show::swf::Movie movie)
         const QImage image = show::swf::RenderStage(player, renderer, QSize(96, 72));
         Check(image.width() == 96);
         player.Advance();
+        // One frame period of interleaved stereo at 44.1 kHz, as a tool pulls it.
+        const double rate = std::clamp(shared->header.frameRate, 1.0, 120.0);
+        std::vector<int16_t> sound(2 * static_cast<size_t>(44100 / rate));
+        player.RenderSound(sound);
     }
 }
 

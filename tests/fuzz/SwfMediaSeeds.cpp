@@ -333,7 +333,7 @@ writer::Bytes VideoMovie(uint8_t codec, const std::vector<writer::Bytes>& frames
         place.ratio = ratios[shown];
         place.matrix = Matrix{shown % 2 == 0 ? 20.0 : 40.0, 0, 0, 20, 100, 100};
         movie.PlaceObject2(place);
-        if (withScript && shown == 1) {
+        if (withScript && shown == 4) {  // after the frames have been decoded and drawn
             ActionAssembler code;
             code.Push({"screen"}).Do(Op::GetVariable).Push({"width"}).Do(Op::GetMember).Do(Op::Trace);
             code.Push({"screen"}).Do(Op::GetVariable).Push({"height"}).Do(Op::GetMember).Do(Op::Trace);

@@ -1,6 +1,8 @@
 // MP3 sound: ffmpeg's encoding decoded by us against ffmpeg's own decoding, at
 // each MPEG version's rate, mono and stereo; an event sound's seek samples and
-// sample count; a stream split into blocks giving the same sound as the whole.
+// sample count; a stream split into blocks giving the same sound as the whole;
+// a sound cut out of a longer one, whose first frame's bit reservoir reaches
+// back before it, heard from that frame's first granule that it holds whole.
 #include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -162,6 +164,77 @@ TEST(Mp3Decoding, AFileSoundsAsItsFramesWithoutItsTags)
     for (const TMp3Frame& frame : bare.Split) frameSamples += frame.Samples;
     const TSamples fromFrames = DecodeEventSound(ReadSoundFormat(Mp3Flags(22050, true)), frameSamples, EventData(bare.Frames, 0));
     EXPECT_EQ(DecodeMp3File(file), fromFrames);
+}
+
+// The bytes a layer III frame's first granule begins before its own main data
+// (main_data_begin), for frames without CRC.
+uint32_t ReservoirReachBack(const std::vector<uint8_t>& bytes, const TMp3Frame& frame)
+{
+    const bool mpeg1 = ((bytes[frame.Offset + 1] >> 3) & 3) == 3;
+    return mpeg1 ? (bytes[frame.Offset + 4] << 1 | bytes[frame.Offset + 5] >> 7) : bytes[frame.Offset + 4];
+}
+
+TEST(Mp3Decoding, ASoundCutFromALongerOneStartsWhereItsFirstFrameHasData)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const fs::path folder = scratch.path().toStdString();
+    struct TCase {
+        uint32_t RateHz;
+        bool Stereo;
+        bool FirstFrameHeard;  // MPEG-1 frames have two granules, the second's data may all be in the frame
+    };
+    for (const TCase& cut : {TCase{44100, false, true}, TCase{44100, true, true}, TCase{22050, true, false},
+                             TCase{11025, false, false}}) {
+        const std::string name = std::to_string(cut.RateHz) + (cut.Stereo ? " stereo" : " mono");
+        const TEncodedMp3 encoded = EncodeMp3(folder, cut.RateHz, cut.Stereo);
+        // The stream from the first frame past the start whose data reaches back into the frames before it.
+        std::size_t from = 1;
+        while (from < encoded.Split.size() && ReservoirReachBack(encoded.Frames, encoded.Split[from]) == 0) ++from;
+        ASSERT_LT(from + 10, encoded.Split.size()) << name;
+        const std::vector<uint8_t> frames(encoded.Frames.begin() + static_cast<std::ptrdiff_t>(encoded.Split[from].Offset),
+                                          encoded.Frames.end());
+        const fs::path cutFile = folder / "cut.mp3";
+        const fs::path raw = folder / "cut.raw";
+        show::swf::test::WriteBytes(cutFile, frames);
+        ASSERT_TRUE(RunFfmpeg({"-f", "mp3", "-i", cutFile.string(), "-f", "s16le", "-ar", "44100", "-ac", "2", raw.string()}));
+        const TSamples reference = ReadRawSamples(raw);
+        uint32_t frameSamples = 0;
+        for (std::size_t i = from; i < encoded.Split.size(); ++i) frameSamples += encoded.Split[i].Samples;
+        const TSoundFormat format = ReadSoundFormat(Mp3Flags(cut.RateHz, cut.Stereo));
+        const TSamples whole = DecodeEventSound(format, frameSamples, EventData(frames, 0));
+
+        // The first frame's output (at 44.1 kHz, stereo) is where the cut shows.
+        const auto firstFrame = static_cast<std::ptrdiff_t>(2 * encoded.Split[from].Samples * 44100 / cut.RateHz);
+        ASSERT_GT(reference.size(), static_cast<std::size_t>(2 * firstFrame)) << name;
+        ASSERT_GT(whole.size(), static_cast<std::size_t>(2 * firstFrame)) << name;
+        if (cut.FirstFrameHeard) {
+            const TSamples referenceStart(reference.begin(), reference.begin() + firstFrame);
+            ASSERT_TRUE(std::any_of(referenceStart.begin(), referenceStart.end(), [](int16_t v) { return std::abs(v) > 1000; }))
+                << name << ": the cut frame holds sound of its own";
+            const auto start = BestAlignment(referenceStart, TSamples(whole.begin(), whole.begin() + firstFrame), 2);
+            EXPECT_GE(start.Correlation, 0.99) << name;
+        }
+        const auto all = BestAlignment(reference, whole, 2);
+        EXPECT_GE(all.Correlation, 0.99) << name;
+        EXPECT_LE(std::abs(all.Lag), 2) << name;
+
+        // As a stream of one frame a block: the same sound's start.
+        const auto stream = MakeStreamSoundDecoder(format);
+        ASSERT_NE(stream, nullptr) << name;
+        TSamples streamed;
+        for (std::size_t i = from; i < encoded.Split.size(); ++i) {
+            const uint32_t samples = encoded.Split[i].Samples;
+            std::vector<uint8_t> block = {static_cast<uint8_t>(samples & 0xFF), static_cast<uint8_t>(samples >> 8), 0, 0};
+            const auto first = encoded.Frames.begin() + static_cast<std::ptrdiff_t>(encoded.Split[i].Offset);
+            block.insert(block.end(), first, first + static_cast<std::ptrdiff_t>(encoded.Split[i].Size));
+            const TSamples out = stream->DecodeBlock(block);
+            streamed.insert(streamed.end(), out.begin(), out.end());
+        }
+        EXPECT_GE(streamed.size() + 2 * 300, whole.size()) << name;
+        ASSERT_LE(streamed.size(), whole.size()) << name;
+        EXPECT_TRUE(std::equal(streamed.begin(), streamed.end(), whole.begin())) << name;
+    }
 }
 
 TEST(Mp3Decoding, GarbageGivesBoundedOutput)

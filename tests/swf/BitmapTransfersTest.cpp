@@ -144,7 +144,9 @@ TEST(BitmapTransfers, ColorBoundsOfTheMatchingPixels)
     const TBoundsCase opaqueCases[] = {
         {0xFF000000, 0x12000000, true, 0, 0, 4, 3},
         {0xFFFFFFFF, 0x00FF0000, true, 1, 1, 2, 2},
-        {0, 0x00FF0000, true, 0, 0, 0, 0},
+        {0, 0x00FF0000, true, 0, 0, 0, 0},  // the colour itself is not masked
+        {0, 0x00FF0000, false, 0, 0, 4, 3},
+        {0xFF000000, 0x12000000, false, 0, 0, 0, 0},
     };
     for (const TBoundsCase& c : opaqueCases) {
         const TPixelRect bounds = ColorBounds(image, false, c.mask, c.color, c.find);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 
+#include "swf/sound/Mp3File.h"
 #include "swf/sound/Mp3StartPriming.h"
 #include "swf/sound/Mpg123Api.h"
 
@@ -169,8 +170,11 @@ TNativeSound DecodeWholeMp3File(std::span<const uint8_t> file, std::size_t maxFr
     TNativeSound sound;
     const TMpg123Api* api = LoadedMpg123();
     if (api == nullptr) return sound;
+    // Fed from its first frame (past an ID3v2 tag), so that a file cut out of a longer sound is primed too.
+    const auto info = ReadMp3FileInfo(file);
+    const auto frames = info && info->HasId3 && info->FramesOffset < file.size() ? file.subspan(info->FramesOffset) : file;
     TMpg123Decoder decoder(*api);
-    if (decoder.Ready()) decoder.Decode(file, maxFrames, sound);
+    if (decoder.Ready()) decoder.Decode(frames, maxFrames, sound);
     return sound;
 }
 

@@ -219,6 +219,13 @@ TEST(Mp3Decoding, ASoundCutFromALongerOneStartsWhereItsFirstFrameHasData)
         EXPECT_GE(all.Correlation, 0.99) << name;
         EXPECT_LE(std::abs(all.Lag), 2) << name;
 
+        // As a file (Sound.loadSound) behind an ID3v2 tag of padding alone: the same sound.
+        std::vector<uint8_t> file = {'I', 'D', '3', 4, 0, 0, 0, 0, 0, 20};
+        file.resize(file.size() + 20, 0);
+        file.insert(file.end(), frames.begin(), frames.end());
+        const auto fromFile = BestAlignment(whole, DecodeMp3File(file), 0);
+        EXPECT_GE(fromFile.Correlation, 0.9999) << name;
+
         // As a stream of one frame a block: the same sound's start.
         const auto stream = MakeStreamSoundDecoder(format);
         ASSERT_NE(stream, nullptr) << name;

@@ -4,8 +4,8 @@
 // numbers inside their shape's tables, labels pointing at frames. A movie that
 // parsed is then played for its first frames, with the mouse over it, keys
 // pressed and text typed and pasted, and each frame drawn small, as the show
-// would; it may load from a folder holding a picture, a movie, variables and
-// an XML document.
+// would, its sound pulled after each; it may load from a folder holding a
+// picture, a movie, variables and an XML document.
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -15,6 +15,7 @@
 #include "swf/render/ImageDecode.h"
 #include "swf/render/Renderer.h"
 #include "swf/render/StageImage.h"
+#include "swf/render/ToolkitBitmapPainter.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -24,6 +25,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -127,6 +129,7 @@ void PlayFirstFrames(show::swf::Movie movie)
     show::swf::TPlayerOptions options;
     options.MovieFolder = MakeLoadFolder().string();
     options.DecodeImage = show::swf::DecodeToolkitImage;
+    options.BitmapPainter = show::swf::MakeToolkitBitmapPainter();
     show::swf::Player player(shared, {}, options);
     show::swf::Renderer renderer(shared);
     using show::swf::TextCommand;
@@ -145,6 +148,9 @@ void PlayFirstFrames(show::swf::Movie movie)
         if (frame == 3) player.MouseWheel(-3), player.TextControl(TextCommand::Enter), player.FocusChanged(false);
         const QImage image = show::swf::RenderStage(player, renderer, QSize(96, 72));
         Check(image.width() == 96);
+        // A frame period of its sound (12 a second), as a host without an output pulls it.
+        std::vector<int16_t> sound(2 * 3675, 1);
+        player.RenderSound(sound);
         player.Advance();
     }
 }

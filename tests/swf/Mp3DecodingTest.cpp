@@ -17,10 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using show::swf::test::BestAlignment;
+using show::swf::test::DecodeWithFfmpeg;
 using show::swf::test::ReadBytes;
-using show::swf::test::ReadRawSamples;
 using show::swf::test::RunFfmpeg;
 using show::swf::test::SplitMp3Frames;
+using show::swf::test::TestToneSource;
 using show::swf::test::TMp3Frame;
 
 struct TEncodedMp3 {
@@ -31,19 +32,14 @@ struct TEncodedMp3 {
 
 TEncodedMp3 EncodeMp3(const fs::path& folder, uint32_t rateHz, bool stereo)
 {
-    const std::string rate = std::to_string(rateHz);
-    const std::string signal = stereo ? "0.4*sin(2*PI*440*t)*(1+0.5*sin(2*PI*3*t))|0.3*sin(2*PI*1713*t)+0.2*sin(2*PI*97*t)"
-                                      : "0.4*sin(2*PI*440*t)*(1+0.5*sin(2*PI*3*t))+0.2*sin(2*PI*1713*t)";
-    const fs::path mp3 = folder / ("sound-" + rate + (stereo ? "-stereo" : "-mono") + ".mp3");
-    const fs::path raw = folder / "reference.raw";
-    EXPECT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "aevalsrc=" + signal + ":s=" + rate + ":d=1.3", "-c:a", "libmp3lame",
-                           "-b:a", rateHz < 22050 ? "32k" : "64k", "-write_xing", "0", "-id3v2_version", "0", "-f",
-                           "mp3", mp3.string()}));
-    EXPECT_TRUE(RunFfmpeg({"-i", mp3.string(), "-f", "s16le", "-ar", "44100", "-ac", "2", raw.string()}));
+    const fs::path mp3 = folder / ("sound-" + std::to_string(rateHz) + (stereo ? "-stereo" : "-mono") + ".mp3");
+    EXPECT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", TestToneSource(rateHz, stereo), "-c:a", "libmp3lame", "-b:a",
+                           rateHz < 22050 ? "32k" : "64k", "-write_xing", "0", "-id3v2_version", "0", "-f", "mp3",
+                           mp3.string()}));
     TEncodedMp3 encoded;
+    EXPECT_TRUE(DecodeWithFfmpeg(mp3, encoded.Reference));
     encoded.Frames = ReadBytes(mp3);
     encoded.Split = SplitMp3Frames(encoded.Frames);
-    encoded.Reference = ReadRawSamples(raw);
     return encoded;
 }
 

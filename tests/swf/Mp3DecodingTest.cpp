@@ -191,10 +191,9 @@ TEST(Mp3Decoding, ASoundCutFromALongerOneStartsWhereItsFirstFrameHasData)
         const std::vector<uint8_t> frames(encoded.Frames.begin() + static_cast<std::ptrdiff_t>(encoded.Split[from].Offset),
                                           encoded.Frames.end());
         const fs::path cutFile = folder / "cut.mp3";
-        const fs::path raw = folder / "cut.raw";
         show::swf::test::WriteBytes(cutFile, frames);
-        ASSERT_TRUE(RunFfmpeg({"-f", "mp3", "-i", cutFile.string(), "-f", "s16le", "-ar", "44100", "-ac", "2", raw.string()}));
-        const TSamples reference = ReadRawSamples(raw);
+        TSamples reference;
+        ASSERT_TRUE(DecodeWithFfmpeg(cutFile, reference, {"-f", "mp3"})) << name;
         uint32_t frameSamples = 0;
         for (std::size_t i = from; i < encoded.Split.size(); ++i) frameSamples += encoded.Split[i].Samples;
         const TSoundFormat format = ReadSoundFormat(Mp3Flags(cut.RateHz, cut.Stereo));

@@ -40,7 +40,7 @@ struct TShowContext {
     TStage Stage;               // where the show plays
     TMediaEngine MediaEngine;   // videos, RealMedia clips and music (libmpv, loaded when the show needs it)
     TEngineStatus FlashEngine;  // Flash movies
-    // The sound the player makes itself (MIDI songs); idle until something plays.
+    // The sound the player makes itself (MIDI songs, Flash movies); idle until something plays.
     std::shared_ptr<TAudioOutput> SoundOutput = std::make_shared<TAudioOutput>();
 
     bool PlaysMusic = true;     // false for a hosted instance that another one's music plays beside

@@ -114,13 +114,15 @@ void TransformPixels(Image& image, bool transparent, const TPixelRect& area, con
 
 TPixelRect ColorBounds(const Image& image, bool transparent, uint32_t mask, uint32_t color, bool find)
 {
-    // A transparent bitmap compares with the colour as it would keep it, under the mask too.
-    const uint32_t wanted = transparent ? PremultipliedPixel(color) & mask : color;
+    // A transparent bitmap compares with the colour as it would keep it,
+    // under the mask too; an opaque one has no alpha to compare.
+    const uint32_t compared = transparent ? mask : mask & 0x00FFFFFFu;
+    const uint32_t wanted = transparent ? PremultipliedPixel(color) & mask : color & 0x00FFFFFFu;
     int left = image.width, top = image.height, right = -1, bottom = -1;
     for (int y = 0; y < image.height; ++y) {
         const uint32_t* row = image.pixels.data() + IndexOf(image, 0, y);
         for (int x = 0; x < image.width; ++x) {
-            if (((row[x] & mask) == wanted) != find) continue;
+            if (((row[x] & compared) == wanted) != find) continue;
             left = std::min(left, x), right = std::max(right, x);
             top = std::min(top, y), bottom = std::max(bottom, y);
         }

@@ -39,7 +39,8 @@ void TransformPixels(Image& image, bool transparent, const TPixelRect& area, con
 
 // The smallest rectangle holding every pixel whose bits under `mask` are (or,
 // `find` false, are not) `color` (a transparent bitmap: the bits under the
-// mask of the colour as it would keep it); empty when none.
+// mask of the colour as it would keep it; an opaque one: the colour's red,
+// green and blue, alpha left out); empty when none.
 TPixelRect ColorBounds(const Image& image, bool transparent, uint32_t mask, uint32_t color, bool find);
 
 // The alpha of the pixel at (x, y); 0 off the image.

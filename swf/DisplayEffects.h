@@ -31,11 +31,11 @@ inline BlendMode BlendModeFromNumber(int number)
 
 struct Image;
 
-// What a displacement map filter moves pixels by: the map's pixels (a copy
-// taken when the filter was given, shared by the filter's copies), where the
-// map's top left sits, the channel (1 red, 2 green, 4 blue, 8 alpha) moving x
-// and the one moving y, how far 256 steps of a channel move, and what shows
-// where a move leads off the picture.
+// What a displacement map filter moves pixels by: the map's pixels (the map
+// bitmap's own, shared by the filter's copies), where the map's top left
+// sits, the channel (1 red, 2 green, 4 blue, 8 alpha) moving x and the one
+// moving y, how far 256 steps of a channel move, and what shows where a move
+// leads off the picture.
 enum class DisplacementMode : uint8_t { Wrap, Clamp, Ignore, Color };
 
 struct TDisplacementMap {

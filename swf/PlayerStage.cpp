@@ -178,10 +178,10 @@ DisplayObject* Stage::PlaceCharacter(Clip& parent, int32_t depth, const Placemen
         Clip* madeClip = clip.get();
         Register(std::move(clip));
         ShowButtonState(*madeClip);
-    } else if (const auto* video = std::get_if<VideoStream>(character)) {
+    } else if (std::holds_alternative<VideoStream>(*character)) {
         // A video object scripts reach by its name; it has no timeline of its
         // own: its placement's ratio picks the stream's frame.
-        object->video = std::make_shared<TVideoPlayback>(*video);
+        MatchVideoPlayback(*object);
         auto clip = std::make_unique<Clip>();
         clip->kind = ClipKind::Video;
         clip->object = object;

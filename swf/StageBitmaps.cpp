@@ -79,8 +79,16 @@ bool PlayerScriptHost::DrawIntoBitmap(TBitmapPixels& target, std::optional<ClipR
                 masked.maskParentToSource = *stageToSource * parentToStage;
             }
         }
-        // A movie loaded into the clip places from its own characters.
-        painter->Draw(target, object.loadedMovie ? object.loadedMovie : TheStage.MoviePtr, object, masked);
+        // A clip in a movie loaded into another clip or level places from that movie's characters.
+        std::shared_ptr<const Movie> movie = TheStage.MoviePtr;
+        const Clip* at = found;
+        for (uint32_t hop = 0; at && hop <= MaxClipNesting + 1; ++hop, at = at->parent ? TheStage.Find(at->parent) : nullptr) {
+            if (at->object && at->object->loadedMovie) {
+                movie = at->object->loadedMovie;
+                break;
+            }
+        }
+        painter->Draw(target, movie, object, masked);
         return true;
     }
     if (!bitmap) return false;

@@ -3,6 +3,7 @@
 // other kind sees its own Object, MovieClip, _global, ...). The main movie's set
 // is made with the stage; the other when a script of the other kind first asks.
 #include "swf/PlayerStage.h"
+#include "swf/script/BitmapDataObject.h"
 
 namespace show::swf {
 
@@ -26,6 +27,7 @@ const Builtins& Stage::ClassesFor(int version)
         OtherRealm = std::make_unique<TScriptRealm>();
         OtherRealm->globals = Heap.Make();
         OtherRealm->classes = InstallBuiltins(Heap, *OtherRealm->globals);
+        ShareBitmapBudget(*Globals, *OtherRealm->globals);  // one movie, one budget of pixels
     }
     return OtherRealm->classes;
 }

@@ -46,6 +46,7 @@ Clip* Stage::DuplicateClip(Clip& source, const std::string& name, int32_t depth)
     placement.name = name;
     placement.clipDepth = 0;
     placement.clipActions = source.clipActions;
+    if (field) placement.filters.clear();  // a field's copy starts without the original's filters
     const DisplayObject& original = *source.object;
     const auto drawing = original.drawing;
     DisplayObject* object = PlaceCharacter(*parent, depth, placement, original.character);

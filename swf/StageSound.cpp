@@ -203,8 +203,16 @@ void CarryOutLoad(Stage& stage, const TStageSound::TSoundLoad& load)
     if (!clip) return;
     const PlayerScriptHost host(stage);
     TStageScriptSounds sounds(stage, host);
+    // A Sound made for a clip plays in it, found by its path from the main timeline now.
     std::optional<ClipRef> scope;
-    if (target.Kind() == ValueKind::Clip) scope = target.AsClip();
+    if (target.Kind() == ValueKind::String) {
+        bool found = false;
+        stage.CallScripts([&](ActionInterpreter& interpreter) {
+            scope = interpreter.ResolveTarget(ClipRef{stage.RootId}, target.AsString());
+            found = scope.has_value();
+        });
+        if (!found) return;
+    }
     for (const TPendingSoundStart& start : starts) {
         object = StateOf(load.owner);
         if (!object) return;
@@ -268,8 +276,10 @@ void PlayButtonSound(Stage& stage, const Clip& button, uint16_t condition)
 void AfterFrameSounds(Stage& stage)
 {
     TStageSound& state = stage.Sounds;
+    // A stream goes on while its clip is there and played this frame period.
     for (auto it = state.Streams.begin(); it != state.Streams.end();) {
-        if (it->second.playedInPass == stage.Pass) {
+        const Clip* clip = stage.Find(it->first);
+        if (it->second.playedInPass == stage.Pass && clip && !clip->removed) {
             ++it;
             continue;
         }

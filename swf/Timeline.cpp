@@ -3,6 +3,7 @@
 // their first frame at once), wrapping and going back by rebuilding from
 // frame 0, and going forward through the tags of the frames between.
 #include "swf/PlayerStage.h"
+#include "swf/video/VideoPlayback.h"
 
 namespace show::swf {
 
@@ -21,6 +22,7 @@ void Stage::ApplyTag(Clip& clip, const FrameTag& tag)
                 placement.characterId = *place->characterId;
                 object.character = MovieOf(clip).Find(*place->characterId);
                 ResetTextField(object);
+                MatchVideoPlayback(object);
             }
             ApplyPlaceProperties(placement, *place);
             KeepScriptTransform(object, placement);

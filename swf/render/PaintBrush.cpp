@@ -215,8 +215,8 @@ const QImage* BitmapImages::FindPixels(const std::shared_ptr<TBitmapPixels>& pix
         it = ScriptImages.end();
     }
     if (it == ScriptImages.end()) {
-        if (ScriptImages.size() >= MaxScriptImages)
-            std::erase_if(ScriptImages, [](const auto& entry) { return entry.second.owner.expired(); });
+        // The copies of bitmaps gone go before another is kept.
+        std::erase_if(ScriptImages, [](const auto& entry) { return entry.second.owner.expired(); });
         if (ScriptImages.size() >= MaxScriptImages) ScriptImages.clear();
         it = ScriptImages.emplace(pixels.get(), TScriptImage{}).first;
         it->second.owner = pixels;

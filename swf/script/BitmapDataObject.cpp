@@ -74,14 +74,36 @@ void GiveBitmapBudget(ScriptObject& function, const std::shared_ptr<TPixelBudget
     function.state = std::move(state);
 }
 
+namespace {
+
+ScriptObject* MemberObject(ScriptObject* owner, const char* name)
+{
+    if (!owner) return nullptr;
+    const auto it = owner->members.find(name);
+    return it != owner->members.end() && it->second.Kind() == ValueKind::Object ? it->second.AsObject() : nullptr;
+}
+
+ScriptObject* BitmapDataClassIn(ScriptObject& globals)
+{
+    return MemberObject(MemberObject(MemberObject(&globals, "flash"), "display"), "BitmapData");
+}
+
+}  // namespace
+
 ScriptObject* BitmapDataPrototypeIn(ScriptObject& globals)
 {
-    const auto member = [](ScriptObject* owner, const char* name) -> ScriptObject* {
-        if (!owner) return nullptr;
-        const auto it = owner->members.find(name);
-        return it != owner->members.end() && it->second.Kind() == ValueKind::Object ? it->second.AsObject() : nullptr;
-    };
-    return member(member(member(member(&globals, "flash"), "display"), "BitmapData"), "prototype");
+    return MemberObject(BitmapDataClassIn(globals), "prototype");
+}
+
+void ShareBitmapBudget(ScriptObject& from, ScriptObject& to)
+{
+    ScriptObject* source = BitmapDataClassIn(from);
+    ScriptObject* target = BitmapDataClassIn(to);
+    const auto* state = source ? dynamic_cast<const TBitmapClassState*>(source->state.get()) : nullptr;
+    if (!state || !target) return;
+    for (ScriptObject* function : {target, MemberObject(target, "loadBitmap")})
+        if (function && dynamic_cast<const TBitmapClassState*>(function->state.get()))
+            GiveBitmapBudget(*function, state->budget);
 }
 
 void DefineBitmapDataMethod(ObjectHeap& heap, const Builtins& classes, ScriptObject& prototype,

@@ -49,6 +49,10 @@ std::shared_ptr<TPixelBudget> PixelBudgetOf(NativeCall& call);
 // static one) the budget PixelBudgetOf finds when it is called.
 void GiveBitmapBudget(ScriptObject& function, const std::shared_ptr<TPixelBudget>& budget);
 
+// The bitmaps of the classes installed in `to` (another generation's
+// globals of the same movie) draw from the budget of those in `from`.
+void ShareBitmapBudget(ScriptObject& from, ScriptObject& to);
+
 // flash.display.BitmapData's prototype as InstallBitmapDataClass made it.
 ScriptObject* BitmapDataPrototypeIn(ScriptObject& globals);
 // Adds the method `name` to the prototype, hidden from for-in as the class's own are.

@@ -4,6 +4,7 @@
 #include "swf/script/NativeCall.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace show::swf {
 
@@ -129,7 +130,8 @@ std::string NativeCall::Text(size_t index) const { return Interpreter.TextOf(Arg
 std::vector<Value> NativeCall::ElementsOf(const Value& list) const
 {
     std::vector<Value> elements;
-    const double length = std::min(MaxElementsRead, Interpreter.NumberOf(Interpreter.MemberOf(list, "length"), Depth));
+    const double said = Interpreter.NumberOf(Interpreter.MemberOf(list, "length"), Depth);
+    const double length = std::isnan(said) ? 0 : std::min(MaxElementsRead, said);  // no length: no elements
     for (double i = 0; i < length; ++i) elements.push_back(Interpreter.MemberOf(list, NumberToString(i)));
     return elements;
 }

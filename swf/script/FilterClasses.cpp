@@ -8,6 +8,7 @@
 // a number in, its name out) and `cacheAsBitmap` (kept; it draws the same).
 #include "swf/ActionInterpreter.h"
 #include "swf/script/Builtins.h"
+#include "swf/script/FilterGradientStops.h"
 #include "swf/script/FilterObjects.h"
 #include "swf/script/GeomPackage.h"
 #include "swf/script/MovieClipMethods.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string_view>
 
@@ -24,7 +26,7 @@ namespace {
 
 constexpr double DegreesPerRadian = 180 / std::numbers::pi;
 constexpr double MaxBlur = 255, MaxStrength = 255, MaxQuality = 15;
-constexpr size_t MaxGradientStops = 16;
+constexpr size_t MaxGradientStops = MaxFilterGradientStops;
 constexpr size_t MaxConvolutionCells = 15 * 15;
 
 double Clamped(double value, double low, double high) { return std::isfinite(value) ? std::clamp(value, low, high) : low; }
@@ -46,7 +48,7 @@ void SetBevelType(Filter& f, const std::string& type)
 {
     if (type == "inner") f.inner = true, f.onTop = false;
     else if (type == "outer") f.inner = false, f.onTop = false;
-    else if (type == "full") f.inner = false, f.onTop = true;
+    else f.inner = false, f.onTop = true;  // any other word (case counts) is "full"
 }
 
 // A property: how it reads from a filter and writes into one.
@@ -70,6 +72,20 @@ std::vector<double> NumbersOf(NativeCall& call, const Value& list, size_t most)
     return numbers;
 }
 
+// The numbers of any value with a length (a string's characters read as
+// missing members: not numbers), at most `most` of them.
+std::vector<double> LengthNumbersOf(NativeCall& call, const Value& list, size_t most)
+{
+    std::vector<double> numbers;
+    for (const Value& element : call.ElementsOf(list)) {
+        if (numbers.size() >= most) break;
+        numbers.push_back(NumberOf(call, element));
+    }
+    return numbers;
+}
+
+bool IsNullOrUndefined(const Value& v) { return v.Kind() == ValueKind::Undefined || v.Kind() == ValueKind::Null; }
+
 Value NumbersValue(NativeCall& call, const std::vector<double>& numbers)
 {
     std::vector<Value> elements;
@@ -77,11 +93,11 @@ Value NumbersValue(NativeCall& call, const std::vector<double>& numbers)
     return call.MakeArray(elements);
 }
 
-// The gradient's stops resized to `count`, the new ones black and clear at the end.
-void FitStops(Filter& f, size_t count)
+// The stops a gradient filter object has set aside (none for a call on no filter object).
+std::vector<TSetAsideStop>* SetAsideStopsOf(NativeCall& call)
 {
-    f.gradientColors.resize(count, Rgba{0, 0, 0, 0});
-    f.gradientRatios.resize(count, 255);
+    TFilterState* state = FilterStateOf(call.This);
+    return state ? &state->setAsideStops : nullptr;
 }
 
 const TFilterProperty Properties[] = {
@@ -124,9 +140,7 @@ const TFilterProperty Properties[] = {
          return NumbersValue(c, numbers);
      },
      [](NativeCall& c, Filter& f, const Value& v) {
-         const auto numbers = NumbersOf(c, v, MaxGradientStops);
-         FitStops(f, numbers.size());
-         for (size_t i = 0; i < numbers.size(); ++i) SetColourNumber(f.gradientColors[i], numbers[i]);
+         if (!IsNullOrUndefined(v)) SetStopColours(f, SetAsideStopsOf(c), LengthNumbersOf(c, v, MaxGradientStops));
      }},
     {"alphas",
      [](NativeCall& c, const Filter& f) {
@@ -135,18 +149,14 @@ const TFilterProperty Properties[] = {
          return NumbersValue(c, numbers);
      },
      [](NativeCall& c, Filter& f, const Value& v) {
-         const auto numbers = NumbersOf(c, v, MaxGradientStops);
-         for (size_t i = 0; i < std::min(numbers.size(), f.gradientColors.size()); ++i)
-             SetAlphaNumber(f.gradientColors[i], numbers[i]);
+         if (!IsNullOrUndefined(v)) SetStopAlphas(f, LengthNumbersOf(c, v, MaxGradientStops));
      }},
     {"ratios",
      [](NativeCall& c, const Filter& f) {
          return NumbersValue(c, std::vector<double>(f.gradientRatios.begin(), f.gradientRatios.end()));
      },
      [](NativeCall& c, Filter& f, const Value& v) {
-         const auto numbers = NumbersOf(c, v, MaxGradientStops);
-         for (size_t i = 0; i < std::min(numbers.size(), f.gradientRatios.size()); ++i)
-             f.gradientRatios[i] = static_cast<uint8_t>(Clamped(numbers[i], 0, 255));
+         if (!IsNullOrUndefined(v)) SetStopRatios(f, SetAsideStopsOf(c), LengthNumbersOf(c, v, MaxGradientStops));
      }},
     {"matrix",
      [](NativeCall& c, const Filter& f) {
@@ -155,26 +165,29 @@ const TFilterProperty Properties[] = {
          return NumbersValue(c, std::vector<double>(f.matrix.begin(), f.matrix.end()));
      },
      [](NativeCall& c, Filter& f, const Value& v) {
+         // A colour matrix keeps its cells when given nothing, and takes a
+         // missing or non-numeric cell as not a number; a convolution matrix
+         // takes as many cells as it is given, at least its size's.
          if (f.kind == Filter::Kind::ColorMatrix) {
-             const auto numbers = NumbersOf(c, v, f.colorMatrix.size());
-             f.colorMatrix.fill(0);
-             for (size_t i = 0; i < numbers.size(); ++i) f.colorMatrix[i] = std::isfinite(numbers[i]) ? float(numbers[i]) : 0;
+             if (IsNullOrUndefined(v)) return;
+             const auto numbers = LengthNumbersOf(c, v, f.colorMatrix.size());
+             f.colorMatrix.fill(std::numeric_limits<float>::quiet_NaN());
+             for (size_t i = 0; i < numbers.size(); ++i) f.colorMatrix[i] = float(numbers[i]);
              return;
          }
-         const auto numbers = NumbersOf(c, v, MaxConvolutionCells);
-         f.matrix.assign(size_t(f.matrixX) * f.matrixY, 0.0f);
-         for (size_t i = 0; i < std::min(numbers.size(), f.matrix.size()); ++i)
-             f.matrix[i] = std::isfinite(numbers[i]) ? float(numbers[i]) : 0;
+         const auto numbers = LengthNumbersOf(c, v, MaxConvolutionCells);
+         f.matrix.assign(std::max(numbers.size(), size_t(f.matrixX) * f.matrixY), 0.0f);
+         for (size_t i = 0; i < numbers.size(); ++i) f.matrix[i] = float(numbers[i]);
      }},
     {"matrixX", [](NativeCall&, const Filter& f) { return Value(double(f.matrixX)); },
      [](NativeCall& c, Filter& f, const Value& v) {
          f.matrixX = static_cast<uint8_t>(Clamped(ToInt32(NumberOf(c, v)), 0, 15));
-         f.matrix.resize(size_t(f.matrixX) * f.matrixY, 0.0f);
+         f.matrix.resize(std::max(f.matrix.size(), size_t(f.matrixX) * f.matrixY), 0.0f);
      }},
     {"matrixY", [](NativeCall&, const Filter& f) { return Value(double(f.matrixY)); },
      [](NativeCall& c, Filter& f, const Value& v) {
          f.matrixY = static_cast<uint8_t>(Clamped(ToInt32(NumberOf(c, v)), 0, 15));
-         f.matrix.resize(size_t(f.matrixX) * f.matrixY, 0.0f);
+         f.matrix.resize(std::max(f.matrix.size(), size_t(f.matrixX) * f.matrixY), 0.0f);
      }},
     {"divisor", [](NativeCall&, const Filter& f) { return Value(double(f.divisor)); },
      [](NativeCall& c, Filter& f, const Value& v) { f.divisor = float(Clamped(NumberOf(c, v), -1e9, 1e9)); }},
@@ -260,7 +273,11 @@ const std::vector<TFilterClass>& FilterClassList()
          }},
         {"GradientGlowFilter", Filter::Kind::GradientGlow,
          {"distance", "angle", "colors", "alphas", "ratios", "blurX", "blurY", "strength", "quality", "type", "knockout"},
-         [] { return Defaults(Filter::Kind::GradientGlow); }},
+         [] {
+             Filter f = Defaults(Filter::Kind::GradientGlow);
+             f.inner = true;  // as the player reads one made without arguments back
+             return f;
+         }},
         {"GradientBevelFilter", Filter::Kind::GradientBevel,
          {"distance", "angle", "colors", "alphas", "ratios", "blurX", "blurY", "strength", "quality", "type", "knockout"},
          [] {
@@ -283,6 +300,27 @@ const TFilterClass* ClassOfKind(Filter::Kind kind)
     return nullptr;
 }
 
+// The order for-in gives a class's properties in, where it is not the
+// constructor's argument order.
+const std::vector<const char*>& ListedProperties(const TFilterClass& entry)
+{
+    static const std::vector<std::pair<Filter::Kind, std::vector<const char*>>> Listings = {
+        {Filter::Kind::DropShadow,
+         {"distance", "angle", "color", "alpha", "quality", "inner", "knockout", "blurX", "blurY", "strength", "hideObject"}},
+        {Filter::Kind::Glow, {"color", "alpha", "quality", "inner", "knockout", "blurX", "blurY", "strength"}},
+        {Filter::Kind::Bevel,
+         {"distance", "angle", "highlightColor", "highlightAlpha", "shadowColor", "shadowAlpha", "quality", "strength",
+          "knockout", "blurX", "blurY", "type"}},
+        {Filter::Kind::GradientGlow,
+         {"distance", "angle", "colors", "alphas", "ratios", "blurX", "blurY", "quality", "strength", "knockout", "type"}},
+        {Filter::Kind::GradientBevel,
+         {"distance", "angle", "colors", "alphas", "ratios", "blurX", "blurY", "quality", "strength", "knockout", "type"}},
+    };
+    for (const auto& [kind, names] : Listings)
+        if (kind == entry.kind) return names;
+    return entry.arguments;
+}
+
 const TFilterClass* ClassNamed(std::string_view name)
 {
     for (const auto& entry : FilterClassList())
@@ -301,13 +339,14 @@ Value Construct(NativeCall& call)
     const TFilterClass* entry = ClassNamed(call.Interpreter.TextOf(name, call.Depth));
     if (!entry) return Value(made);
     auto state = std::make_unique<TFilterState>();
-    state->filter = entry->defaults();
+    TFilterState& kept = *state;
+    kept.filter = entry->defaults();
+    made->state = std::move(state);  // before the arguments: a gradient's stops keep what they set aside
     for (size_t i = 0; i < entry->arguments.size() && i < call.Arguments.size(); ++i) {
         if (call.Arguments[i].IsUndefined()) continue;
         const size_t index = PropertyIndex(entry->arguments[i]);
-        if (index < PropertyCount) Properties[index].write(call, state->filter, call.Arguments[i]);
+        if (index < PropertyCount) Properties[index].write(call, kept.filter, call.Arguments[i]);
     }
-    made->state = std::move(state);
     return Value(made);
 }
 
@@ -339,35 +378,12 @@ Value Clone(NativeCall& call)
 Value GetFilters(NativeCall& call)
 {
     const auto self = ThisClip(call);
-    std::vector<Value> elements;
-    if (self) {
-        for (const Filter& filter : call.Host.ClipFilters(*self)) {
-            if (filter.kind == Filter::Kind::DisplacementMap) {
-                elements.push_back(
-                    MakeDisplacementMapFilterObject(call, filter, PrototypeOf(call, "DisplacementMapFilter")));
-                continue;
-            }
-            const TFilterClass* entry = ClassOfKind(filter.kind);
-            elements.push_back(MakeFilterObject(call, filter, entry ? PrototypeOf(call, entry->name) : nullptr));
-        }
-    }
-    return call.MakeArray(elements);
+    return self ? FilterListOf(call, *self) : call.MakeArray({});
 }
 
-// An array's filter objects are copied in; anything else in it is left out.
 Value SetFilters(NativeCall& call)
 {
-    const auto self = ThisClip(call);
-    if (!self) return Value();
-    std::vector<Filter> filters;
-    const Value list = call.Arg(0);
-    if (list.Kind() == ValueKind::Object) {
-        for (const Value& element : call.ElementsOf(list)) {
-            if (filters.size() >= MaxFilters) break;
-            if (const Filter* filter = FilterOfObject(element)) filters.push_back(*filter);
-        }
-    }
-    call.Host.SetClipFilters(*self, std::move(filters));
+    if (const auto self = ThisClip(call)) SetFilterList(call, *self, call.Arg(0));
     return Value();
 }
 
@@ -429,6 +445,33 @@ Value CloneNothing(NativeCall&) { return Value(); }
 
 }  // namespace
 
+Value FilterListOf(NativeCall& call, ClipRef clip)
+{
+    std::vector<Value> elements;
+    for (const Filter& filter : call.Host.ClipFilters(clip)) {
+        if (filter.kind == Filter::Kind::DisplacementMap) {
+            elements.push_back(MakeDisplacementMapFilterObject(call, filter, PrototypeOf(call, "DisplacementMapFilter")));
+            continue;
+        }
+        const TFilterClass* entry = ClassOfKind(filter.kind);
+        elements.push_back(MakeFilterObject(call, filter, entry ? PrototypeOf(call, entry->name) : nullptr));
+    }
+    return call.MakeArray(elements);
+}
+
+// An array's filter objects are copied in; anything else in it is left out.
+void SetFilterList(NativeCall& call, ClipRef clip, const Value& list)
+{
+    std::vector<Filter> filters;
+    if (list.Kind() == ValueKind::Object) {
+        for (const Value& element : call.ElementsOf(list)) {
+            if (filters.size() >= MaxFilters) break;
+            if (const Filter* filter = FilterOfObject(element)) filters.push_back(*filter);
+        }
+    }
+    call.Host.SetClipFilters(clip, std::move(filters));
+}
+
 const Filter* FilterOfObject(const Value& value)
 {
     TFilterState* state = FilterStateOf(value);
@@ -450,13 +493,15 @@ void InstallFilterClasses(ObjectHeap& heap, Builtins& classes, ScriptObject& glo
         ScriptObject* constructor = DefineClass(heap, classes, package, entry.name, Construct, prototype);
         constructor->members["_filterClass"] = Value(std::string(entry.name));
         constructor->flags["_filterClass"] = DontEnum | DontDelete;
-        DefineNative(heap, classes, *prototype, "clone", Clone);
-        for (const char* name : entry.arguments) {
+        for (const char* name : ListedProperties(entry)) {
             const size_t index = PropertyIndex(name);
             if (index >= PropertyCount) continue;
             prototype->accessors[name] = Accessor{Value(MakeNativeFunction(heap, classes, Accessors[index].first)),
                                                   Value(MakeNativeFunction(heap, classes, Accessors[index].second))};
         }
+        // The player lists clone with the properties, after them.
+        DefineNative(heap, classes, *prototype, "clone", Clone);
+        prototype->flags.erase("clone");
     }
     ScriptObject& clips = *classes.MovieClipPrototype;
     clips.accessors["filters"] = Accessor{Value(MakeNativeFunction(heap, classes, GetFilters)),

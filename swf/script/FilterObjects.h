@@ -3,16 +3,19 @@
 // applyFilter and generateFilterRect): the filter the renderer draws. A class
 // whose filter depends on other script objects (a displacement map's bitmap)
 // derives from it and brings the filter up to date when it is taken; and how
-// a displacement map filter read back from a clip is made.
+// a displacement map filter read back from a clip is made; and a display
+// object's filters as scripts read and set them.
 #pragma once
 
 #include "swf/DisplayEffects.h"
 #include "swf/Value.h"
+#include "swf/script/FilterGradientStops.h"
 
 namespace show::swf {
 
 struct TFilterState : NativeState {
     Filter filter;
+    std::vector<TSetAsideStop> setAsideStops;  // a gradient's stops dropped by a shorter list
     // Brings `filter` up to date with the objects it depends on.
     virtual void Refresh() {}
 };
@@ -41,5 +44,10 @@ struct NativeCall;
 // filters read back: it keeps drawing the map it had, but its mapBitmap
 // is not given back), inheriting from `prototype` (DisplacementMapFilterClass.cpp).
 Value MakeDisplacementMapFilterObject(NativeCall& call, const Filter& filter, ScriptObject* prototype);
+
+// A display object's (clip's or text field's) filters as new filter objects,
+// and set from an array of them (FilterClasses.cpp).
+Value FilterListOf(NativeCall& call, ClipRef clip);
+void SetFilterList(NativeCall& call, ClipRef clip, const Value& list);
 
 }  // namespace show::swf

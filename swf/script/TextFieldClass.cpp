@@ -8,6 +8,7 @@
 // with it TextSnapshot (static text read by scripts).
 #include "swf/ActionInterpreter.h"
 #include "swf/script/Builtins.h"
+#include "swf/script/FilterObjects.h"
 #include "swf/script/NativeCall.h"
 #include "swf/script/TextFieldBroadcaster.h"
 #include "swf/script/StyleSheetClass.h"
@@ -311,7 +312,9 @@ void SetColor(NativeCall& call, TextFieldState& field, const Value& value)
     field.*Member = ColorOf(call, value);
 }
 
-Value GetNoFilters(NativeCall& call, TextFieldState&, ClipRef) { return call.MakeArray({}); }
+Value GetFilters(NativeCall& call, TextFieldState&, ClipRef clip) { return FilterListOf(call, clip); }
+
+void SetFilters(NativeCall& call, TextFieldState&, const Value& list) { SetFilterList(call, FieldOf(call).clip, list); }
 
 // In the order for-in lists them.
 const Property Properties[] = {
@@ -345,7 +348,7 @@ const Property Properties[] = {
     {"borderColor", GetColor<&TextFieldState::borderColor>, SetColor<&TextFieldState::borderColor>},
     {"maxscroll", GetScrollPart<&TFieldScroll::maxScroll>, nullptr},
     {"scroll", GetScrollPart<&TFieldScroll::scroll>, SetScrollPart<&TextFieldState::scroll, &TFieldScroll::scroll>},
-    {"filters", GetNoFilters, nullptr, 8},
+    {"filters", GetFilters, SetFilters, 8},
     {"sharpness", GetMeasure<&TextFieldState::sharpness>, SetMeasure<&TextFieldState::sharpness>, 8},
     {"thickness", GetMeasure<&TextFieldState::thickness>, SetMeasure<&TextFieldState::thickness>, 8},
     {"antiAliasType", GetWord<&TextFieldState::antiAliasType>,

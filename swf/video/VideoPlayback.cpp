@@ -77,7 +77,7 @@ const Image* TVideoPlayback::PictureAt(uint16_t ratio, TVideoCodecLibrary& libra
     if (!DecodedEntry || start != *DecodedEntry + 1) {
         Decoder->Reset();
         // H.264 pictures need the configuration given before them.
-        for (size_t at = start; at-- > 0;) {
+        for (size_t at = start; Stream.codec == uint8_t(TVideoCodec::H264) && at-- > 0;) {
             if (Entries[at].kind != TVideoPacketKind::Config) continue;
             Decoder->Decode(Entries[at].payload, false);
             break;
@@ -133,6 +133,16 @@ void TVideoPlayback::Clear(uint16_t ratio)
 {
     BuildIndex();
     if (const auto entry = EntryAt(ratio)) ClearedAt = Entries[*entry].number;
+}
+
+void MatchVideoPlayback(DisplayObject& object)
+{
+    const auto* stream = object.character ? std::get_if<VideoStream>(object.character) : nullptr;
+    if (!stream) {
+        object.video.reset();
+        return;
+    }
+    if (!object.video || !object.video->Plays(*stream)) object.video = std::make_shared<TVideoPlayback>(*stream);
 }
 
 }  // namespace show::swf

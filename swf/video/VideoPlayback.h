@@ -8,6 +8,7 @@
 // smoothing and deblocking.
 #pragma once
 
+#include "swf/DisplayObject.h"
 #include "swf/Movie.h"
 #include "swf/video/VideoPacket.h"
 
@@ -57,6 +58,8 @@ public:
 
     // Packets handed to the decoder so far (each frame of a run once).
     size_t DecodeCount() const { return Decodes; }
+    // Whether these are the pictures of `stream`.
+    bool Plays(const VideoStream& stream) const { return Frames == stream.frames; }
 
 private:
     struct TEntry {
@@ -90,5 +93,10 @@ private:
     int DeblockingMode = 0;
     size_t Decodes = 0;
 };
+
+// Gives `object` the playback of its character when that is a video stream
+// (kept while the stream stays, a new one when another took its place), and
+// none for any other character.
+void MatchVideoPlayback(DisplayObject& object);
 
 }  // namespace show::swf

@@ -1,6 +1,8 @@
 // Flash items end to end: movies made by the test tree's SWF writer, played by
 // the real player on the suite's Xvfb. Each frame of a movie fills its stage
-// with one colour, so the screen tells which frame shows and where.
+// with one colour, so the screen tells which frame shows and where; a movie
+// with a soundtrack is heard through the sound output's WAV file
+// (SHOW_AUDIO_OUTPUT) for as long as its item shows, and not after.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -11,11 +13,13 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "swf/Movie.h"
 #include "tests/e2e/E2EHarness.h"
 #include "tests/e2e/ScreenProbes.h"
+#include "tests/support/HeardSound.h"
 #include "tests/support/Process.h"
 #include "tools/swfwriter/SwfWriter.h"
 
@@ -51,7 +55,25 @@ struct TMovieShape {
     // A button over the whole stage whose release goes to frame 2 (and stops),
     // in a movie that stops on its first frame.
     bool ButtonToFrame2 = false;
+    // A stream sound on the main timeline: a loud tone in every frame.
+    bool Soundtrack = false;
+    // An event sound started on the first frame that loops for minutes: it
+    // goes on when the timeline stops, so only the item's end silences it.
+    bool LongEventSound = false;
 };
+
+// One frame's block of the soundtrack: a square wave of 441 Hz, 16-bit mono
+// at 44.1 kHz, uncompressed.
+swf::writer::Bytes ToneBlock(size_t samples)
+{
+    swf::writer::Bytes block;
+    for (size_t i = 0; i < samples; ++i) {
+        const auto sample = static_cast<uint16_t>((i / 50) % 2 == 0 ? 10000 : -10000);
+        block.push_back(static_cast<uint8_t>(sample & 0xFF));
+        block.push_back(static_cast<uint8_t>(sample >> 8));
+    }
+    return block;
+}
 
 swf::writer::Bytes MakeMovie(const TMovieShape& shape)
 {
@@ -73,7 +95,26 @@ swf::writer::Bytes MakeMovie(const TMovieShape& shape)
         movie.DefineButton2(100, {record},
                             {swf::ButtonAction{swf::OverDownToOverUp, swf::writer::ActionBytes().GotoFrame(2).Stop().Finish()}});
     }
+    const auto toneSamples = static_cast<uint16_t>(44100 / shape.FrameRate);
+    const swf::writer::Bytes tone = ToneBlock(toneSamples);
+    if (shape.Soundtrack) {
+        swf::sound::TSoundFormat format;
+        format.Codec = swf::sound::TSoundCodec::PcmLittle;
+        format.RateHz = 44100;
+        movie.SoundStreamHead(format, toneSamples);
+    }
+    if (shape.LongEventSound) {
+        swf::sound::TSoundFormat format;
+        format.Codec = swf::sound::TSoundCodec::PcmLittle;
+        format.RateHz = 44100;
+        movie.DefineSound(200, format, toneSamples, tone);
+        swf::SoundInfo loop;
+        loop.syncNoMultiple = true;  // a wrap does not start it again
+        loop.loops = 60000;
+        movie.StartSound(200, loop);
+    }
     for (size_t frame = 0; frame < shape.Frames.size(); ++frame) {
+        if (shape.Soundtrack) movie.SoundStreamBlock(tone);
         swf::PlaceObject place;
         place.depth = 1;
         place.move = frame > 0;
@@ -204,6 +245,49 @@ TEST_F(FlashEndToEnd, FlashAllowMouseGivesTheMouseToTheMovie)
     EXPECT_TRUE(WaitForScreen(CentreIs(Cyan), 5s)) << "the click reached the button, whose action went to frame 2";
     EXPECT_TRUE(StillRunning(show));
     EndWithEscape(show);
+}
+
+TEST_F(FlashEndToEnd, AMoviesSoundtrackIsHeardWhileItsItemShowsAndNotAfterItRetires)
+{
+    // A loop of a second and a half with a tone on its stream and an event
+    // sound that would outlast it, which AutoFlip ends once it wraps; then a
+    // picture that stays.
+    TMovieShape looping{550, 400, 12, std::vector<QRgb>(18, Magenta)};
+    looping.Soundtrack = true;
+    looping.LongEventSound = true;
+    TJson items = TJson::array();
+    items.push_back(MovieItem("sounding.swf", looping));
+    items.push_back(PictureItem("green.png", Green));
+    TJson settings = Settings(1, 0, items);
+    settings["ImageInterval"] = 60;
+    const std::string heard = Folder.File("heard.wav");
+    ::setenv("SHOW_AUDIO_OUTPUT", ("wav:" + heard).c_str(), 1);  // for the show only
+    const pid_t show = StartShow(settings);
+    ::unsetenv("SHOW_AUDIO_OUTPUT");
+
+    ASSERT_TRUE(WaitForScreen(CentreIs(Magenta), 10s)) << "the movie plays";
+    ASSERT_TRUE(WaitForScreen(CentreIs(Green), 15s)) << "and its item retires once it wraps";
+    // The sound up to the retirement, and two seconds of the picture after it.
+    const size_t retiredAt = test::ReadWavSamples(heard).size();
+    constexpr size_t TwoSeconds = 2 * 44100 * 2;
+    std::vector<int16_t> samples;
+    for (const auto deadline = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < deadline;) {
+        samples = test::ReadWavSamples(heard);
+        if (samples.size() >= retiredAt + TwoSeconds) break;
+        std::this_thread::sleep_for(50ms);
+    }
+    EndWithEscape(show);
+    ASSERT_GE(samples.size(), retiredAt + TwoSeconds) << "the output goes on writing while the picture shows";
+
+    const auto loud = [](int16_t sample) { return sample > 2000 || sample < -2000; };
+    const size_t toneSamples = static_cast<size_t>(std::count_if(samples.begin(), samples.end(), loud));
+    EXPECT_GE(toneSamples, size_t{44100 * 2}) << "at least a second of the tone (two channels a frame)";
+    EXPECT_LE(toneSamples, retiredAt) << "all of it before the item retired";
+    EXPECT_EQ(std::count_if(samples.begin() + static_cast<std::ptrdiff_t>(retiredAt), samples.end(), loud), 0)
+        << "nothing after it retired, in two seconds of samples";
+    const std::vector<test::TSoundStretch> stretches = test::SoundStretches(samples);
+    ASSERT_EQ(stretches.size(), 1U) << "the soundtrack is one stretch of sound";
+    EXPECT_GE(stretches[0].Seconds(), 1.3) << "the loop played through";
 }
 
 }  // namespace

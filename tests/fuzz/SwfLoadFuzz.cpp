@@ -4,10 +4,8 @@
 // numbers inside their shape's tables, labels pointing at frames. A movie that
 // parsed is then played for its first frames, with the mouse over it, keys
 // pressed and text typed and pasted, and each frame drawn small, as the show
-// would, its sound pulled after each frame as a tool without an output does;
-// it may load from a folder holding a picture, a movie, variables, an XML
-// document and an MP3 sound.
-#include <algorithm>
+// would, its sound pulled after each; it may load from a folder holding a
+// picture, a movie, variables, an XML document and an MP3 sound.
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -17,6 +15,7 @@
 #include "swf/render/ImageDecode.h"
 #include "swf/render/Renderer.h"
 #include "swf/render/StageImage.h"
+#include "swf/render/ToolkitBitmapPainter.h"
 #include "tests/fuzz/MediaSeedPayloads.h"
 
 #include <QBuffer>
@@ -133,6 +132,7 @@ void PlayFirstFrames(show::swf::Movie movie)
     show::swf::TPlayerOptions options;
     options.MovieFolder = MakeLoadFolder().string();
     options.DecodeImage = show::swf::DecodeToolkitImage;
+    options.BitmapPainter = show::swf::MakeToolkitBitmapPainter();
     show::swf::Player player(shared, {}, options);
     show::swf::Renderer renderer(shared);
     using show::swf::TextCommand;
@@ -151,11 +151,10 @@ void PlayFirstFrames(show::swf::Movie movie)
         if (frame == 3) player.MouseWheel(-3), player.TextControl(TextCommand::Enter), player.FocusChanged(false);
         const QImage image = show::swf::RenderStage(player, renderer, QSize(96, 72));
         Check(image.width() == 96);
-        player.Advance();
-        // One frame period of interleaved stereo at 44.1 kHz, as a tool pulls it.
-        const double rate = std::clamp(shared->header.frameRate, 1.0, 120.0);
-        std::vector<int16_t> sound(2 * static_cast<size_t>(44100 / rate));
+        // A frame period of its sound (12 a second), as a host without an output pulls it.
+        std::vector<int16_t> sound(2 * 3675, 1);
         player.RenderSound(sound);
+        player.Advance();
     }
 }
 

@@ -4,8 +4,8 @@
 // with, clips copied and attached, strings and arrays, deep recursion, text
 // fields and their formats, loads from the movie's folder (and refused ones),
 // XML, keys, focus and the mouse's listeners, filters and blend modes set by
-// scripts; and one whose tags place objects with every filter and blend mode
-// (PlaceObject3, DefineButton2 records). Each
+// scripts, and sounds; and one whose tags place objects with every filter and
+// blend mode (PlaceObject3, DefineButton2 records). Each
 // stays under the fuzz target's tight size limit, so that the target plays
 // it (and every mutation of it) for a few frames.
 //   swf_script_seeds OUT_DIR
@@ -501,6 +501,62 @@ writer::Bytes KeysAndFocus()
     return MovieWithScripts({frame, second, ActionAssembler{}});
 }
 
+// Sounds: a small uncompressed sound exported as "tone", started by frames
+// (looped, with an envelope, not again, stopped), a stream of one block a
+// frame, and a Sound object attaching, starting, shaping and stopping it,
+// loading from the folder (and refused), and every sound stopped.
+writer::Bytes Sounds()
+{
+    writer::SwfWriter movie(8, {0, 4000, 0, 3000}, 24);
+    sound::TSoundFormat format;
+    format.Codec = sound::TSoundCodec::PcmLittle;
+    format.RateHz = 11025;
+    format.Stereo = false;
+    writer::Bytes samples;
+    for (int i = 0; i < 200; ++i) {
+        const auto value = static_cast<int16_t>((i % 20) * 1500 - 15000);
+        samples.push_back(static_cast<uint8_t>(value & 0xFF));
+        samples.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
+    }
+    movie.DefineSound(1, format, 200, samples);
+    movie.ExportAssets({{1, "tone"}});
+    movie.SoundStreamHead(format, 460);
+    SoundInfo looped;
+    looped.loops = 7;
+    looped.inPoint = 40;
+    looped.outPoint = 300;
+    looped.envelope = {{0, 0, 32768}, {800, 32768, 0}};
+    SoundInfo once;
+    once.syncNoMultiple = true;
+    SoundInfo stop;
+    stop.syncStop = true;
+    ActionAssembler first;
+    NewInto(first, "s", "Sound", {});
+    CallOn(first, "s", "attachSound", {"tone"}).Do(Op::Pop);
+    CallOn(first, "s", "start", {0.001, Int{3}}).Do(Op::Pop);
+    CallOn(first, "s", "setVolume", {Int{50}}).Do(Op::Pop);
+    CallOn(first, "s", "setPan", {Int{-30}}).Do(Op::Pop);
+    TraceVariable(first, "s.duration");
+    TraceVariable(first, "s.position");
+    NewInto(first, "loaded", "Sound", {"box"});
+    CallOn(first, "loaded", "loadSound", {"child.swf", true}).Do(Op::Pop);
+    CallOn(first, "loaded", "loadSound", {"../tone.mp3", false}).Do(Op::Pop);
+    CallOn(first, "loaded", "start", {}).Do(Op::Pop);
+    ActionAssembler second;
+    CallOn(second, "s", "stop", {"tone"}).Do(Op::Pop);
+    CallOn(second, "s", "getTransform", {}).Do(Op::Trace);
+    second.Push({0.0, "stopAllSounds"}).Do(Op::CallFunction).Do(Op::Pop).Do(Op::StopSounds);
+    const ActionAssembler* scripts[] = {&first, &second, nullptr};
+    const SoundInfo* starts[] = {&looped, &once, &stop};
+    for (size_t frame = 0; frame < 3; ++frame) {
+        movie.StartSound(1, *starts[frame]);
+        movie.SoundStreamBlock(writer::Bytes(samples.begin(), samples.begin() + 120));
+        if (scripts[frame]) movie.DoAction(scripts[frame]->Bytes());
+        movie.ShowFrame();
+    }
+    return movie.Finish(writer::Signature::Fws);
+}
+
 // Filter records as PlaceObject3 and DefineButton2 carry them, one of each
 // kind (inner, knockout and hidden-object forms among them), from the count byte.
 void Fixed(writer::BitWriter& out, double value) { out.U32(static_cast<uint32_t>(static_cast<int32_t>(value * 65536))); }
@@ -706,6 +762,7 @@ int main(int argc, char** argv)
         {"script-loading.swf", Loading},
         {"script-xml.swf", XmlDocuments},
         {"script-keys-focus.swf", KeysAndFocus},
+        {"script-sounds.swf", Sounds},
         {"script-effects.swf", ScriptEffects},
         {"effects-tags.swf", EffectTags},
     };

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,34 @@ TEST(BitmapDataEffects, NoiseKeepsWithinItsRangeAndRepeatsItsSeed)
     EXPECT_EQ(test::TraceOf(s), (std::vector<std::string>{SignedText(0xFF000010), "0"}));
 }
 
+TEST(BitmapDataEffects, HostileArgumentsStayBounded)
+{
+    // Sizes far past the bitmap, NaN, octaves past any cap, a palette claiming
+    // a billion entries: each call ends with what its definition gives.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    A s = Aliases();
+    test::New(s, "b", "BitmapData", {2.0, 2.0, false, Signed(0xFF000000)});
+    test::New(s, "huge", "Rectangle", {0.0, 0.0, 2e9, 2e9});
+    test::New(s, "away", "Rectangle", {-1e9, -1e9, 2e9, 2e9});  // its top left lands at the point: all off the bitmap
+    test::New(s, "p", "Point", {nan, nan});
+    test::CallTrace(s, "b", "perlinNoise", {1e-300, nan, 1e9, nan, true, true, 15.0, false});
+    test::CallTrace(s, "b", "threshold", {Var{"b"}, Var{"away"}, Var{"p"}, ">=", 0.0, Signed(0xFF00FF00)});
+    test::CallTrace(s, "b", "threshold", {Var{"b"}, Var{"huge"}, Var{"p"}, ">=", 0.0, Signed(0xFF00FF00)});
+    test::CallTrace(s, "b", "pixelDissolve", {Var{"b"}, Var{"huge"}, Var{"p"}, nan, -2147483648.0, Signed(0xFFFF0000)});
+    test::CallTrace(s, "b", "getPixel32", {1.0, 1.0});
+    test::CallTrace(s, "b", "floodFill", {nan, nan, Signed(0xFF0000FF)});
+    s.Push({"palette"}).Push({"length", 1e9}).Push({1.0}).Do(Op::InitObject).Do(Op::SetVariable);
+    test::CallTrace(s, "b", "paletteMap", {Var{"b"}, Var{"huge"}, Var{"p"}, Var{"palette"}});
+    test::CallTrace(s, "b", "getPixel32", {0.0, 0.0});
+    // perlinNoise 0; no pixel reached from far away, then all 4 pass >= 0; the
+    // dissolve fills all 4 red, its walk (1 -> 2 -> 3) starting at state 3 (a
+    // NaN seed is 0) and going 3 + 4 steps (the most a negative count adds): 1;
+    // the fill turns all blue; a palette of missing entries makes red 0 and
+    // keeps the rest: blue stays blue.
+    EXPECT_EQ(test::TraceOf(s), (std::vector<std::string>{"0", "0", "4", "1", SignedText(0xFFFF0000), "1", "-1",
+                                                          SignedText(0xFF0000FF)}));
+}
+
 TEST(DisplacementMapFilterClass, PropertiesAreKeptAsThePlayerKeepsThem)
 {
     struct TCase { const char* property; test::Arg value; std::string read; };
@@ -252,14 +281,18 @@ TEST(DisplacementMapFilterClass, AClipsFilterMovesItsPixels)
     s.Push({"box"}).Do(Op::GetVariable).Push({"filters"});
     s.Push({"f"}).Do(Op::GetVariable).Push({1.0}).Do(Op::InitArray).Do(Op::SetMember);
     movie.DoAction(s.Bytes()).ShowFrame();
-    const QImage image = test::PlayAndDraw(movie.Finish(), 1).image;
-    ASSERT_FALSE(image.isNull());
-    struct TProbe { int x; Rgba colour; };
-    const TProbe probes[] = {{10, {255, 0, 0, 255}}, {20, {255, 0, 0, 255}}, {30, {0, 0, 255, 255}},
-                             {60, {0, 0, 255, 255}}, {95, {0, 0, 255, 255}}, {150, {255, 255, 255, 255}}};
-    for (const TProbe& probe : probes)
-        EXPECT_LE(test::ColourDistance(image, probe.x, 20, probe.colour), 8)
-            << probe.x << ": " << std::hex << image.pixel(probe.x, 20);
+    const writer::Bytes bytes = movie.Finish();
+    // At the stage's size and at twice it (the move in stage pixels: 50 device pixels then).
+    for (const int zoom : {1, 2}) {
+        const QImage image = test::PlayAndDraw(bytes, 1, QSize(200 * zoom, 100 * zoom)).image;
+        ASSERT_FALSE(image.isNull());
+        struct TProbe { int x; Rgba colour; };
+        const TProbe probes[] = {{10, {255, 0, 0, 255}}, {20, {255, 0, 0, 255}}, {30, {0, 0, 255, 255}},
+                                 {60, {0, 0, 255, 255}}, {95, {0, 0, 255, 255}}, {150, {255, 255, 255, 255}}};
+        for (const TProbe& probe : probes)
+            EXPECT_LE(test::ColourDistance(image, probe.x * zoom, 20 * zoom, probe.colour), 8)
+                << zoom << "x at " << probe.x << ": " << std::hex << image.pixel(probe.x * zoom, 20 * zoom);
+    }
 }
 
 // applyFilter with a displacement map: a 20x10 bitmap, red left half and blue

@@ -3,6 +3,7 @@
 // pixels kept, as the player rounds them), fillRect, clone and dispose; and
 // the pixel budget all bitmaps of a movie share.
 #include "swf/script/BitmapDataObject.h"
+#include "swf/PlayerStage.h"
 #include "tests/swf/support/ScriptCalls.h"
 
 #include <gtest/gtest.h>
@@ -239,6 +240,36 @@ TEST(BitmapDataBudget, AMovieCannotHoldMoreThanTheBudget)
     s.Push({"b8"}).Push({2880.0, 2880.0, 2.0}).Push({"BitmapData"}).Do(Op::NewObject).Do(Op::SetVariable);
     test::TraceMember(s, "b8", "width");  // room again once one is disposed
     EXPECT_EQ(test::TraceOf(s), (std::vector<std::string>{"2880", "undefined", "2880"}));
+}
+
+// flash.display.BitmapData as `globals` holds it.
+Value BitmapDataClassOf(ActionInterpreter& script, ScriptObject* globals)
+{
+    return script.MemberOf(script.MemberOf(script.MemberOf(Value(globals), "flash"), "display"), "BitmapData");
+}
+
+TEST(BitmapDataBudget, BothGenerationsOfClassesInAMovieShareOneBudget)
+{
+    // A version 8 movie, and the classes a movie of version 6 it loaded would see.
+    test::MovieBuilder movie;
+    movie.Version(8);
+    movie.Main().Frames(1);
+    Stage stage(movie.Build());
+    ScriptObject* otherGlobals = stage.GlobalsFor(6);
+    ASSERT_NE(otherGlobals, stage.Globals);
+    std::vector<bool> made;
+    stage.CallScripts([&](ActionInterpreter& script) {
+        const std::vector<Value> size = {Value(2880.0), Value(2880.0)};
+        // 33 MB each: eight fit, whichever classes make them.
+        for (int i = 0; i < 9; ++i) {
+            ScriptObject* globals = i % 2 == 0 ? stage.Globals : otherGlobals;
+            ScriptObject* object = stage.Heap.Make();
+            stage.Globals->members["keep" + std::to_string(i)] = Value(object);
+            script.CallValue(BitmapDataClassOf(script, globals), Value(object), size, 0, true);
+            made.push_back(!script.TakeConstructionRefused() && BitmapDataOf(Value(object)) != nullptr);
+        }
+    });
+    EXPECT_EQ(made, (std::vector<bool>{true, true, true, true, true, true, true, true, false}));
 }
 
 TEST(BitmapDataBudget, BitmapsNobodyReachesGiveTheirMemoryBack)

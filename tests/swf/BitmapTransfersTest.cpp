@@ -42,14 +42,14 @@ TEST(BitmapTransfers, CopyPixelsReplacesBlendsAndClips)
         std::vector<uint32_t> expected;  // the 3 x 1 destination after
     };
     const TCopyCase cases[] = {
-        {"replaces on a transparent bitmap", true, Blue, Row(HalfRed, Red, Green), {{0, 0, 2, 1}, {1, 0}},
+        {"replaces on a transparent bitmap", true, Blue, Row(HalfRed, Red, Green), {{0, 0, 2, 1}, {1, 0}, nullptr, {}, false},
          {Blue, HalfRed, Red}},
-        {"the source rectangle is cut at the destination's edge", true, 0, Row(Red, Green, Blue), {{0, 0, 3, 1}, {2, 0}},
+        {"the source rectangle is cut at the destination's edge", true, 0, Row(Red, Green, Blue), {{0, 0, 3, 1}, {2, 0}, nullptr, {}, false},
          {0, 0, Red}},
-        {"and at the source's edge", true, 0, Row(Red, Green, Blue), {{2, 0, 5, 1}, {0, 0}}, {Blue, 0, 0}},
+        {"and at the source's edge", true, 0, Row(Red, Green, Blue), {{2, 0, 5, 1}, {0, 0}, nullptr, {}, false}, {Blue, 0, 0}},
         {"mergeAlpha blends onto what is there", true, Blue, Row(HalfRed, 0, Red),
          {{0, 0, 3, 1}, {0, 0}, nullptr, {}, true}, {0xFF80007F, Blue, Red}},
-        {"an opaque bitmap always blends", false, Blue, Row(HalfRed, 0, Red), {{0, 0, 3, 1}, {0, 0}},
+        {"an opaque bitmap always blends", false, Blue, Row(HalfRed, 0, Red), {{0, 0, 3, 1}, {0, 0}, nullptr, {}, false},
          {0xFF80007F, Blue, Red}},
     };
     for (const TCopyCase& c : cases) {
@@ -136,6 +136,20 @@ TEST(BitmapTransfers, ColorBoundsOfTheMatchingPixels)
     };
     for (const TBoundsCase& c : cases) {
         const TPixelRect bounds = ColorBounds(image, true, c.mask, c.color, c.find);
+        EXPECT_EQ((std::vector<int>{bounds.x, bounds.y, bounds.width, bounds.height}),
+                  (std::vector<int>{c.x, c.y, c.width, c.height}))
+            << std::hex << c.mask << " " << c.color << " " << c.find;
+    }
+    // An opaque bitmap leaves alpha out of the comparison.
+    const TBoundsCase opaqueCases[] = {
+        {0xFF000000, 0x12000000, true, 0, 0, 4, 3},
+        {0xFFFFFFFF, 0x00FF0000, true, 1, 1, 2, 2},
+        {0, 0x00FF0000, true, 0, 0, 0, 0},  // the colour itself is not masked
+        {0, 0x00FF0000, false, 0, 0, 4, 3},
+        {0xFF000000, 0x12000000, false, 0, 0, 0, 0},
+    };
+    for (const TBoundsCase& c : opaqueCases) {
+        const TPixelRect bounds = ColorBounds(image, false, c.mask, c.color, c.find);
         EXPECT_EQ((std::vector<int>{bounds.x, bounds.y, bounds.width, bounds.height}),
                   (std::vector<int>{c.x, c.y, c.width, c.height}))
             << std::hex << c.mask << " " << c.color << " " << c.find;

@@ -239,6 +239,53 @@ TEST_F(MovieLoading, ALoadedMovieIsDrawnWithItsOwnCharacters)
     EXPECT_LT(Distance(played.image, 60, 10, QColor(255, 255, 255)), 8);
 }
 
+TEST_F(MovieLoading, BitmapDataDrawOfAClipInALoadedMovieUsesThatMoviesCharacters)
+{
+    // The loaded movie: a green rectangle half the size of the main movie's
+    // red one and numbered 1 as that one is, inside a sprite placed as "inner".
+    SwfWriter child(8, StageRect, 12);
+    writer::ShapeBuilder shape;
+    FillStyle fill;
+    fill.color = {0, 255, 0, 255};
+    shape.Rectangle({0, 200, 0, 200}, shape.AddFill(fill));
+    child.DefineShape(1, 1, shape, {0, 200, 0, 200});
+    writer::TagWriter inner(8);
+    inner.PlaceObject(1, 1, Matrix{}).ShowFrame();
+    child.DefineSprite(2, inner);
+    swf::PlaceObject place;
+    place.depth = 1;
+    place.characterId = 2;
+    place.name = "inner";
+    child.PlaceObject2(place).ShowFrame();
+    Write(Folder / "child.swf", child.Finish());
+    A script;
+    EmptyClip(script, "box", 2);
+    script.Push({"box"}).Do(Op::GetVariable).Push({"_y", 50.0}).Do(Op::SetMember);
+    CallMethod(script, "box", "loadMovie", {"child.swf"}).Do(Op::Pop);
+    // Next frame: the main movie drawn into a bitmap first (its rectangle 1 is
+    // drawn), then bd = new BitmapData(20, 20, false, 0xFFFFFF);
+    // bd.draw(box.inner); shown at x = 100.
+    A later;
+    later.Push({"whole", double(0xFFFFFF), false, 20.0, 20.0, 4.0, "flash"}).Do(Op::GetVariable).Push({"display"})
+        .Do(Op::GetMember).Push({"BitmapData"}).Do(Op::NewMethod).Do(Op::SetVariable);
+    later.Push({"_root"}).Do(Op::GetVariable).Push({1.0, "whole"}).Do(Op::GetVariable).Push({"draw"}).Do(Op::CallMethod)
+        .Do(Op::Pop);
+    later.Push({"bd", double(0xFFFFFF), false, 20.0, 20.0, 4.0, "flash"}).Do(Op::GetVariable).Push({"display"})
+        .Do(Op::GetMember).Push({"BitmapData"}).Do(Op::NewMethod).Do(Op::SetVariable);
+    later.Push({"box"}).Do(Op::GetVariable).Push({"inner"}).Do(Op::GetMember).Push({1.0, "bd"}).Do(Op::GetVariable)
+        .Push({"draw"}).Do(Op::CallMethod).Do(Op::Pop);
+    EmptyClip(later, "shown", 3);
+    later.Push({"shown"}).Do(Op::GetVariable).Push({"_x", 100.0}).Do(Op::SetMember);
+    later.Push({1.0, "bd"}).Do(Op::GetVariable).Push({2.0, "shown"}).Do(Op::GetVariable).Push({"attachBitmap"})
+        .Do(Op::CallMethod).Do(Op::Pop);
+    later.Do(Op::Stop);
+    const TPlayed played = Play(ShapeMovie({255, 0, 0, 255}, script, later), 2);
+    ASSERT_FALSE(played.image.isNull());
+    EXPECT_LT(Distance(played.image, 5, 55, QColor(0, 255, 0)), 8);   // the loaded movie in its clip
+    EXPECT_LT(Distance(played.image, 105, 5, QColor(0, 255, 0)), 8);  // drawn with its own characters
+    EXPECT_LT(Distance(played.image, 115, 15, QColor(255, 255, 255)), 8);
+}
+
 // The loaded movie's frame script traces where it runs and what _root is.
 Bytes ChildMovie()
 {
@@ -267,6 +314,37 @@ TEST_F(MovieLoading, ALoadedMovieRunsItsScriptsInTheClipOrLevelItWentInto)
         "child in _level0.box root _level0", "child in _level3 root _level3", "box: set", "level: set", "_level3", "6",
     };
     EXPECT_EQ(played.lines, expected);
+}
+
+// A placed clip "box" of a version 6 movie runs its own handler, which loads
+// a version 8 movie into it: the loaded movie's script, run in the same clip,
+// runs as version 8, which reads an undefined variable as "undefined" in
+// text (version 6 reads it as "").
+TEST_F(MovieLoading, AClipRunsItsScriptsAsTheMovieLoadedIntoItLastWas)
+{
+    A child;
+    child.Push({"missing"}).Do(Op::GetVariable).Push({"x"}).Do(Op::Add2).Do(Op::Trace);
+    Write(Folder / "eight.swf", MovieOf({child}, 8));
+    // this.onEnterFrame = function () { trace("box " + missing); this.loadMovie("eight.swf"); }
+    A handler;
+    handler.Push({"box "}).Push({"missing"}).Do(Op::GetVariable).Do(Op::Add2).Do(Op::Trace);
+    CallMethod(handler, "this", "loadMovie", {"eight.swf"}).Do(Op::Pop);
+    A boxScript;
+    boxScript.Push({"this"}).Do(Op::GetVariable).Push({"onEnterFrame"}).DefineFunction("", {}, handler).Do(Op::SetMember);
+    writer::TagWriter box(6);
+    box.DoAction(boxScript.Bytes());
+    box.ShowFrame();
+    SwfWriter main(6, StageRect, 12);
+    constexpr uint16_t BoxSprite = 1;
+    main.DefineSprite(BoxSprite, box);
+    PlaceObject place;
+    place.depth = 1;
+    place.characterId = BoxSprite;
+    place.name = "box";
+    main.PlaceObject2(place);
+    main.ShowFrame();
+    const TPlayed played = Play(main.Finish(), 3);
+    EXPECT_EQ(played.lines, (std::vector<std::string>{"box ", "undefinedx"}));
 }
 
 TEST_F(MovieLoading, MoviesBeforeVersion7AndThoseFromItHaveClassesOfTheirOwn)

@@ -205,6 +205,28 @@ TEST(MovieSound, StreamKeepsWithTheTimelineAndStopsWithTheClip)
     EXPECT_EQ(stereo[Period * 2 - 2], 2000);
 }
 
+// A sprite's own stream plays while the sprite is there and goes with it.
+TEST(MovieSound, SpriteStreamEndsWhenTheSpriteIsRemoved)
+{
+    SwfWriter movie(8, {0, 4000, 0, 4000}, FrameRate);
+    writer::TagWriter inner(8);
+    inner.SoundStreamHead(PcmMono(), Period);
+    for (int frame = 0; frame < 8; ++frame) inner.SoundStreamBlock(Constant(2 * Period, 4000)).ShowFrame();
+    movie.DefineSprite(5, inner);
+    PlaceObject place;
+    place.depth = 1;
+    place.characterId = 5;
+    movie.PlaceObject2(place).ShowFrame().ShowFrame();
+    movie.RemoveObject2(1).ShowFrame().ShowFrame();
+    const auto player = Play(movie.Finish());
+    EXPECT_TRUE(player->HasSound());
+    const auto heard = HearFrames(*player, 4);
+    EXPECT_EQ(Heard(heard[0]), Period);
+    EXPECT_EQ(heard[1][0], 4000);
+    EXPECT_EQ(Heard(heard[2]), 0u) << "removed: its stream stops, the rest of its block unheard";
+    EXPECT_EQ(Heard(heard[3]), 0u);
+}
+
 TEST(MovieSound, FramesBehindSoundCountsTheFramesTheStreamIsAhead)
 {
     const auto player = Play(StreamMovie(20).Finish());

@@ -194,9 +194,9 @@ TEST_F(MovieViewTest, PlaysOnItsClockAndObeysPlayStopAndGoto)
     EXPECT_EQ(View.CurrentFrame(), 0);
 
     AdvanceClock(1);
-    QTRY_COMPARE_WITH_TIMEOUT(View.CurrentFrame(), 1, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return View.CurrentFrame() == 1; }, 5000)) << "frame " << View.CurrentFrame();
     AdvanceClock(2);
-    QTRY_COMPARE_WITH_TIMEOUT(View.CurrentFrame(), 3, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return View.CurrentFrame() == 3; }, 5000)) << "frame " << View.CurrentFrame();
 
     View.Stop();
     AdvanceClock(2);
@@ -206,12 +206,12 @@ TEST_F(MovieViewTest, PlaysOnItsClockAndObeysPlayStopAndGoto)
     EXPECT_EQ(View.CurrentFrame(), 7);
     View.Play();
     AdvanceClock(1);
-    QTRY_COMPARE_WITH_TIMEOUT(View.CurrentFrame(), 8, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return View.CurrentFrame() == 8; }, 5000)) << "frame " << View.CurrentFrame();
 
     // Late by many frames: one tick advances a few at most.
     View.GotoFrame(0);
     AdvanceClock(8);
-    QTRY_VERIFY_WITH_TIMEOUT(View.CurrentFrame() > 0, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return View.CurrentFrame() > 0; }, 5000));
     QTest::qWait(300);
     EXPECT_EQ(View.CurrentFrame(), 3);
 }
@@ -221,7 +221,7 @@ TEST_F(MovieViewTest, AHiddenViewDoesNotPlay)
     View.show();
     LoadAndWait(SquareMovie(10));
     AdvanceClock(1);
-    QTRY_COMPARE_WITH_TIMEOUT(View.CurrentFrame(), 1, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return View.CurrentFrame() == 1; }, 5000)) << "frame " << View.CurrentFrame();
     View.hide();
     AdvanceClock(2);
     QTest::qWait(300);
@@ -230,7 +230,7 @@ TEST_F(MovieViewTest, AHiddenViewDoesNotPlay)
     QTest::qWait(200);
     EXPECT_EQ(View.CurrentFrame(), 1);
     AdvanceClock(1);
-    QTRY_COMPARE_WITH_TIMEOUT(View.CurrentFrame(), 2, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return View.CurrentFrame() == 2; }, 5000)) << "frame " << View.CurrentFrame();
 }
 
 TEST_F(MovieViewTest, ControlsBeforeReadyTakeEffectWhenReady)
@@ -324,7 +324,7 @@ TEST_F(MovieViewTest, OnlyAMovieThatIsAFileOfItsOwnLoadsFromItsFolder)
         else View.LoadMovie(file);
         ASSERT_TRUE(ready.wait(10000));
         AdvanceClock(2);
-        QTRY_COMPARE_WITH_TIMEOUT(View.CurrentFrame(), 2, 5000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return View.CurrentFrame() == 2; }, 5000)) << "frame " << View.CurrentFrame();
         EXPECT_EQ(Pixel(View, 275 + 50, 50), c.wanted);
         EXPECT_EQ(Pixel(View, 275 + 150, 150), 0x008000u) << "outside the picture";
     }

@@ -58,19 +58,22 @@ const TEncoder Encoders[] = {
 
 // The stream's packets as an FLV file carries them: each video tag's data
 // after its frame type and codec byte (H.264's end-of-sequence packet left out).
-std::vector<Bytes> EncodeFrames(const TEncoder& encoder)
+std::vector<Bytes> EncodeFrames(const TEncoder& encoder, int frames = FrameCount, int keyInterval = 3,
+                                QString pixels = {})
 {
     QTemporaryDir folder;
     const QString flv = folder.filePath("frames.flv");
     // Frame N is FrameColours[N]: red where N is 0, 3 or 4, green 1, 3 or 4, blue 2 or 4.
-    const QString source = QString("nullsrc=s=%1x%2:r=10:d=0.6,format=rgb24,"
-                                   "geq=r='255*(eq(N,0)+eq(N,3)+eq(N,4))':g='255*(eq(N,1)+eq(N,3)+eq(N,4))':"
-                                   "b='255*(eq(N,2)+eq(N,4))'")
+    if (pixels.isEmpty()) pixels = "geq=r='255*(eq(N,0)+eq(N,3)+eq(N,4))':g='255*(eq(N,1)+eq(N,3)+eq(N,4))':"
+                                   "b='255*(eq(N,2)+eq(N,4))'";
+    const QString source = QString("nullsrc=s=%1x%2:r=10:d=%3,format=rgb24,%4")
                                .arg(Width)
-                               .arg(Height);
+                               .arg(Height)
+                               .arg(frames / 10.0)
+                               .arg(pixels);
     QStringList arguments{"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", source, "-c:v"};
     for (const char* argument : encoder.arguments) arguments << argument;
-    arguments << "-g" << "3" << "-f" << "flv" << flv;
+    arguments << "-g" << QString::number(keyInterval) << "-f" << "flv" << flv;
     QProcess ffmpeg;
     ffmpeg.start("ffmpeg", arguments);
     EXPECT_TRUE(ffmpeg.waitForFinished(60000)) << "ffmpeg did not finish";
@@ -114,10 +117,11 @@ Bytes VideoFrameTag(uint16_t id, uint16_t number, const Bytes& payload)
 
 // A movie of one frame a packet: the stream at depth 1, scaled twice over,
 // its ratio the packet's number; the stage is wider than the video.
-Bytes VideoMovie(uint8_t codec, const std::vector<Bytes>& packets, const std::vector<Bytes>& frameScripts = {})
+Bytes VideoMovie(uint8_t codec, const std::vector<Bytes>& packets, const std::vector<Bytes>& frameScripts = {},
+                 uint8_t flags = 0)
 {
     writer::SwfWriter movie(8, Rect{0, 160 * Px, 0, 96 * Px}, 10);
-    movie.Tag(60, DefineVideoStream(1, static_cast<uint16_t>(packets.size()), 0, codec));
+    movie.Tag(60, DefineVideoStream(1, static_cast<uint16_t>(packets.size()), flags, codec));
     for (size_t number = 0; number < packets.size(); ++number) {
         movie.Tag(61, VideoFrameTag(1, static_cast<uint16_t>(number), packets[number]), true);
         PlaceObject place;
@@ -158,17 +162,28 @@ int Distance(uint32_t argb, Rgba colour)
                      std::abs(int(argb & 255) - colour.b)});
 }
 
-class VideoCodecs : public testing::TestWithParam<TEncoder> {};
+class VideoCodecs : public testing::TestWithParam<TEncoder> {
+protected:
+    // The parameter's test frames encoded (a packet a movie frame, after the
+    // codec's leading ones that hold no picture) and the movie showing them.
+    void EncodeMovie(std::vector<Bytes>& packets, std::shared_ptr<const Movie>& movie)
+    {
+        const TEncoder& encoder = GetParam();
+        packets = EncodeFrames(encoder);
+        ASSERT_EQ(packets.size(), size_t(FrameCount + FirstPicture(encoder.codec)));
+        movie = Parse(VideoMovie(encoder.codec, packets));
+        ASSERT_TRUE(movie);
+    }
+};
 
 // Each movie frame shows its stream frame, drawn over twice the stream's
 // size by the object's matrix, and nothing beyond it.
 TEST_P(VideoCodecs, EachMovieFrameShowsItsStreamFrame)
 {
     const TEncoder& encoder = GetParam();
-    const std::vector<Bytes> packets = EncodeFrames(encoder);
-    ASSERT_EQ(packets.size(), size_t(FrameCount + FirstPicture(encoder.codec)));
-    const auto movie = Parse(VideoMovie(encoder.codec, packets));
-    ASSERT_TRUE(movie);
+    std::vector<Bytes> packets;
+    std::shared_ptr<const Movie> movie;
+    ASSERT_NO_FATAL_FAILURE(EncodeMovie(packets, movie));
     Player player(movie);
     Renderer renderer(movie);
     for (int frame = 0; frame < int(packets.size()); ++frame) {
@@ -195,10 +210,9 @@ TEST_P(VideoCodecs, EachMovieFrameShowsItsStreamFrame)
 TEST_P(VideoCodecs, SeekingDecodesFromTheKeyFrameBeforeTheTarget)
 {
     const TEncoder& encoder = GetParam();
-    const std::vector<Bytes> packets = EncodeFrames(encoder);
-    ASSERT_EQ(packets.size(), size_t(FrameCount + FirstPicture(encoder.codec)));
-    const auto movie = Parse(VideoMovie(encoder.codec, packets));
-    ASSERT_TRUE(movie);
+    std::vector<Bytes> packets;
+    std::shared_ptr<const Movie> movie;
+    ASSERT_NO_FATAL_FAILURE(EncodeMovie(packets, movie));
     const VideoStream* stream = StreamOf(*movie);
     ASSERT_TRUE(stream);
     std::vector<size_t> keys;
@@ -233,6 +247,54 @@ TEST_P(VideoCodecs, SeekingDecodesFromTheKeyFrameBeforeTheTarget)
     }
     EXPECT_EQ(playback.Width(), Width);
     EXPECT_EQ(playback.Height(), Height);
+}
+
+// Scaled twice over, one-pixel stripes stay black and white without the
+// stream's smoothing flag and blend into greys with it.
+TEST(Video, SmoothingFollowsTheStreamsFlag)
+{
+    const std::vector<Bytes> packets = EncodeFrames(Encoders[1], 1, 1, "geq=r='255*mod(X,2)':g='255*mod(X,2)':b='255*mod(X,2)'");
+    ASSERT_EQ(packets.size(), 1u);
+    for (const bool smoothing : {false, true}) {
+        const auto movie = Parse(VideoMovie(3, packets, {}, smoothing ? 1 : 0));
+        ASSERT_TRUE(movie);
+        Player player(movie);
+        Renderer renderer(movie);
+        const QImage image = RenderStage(player, renderer);
+        int greys = 0;
+        for (int x = 4; x < 2 * Width - 4; ++x) {
+            const int level = qRed(image.pixel(x, Height));
+            if (level > 40 && level < 215) ++greys;
+        }
+        if (smoothing)
+            EXPECT_GT(greys, Width / 2);
+        else
+            EXPECT_EQ(greys, 0);
+    }
+}
+
+// A seek further from its key frame than one picture may decode shows the
+// frame reached, and goes on from there the next time it is drawn.
+TEST(Video, ALongSeekIsSpreadOverDraws)
+{
+    const int frames = int(MaxVideoDecodesPerPicture) + 44;
+    const std::vector<Bytes> packets = EncodeFrames(Encoders[0], frames, frames);
+    ASSERT_EQ(packets.size(), size_t(frames));
+    const auto movie = Parse(VideoMovie(2, packets));
+    ASSERT_TRUE(movie);
+    const VideoStream* stream = StreamOf(*movie);
+    ASSERT_TRUE(stream);
+    TVideoCodecLibrary library;
+    TVideoPlayback playback(*stream);
+    const auto last = static_cast<uint16_t>(frames - 1);
+    ASSERT_TRUE(playback.PictureAt(last, library));
+    EXPECT_EQ(playback.DecodeCount(), MaxVideoDecodesPerPicture);
+    const Image* picture = playback.PictureAt(last, library);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(playback.DecodeCount(), size_t(frames));
+    EXPECT_LE(Distance(Pixel(*picture, Width / 2, Height / 2), {0, 0, 0, 255}), 12);  // frames past the sixth are black
+    playback.PictureAt(last, library);
+    EXPECT_EQ(playback.DecodeCount(), size_t(frames));
 }
 
 // Packets cut short, bit-flipped or made of noise: the decoders never
@@ -437,6 +499,49 @@ TEST(Video, NothingDecodesOffTheStage)
     EXPECT_LE(test::ColourDistance(image, Width, Height, FrameColours[2]), 12) << std::hex << image.pixel(Width, Height);
     // From the key frame at 0 to frame 2.
     EXPECT_EQ(decodes(), 3u);
+}
+
+// A shape the timeline replaces by a video stream at its depth shows the
+// stream's frames; replaced back, nothing of the video is left.
+TEST(Video, ATimelineReplacingAShapeByAVideoShowsTheVideo)
+{
+    const std::vector<Bytes> packets = EncodeFrames(Encoders[0]);
+    ASSERT_EQ(packets.size(), size_t(FrameCount));
+    writer::SwfWriter movie(8, Rect{0, 160 * Px, 0, 96 * Px}, 10);
+    writer::ShapeBuilder square;
+    FillStyle fill;
+    fill.color = {255, 0, 255, 255};
+    square.Rectangle(Rect{0, 64 * Px, 0, 48 * Px}, square.AddFill(fill));
+    movie.DefineShape(2, 1, square, Rect{0, 64 * Px, 0, 48 * Px});
+    movie.Tag(60, DefineVideoStream(1, FrameCount, 0, 2));
+    for (uint16_t number = 0; number < FrameCount; ++number) movie.Tag(61, VideoFrameTag(1, number, packets[number]), true);
+    PlaceObject place;
+    place.depth = 1;
+    place.characterId = 2;
+    place.matrix = Matrix{};
+    movie.PlaceObject2(place).ShowFrame();
+    for (const auto& [id, ratio] : {std::pair<uint16_t, uint16_t>{1, 1}, {1, 2}, {2, 3}}) {
+        PlaceObject replace;
+        replace.depth = 1;
+        replace.move = true;
+        replace.characterId = id;
+        replace.ratio = ratio;
+        movie.PlaceObject2(replace).ShowFrame();
+    }
+    const auto parsed = Parse(movie.Finish());
+    ASSERT_TRUE(parsed);
+    Player player(parsed);
+    Renderer renderer(parsed);
+    const Rgba expected[] = {{255, 0, 255, 255}, FrameColours[1], FrameColours[2], {255, 0, 255, 255}};
+    for (int frame = 0; frame < 4; ++frame) {
+        if (frame > 0) player.Advance();
+        const QImage image = RenderStage(player, renderer);
+        EXPECT_LE(test::ColourDistance(image, 32, 24, expected[frame]), 12)
+            << "frame " << frame << ": " << std::hex << image.pixel(32, 24);
+    }
+    const auto child = player.Root().children.find(1);
+    ASSERT_NE(child, player.Root().children.end());
+    EXPECT_EQ(child->second->video, nullptr);
 }
 
 bool CodecLibraryMapped()

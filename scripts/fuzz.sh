@@ -21,12 +21,12 @@ for target in $targets; do
   case "$target" in
     package) sources="tests/fuzz/PackageLoadFuzz.cpp $platform_sources $(cmake_list PACKAGE_SOURCES)"
              corpus=tests/fuzz/corpus; libs=""; max_len=65536 ;;
-    swf)     sources="tests/fuzz/SwfLoadFuzz.cpp $platform_sources $(ls swf/*.cpp swf/script/*.cpp swf/sound/*.cpp swf/video/*.cpp) audio/AudioMixer.cpp $(ls swf/render/*.cpp | grep -v -e MovieView -e MovieSound)"
+    swf)     sources="tests/fuzz/SwfLoadFuzz.cpp $platform_sources $(ls swf/*.cpp swf/script/*.cpp swf/sound/*.cpp swf/video/*.cpp swf/codec/*.cpp) audio/AudioMixer.cpp $(ls swf/render/*.cpp | grep -v -e MovieView -e MovieSound)"
              corpus=tests/fuzz/swf-corpus; max_len=262144
              libs="-fPIC $(pkg-config --cflags --libs zlib liblzma libturbojpeg Qt6Gui) $(pkg-config --cflags libavcodec libavutil)" ;;
     midi)    sources="tests/fuzz/MidiCheckFuzz.cpp audio/MidiFile.cpp"
              corpus=tests/fuzz/midi-corpus; libs=""; max_len=65536 ;;
-    sound)   sources="tests/fuzz/SoundDecodeFuzz.cpp platform/RuntimeLibrary.cpp $(ls swf/sound/*.cpp | grep -v MovieSoundMixer)"
+    sound)   sources="tests/fuzz/SoundDecodeFuzz.cpp platform/RuntimeLibrary.cpp $(ls swf/sound/*.cpp swf/codec/*.cpp | grep -v MovieSoundMixer)"
              corpus=tests/fuzz/sound-corpus; libs=""; max_len=65536 ;;
     *) echo "fuzz.sh: unknown target $target (package, swf, midi or sound)" >&2; exit 2 ;;
   esac
@@ -35,7 +35,7 @@ for target in $targets; do
   flags="-std=c++20 -O1 -g -I. -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all"
   rm -f "$out/$target-objects"/*.o
   # shellcheck disable=SC2086
-  printf '%s\n' $sources | xargs -P "$(nproc)" -I{} sh -c \
+  printf '%s\n' $sources | xargs -P "${FUZZ_JOBS:-$(nproc)}" -I{} sh -c \
     'clang++ $1 $2 -Wno-unused-command-line-argument -c "$3" -o "$4/$(echo "$3" | tr / _).o"' _ "$flags" "$libs" {} "$out/$target-objects"
   # shellcheck disable=SC2086
   clang++ $flags "$out/$target-objects"/*.o $libs -o "$out/${target}_fuzzer"

@@ -418,8 +418,8 @@ sound::TVoiceId TStageScriptSounds::Start(ScriptObject* owner, const TSoundClip&
     voice.Samples = clip.samples;
     voice.Loops = std::max<uint32_t>(loops, 1);
     const double offset = std::isfinite(offsetSeconds) ? std::clamp(offsetSeconds, 0.0, 1e6) : 0.0;
-    // An offset past what 32 bits count is past any sound's end.
-    voice.StartFrame = static_cast<uint32_t>(std::min(offset * OutputRate, static_cast<double>(UINT32_MAX)));
+    // A day of seconds is past any sound's end, and more would not fit the frame count.
+    voice.StartFrame = static_cast<uint32_t>(std::min(offset * OutputRate, double{UINT32_MAX}));
     voice.Sound = clip.key;
     voice.Scopes = scopeClip ? ScopesOf(TheStage, scopeClip->id) : std::vector<uint64_t>{0};
     const sound::TVoiceId id = state.Mixer.StartEvent(voice);

@@ -506,10 +506,14 @@ std::array<double, 4> Unpremultiplied(uint32_t pixel)
     return {(pixel >> 16 & 255) * 255.0 / a, (pixel >> 8 & 255) * 255.0 / a, (pixel & 255) * 255.0 / a, a};
 }
 
+// A channel's level from a matrix's sum: within 0..255, and 0 where a
+// script's NaN cell made the sum NaN.
+int LevelOf(double v) { return std::isnan(v) ? 0 : static_cast<int>(std::lround(std::clamp(v, 0.0, 255.0))); }
+
 uint32_t Premultiplied(double r, double g, double b, double a)
 {
-    const int alpha = static_cast<int>(std::lround(std::clamp(a, 0.0, 255.0)));
-    const auto channel = [alpha](double v) { return Mul(static_cast<int>(std::lround(std::clamp(v, 0.0, 255.0))), alpha); };
+    const int alpha = LevelOf(a);
+    const auto channel = [alpha](double v) { return Mul(LevelOf(v), alpha); };
     return Pack(alpha, channel(r), channel(g), channel(b));
 }
 

@@ -56,17 +56,23 @@ std::pair<int, int> PointArg(NativeCall& call, const Value& point)
 TBitmapView ViewOf(TBitmapPixels& bitmap) { return {bitmap.image, bitmap.transparent}; }
 TConstBitmapView ConstViewOf(const TBitmapPixels& bitmap) { return {bitmap.image, bitmap.transparent}; }
 
-// What the operations copying from a source share: the source bitmap, the
-// rectangle of it, the point in this one. Fills `failure` when they are not good.
+// What the operations copying from a source share: this bitmap, the source
+// bitmap, the rectangle of it, the point in this one.
 struct TSourceArgs {
+    TBitmapPixels* bitmap = nullptr;
     TBitmapPixels* source = nullptr;
     TPixelRect rect;
     int x = 0, y = 0;
 };
 
-std::optional<TSourceArgs> SourceArgs(NativeCall& call, Value& failure)
+// The shared arguments when this bitmap is not disposed, there are at least
+// `minimum` arguments and the source ones are good; otherwise nothing, with
+// `failure` the answer saying which (-1, or -2 to -4 for the source's).
+std::optional<TSourceArgs> SourceArgs(NativeCall& call, size_t minimum, Value& failure)
 {
     TSourceArgs args;
+    args.bitmap = Target(call);
+    if (!args.bitmap || call.Arguments.size() < minimum) return failure = NotEnoughArguments, std::nullopt;
     const Value source = call.Arg(0);
     if (!IsBitmapDataObject(source)) return failure = NoSource, std::nullopt;
     args.source = BitmapDataOf(source);
@@ -118,11 +124,10 @@ Value PerlinNoise(NativeCall& call)
 // pixelDissolve(source, sourceRect, destPoint, randomSeed, numPixels, fillColor = 0): the seed to go on with.
 Value PixelDissolveMethod(NativeCall& call)
 {
-    TBitmapPixels* bitmap = Target(call);
-    if (!bitmap || call.Arguments.size() < 5) return NotEnoughArguments;
     Value failure;
-    const auto args = SourceArgs(call, failure);
+    const auto args = SourceArgs(call, 5, failure);
     if (!args) return failure;
+    TBitmapPixels* bitmap = args->bitmap;
     const int32_t seed = WholeArg(call, 3);
     const int32_t count = WholeArg(call, 4);
     const uint32_t fill = call.Arguments.size() > 5 ? ColorArg(call, 5) : 0;
@@ -136,11 +141,10 @@ Value PixelDissolveMethod(NativeCall& call)
 // how many pixels passed.
 Value Threshold(NativeCall& call)
 {
-    TBitmapPixels* bitmap = Target(call);
-    if (!bitmap || call.Arguments.size() < 5) return NotEnoughArguments;
     Value failure;
-    const auto args = SourceArgs(call, failure);
+    const auto args = SourceArgs(call, 5, failure);
     if (!args) return failure;
+    TBitmapPixels* bitmap = args->bitmap;
     const Value operation = call.Arg(3);
     const auto test = operation.Kind() == ValueKind::String
                           ? ThresholdTestNamed(call.Interpreter.TextOf(operation, call.Depth))
@@ -173,11 +177,10 @@ TChannelPalette PaletteArg(NativeCall& call, size_t index)
 // nothing is done without at least the red palette's place.
 Value PaletteMapMethod(NativeCall& call)
 {
-    TBitmapPixels* bitmap = Target(call);
-    if (!bitmap || call.Arguments.size() < 4) return NotEnoughArguments;
     Value failure;
-    const auto args = SourceArgs(call, failure);
+    const auto args = SourceArgs(call, 4, failure);
     if (!args) return failure;
+    TBitmapPixels* bitmap = args->bitmap;
     const std::array<TChannelPalette, 4> palettes = {PaletteArg(call, 3), PaletteArg(call, 4), PaletteArg(call, 5),
                                                      PaletteArg(call, 6)};
     PaletteMap(ViewOf(*bitmap), ConstViewOf(*args->source), args->rect, args->x, args->y, palettes);
@@ -188,11 +191,10 @@ Value PaletteMapMethod(NativeCall& call)
 // merge(source, sourceRect, destPoint, redMultiplier, greenMultiplier, blueMultiplier, alphaMultiplier)
 Value Merge(NativeCall& call)
 {
-    TBitmapPixels* bitmap = Target(call);
-    if (!bitmap || call.Arguments.size() < 7) return NotEnoughArguments;
     Value failure;
-    const auto args = SourceArgs(call, failure);
+    const auto args = SourceArgs(call, 7, failure);
     if (!args) return NotEnoughArguments;
+    TBitmapPixels* bitmap = args->bitmap;
     const std::array<int, 4> multipliers = {WholeArg(call, 3), WholeArg(call, 4), WholeArg(call, 5), WholeArg(call, 6)};
     MergeBitmaps(ViewOf(*bitmap), ConstViewOf(*args->source), args->rect, args->x, args->y, multipliers);
     bitmap->Changed();
@@ -202,11 +204,10 @@ Value Merge(NativeCall& call)
 // copyChannel(source, sourceRect, destPoint, sourceChannel, destChannel)
 Value CopyChannelMethod(NativeCall& call)
 {
-    TBitmapPixels* bitmap = Target(call);
-    if (!bitmap || call.Arguments.size() < 5) return NotEnoughArguments;
     Value failure;
-    const auto args = SourceArgs(call, failure);
+    const auto args = SourceArgs(call, 5, failure);
     if (!args) return NotEnoughArguments;
+    TBitmapPixels* bitmap = args->bitmap;
     CopyChannel(ViewOf(*bitmap), ConstViewOf(*args->source), args->rect, args->x, args->y, ColorArg(call, 3),
                 ColorArg(call, 4));
     bitmap->Changed();

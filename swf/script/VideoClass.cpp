@@ -36,34 +36,19 @@ Value Clear(NativeCall& call)
     return Value();
 }
 
-Value GetWidth(NativeCall& call)
+// A property's getter: what `Read` gives of the playback; undefined on
+// anything but a video object.
+template <auto Read>
+Value ReadPlayback(NativeCall& call)
 {
     TVideoPlayback* playback = PlaybackOf(call);
-    return playback ? Value(playback->Width()) : Value();
-}
-
-Value GetHeight(NativeCall& call)
-{
-    TVideoPlayback* playback = PlaybackOf(call);
-    return playback ? Value(playback->Height()) : Value();
-}
-
-Value GetSmoothing(NativeCall& call)
-{
-    TVideoPlayback* playback = PlaybackOf(call);
-    return playback ? Value(playback->Smoothing()) : Value();
+    return playback ? Value((playback->*Read)()) : Value();
 }
 
 Value SetSmoothing(NativeCall& call)
 {
     if (TVideoPlayback* playback = PlaybackOf(call)) playback->SetSmoothing(ToBool(call.Arg(0), call.Version));
     return Value();
-}
-
-Value GetDeblocking(NativeCall& call)
-{
-    TVideoPlayback* playback = PlaybackOf(call);
-    return playback ? Value(playback->Deblocking()) : Value();
 }
 
 Value SetDeblocking(NativeCall& call)
@@ -92,10 +77,10 @@ struct TVideoProperty {
 };
 
 constexpr TVideoProperty Properties[] = {
-    {"width", GetWidth, ReadOnly},
-    {"height", GetHeight, ReadOnly},
-    {"smoothing", GetSmoothing, SetSmoothing},
-    {"deblocking", GetDeblocking, SetDeblocking},
+    {"width", ReadPlayback<&TVideoPlayback::Width>, ReadOnly},
+    {"height", ReadPlayback<&TVideoPlayback::Height>, ReadOnly},
+    {"smoothing", ReadPlayback<&TVideoPlayback::Smoothing>, SetSmoothing},
+    {"deblocking", ReadPlayback<&TVideoPlayback::Deblocking>, SetDeblocking},
 };
 
 }  // namespace

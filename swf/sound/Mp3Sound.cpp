@@ -2,12 +2,16 @@
 // frames have, no gapless trimming (the tags say what to skip). The output of
 // each feeding is bounded: by the caller's cap, and by what MPEG frames can
 // hold (at most 1152 samples a frame, and a frame of any standard bit rate is
-// never under 24 bytes; output beyond that is cut).
+// never under 24 bytes; output beyond that is cut). A stream whose first frame
+// reaches back into a reservoir it was cut from is fed primed (see
+// Mp3StartPriming.h), and what the lead frame decodes to is dropped.
 #include "swf/sound/Mp3Sound.h"
 
 #include <algorithm>
 #include <array>
 
+#include "swf/sound/Mp3File.h"
+#include "swf/sound/Mp3StartPriming.h"
 #include "swf/sound/Mpg123Api.h"
 
 namespace show::swf::sound {
@@ -45,9 +49,17 @@ public:
     void Decode(std::span<const uint8_t> bytes, std::size_t maxFrames, TNativeSound& sound)
     {
         if (Handle == nullptr || bytes.empty()) return;
-        if (Api.Feed(Handle, bytes.data(), bytes.size()) != MPG123_OK) return;
+        std::size_t leadBytes = 0;
+        if (!Fed) {
+            Fed = true;
+            if (!FeedPrimed(bytes, leadBytes)) return;
+        } else if (Api.Feed(Handle, bytes.data(), bytes.size()) != MPG123_OK) {
+            return;
+        }
+        const std::size_t firstNew = sound.Frames();
+        const std::size_t wanted = maxFrames > SIZE_MAX - DropLeft ? SIZE_MAX : maxFrames + DropLeft;
         // What the decoder kept from earlier feedings is at most a frame and its reservoir.
-        const std::size_t limit = std::min(maxFrames, (bytes.size() + HeldBytes) * MaxFramesPerByte);
+        const std::size_t limit = std::min(wanted, (bytes.size() + leadBytes + HeldBytes) * MaxFramesPerByte);
         std::array<int16_t, 4608> buffer;
         std::size_t frames = 0;
         // Every round either gives samples or ends; the round count is bounded too.
@@ -67,6 +79,10 @@ public:
             frames += got;
             if (result != MPG123_OK) break;  // needs more, ended, or damaged
         }
+        const std::size_t dropped = std::min(DropLeft, sound.Frames() - firstNew);
+        const auto dropFrom = sound.Samples.begin() + static_cast<std::ptrdiff_t>(2 * firstNew);
+        sound.Samples.erase(dropFrom, dropFrom + static_cast<std::ptrdiff_t>(2 * dropped));
+        DropLeft -= dropped;
         if (RateHz != 0) {
             sound.RateHz = RateHz;
             sound.Channels = 2;
@@ -74,8 +90,24 @@ public:
     }
 
 private:
+    // The first feeding: primed when its first frame needs a reservoir from before it.
+    bool FeedPrimed(std::span<const uint8_t> bytes, std::size_t& leadBytes)
+    {
+        const auto priming = PrimeMp3Start(bytes);
+        if (!priming) return Api.Feed(Handle, bytes.data(), bytes.size()) == MPG123_OK;
+        const auto rest = bytes.subspan(priming->FirstFrameStart.size());
+        const bool fed = Api.Feed(Handle, priming->LeadFrame.data(), priming->LeadFrame.size()) == MPG123_OK &&
+                         Api.Feed(Handle, priming->FirstFrameStart.data(), priming->FirstFrameStart.size()) == MPG123_OK &&
+                         (rest.empty() || Api.Feed(Handle, rest.data(), rest.size()) == MPG123_OK);
+        leadBytes = priming->LeadFrame.size();
+        DropLeft = priming->LeadSamples;
+        return fed;
+    }
+
     const TMpg123Api& Api;
     mpg123_handle* Handle = nullptr;
+    bool Fed = false;
+    std::size_t DropLeft = 0;  // of the lead frame's samples, still to drop
     uint32_t RateHz = 0;  // the first format's; a damaged stream's later changes play at it
     static constexpr std::size_t HeldBytes = 4096;
 };
@@ -138,8 +170,11 @@ TNativeSound DecodeWholeMp3File(std::span<const uint8_t> file, std::size_t maxFr
     TNativeSound sound;
     const TMpg123Api* api = LoadedMpg123();
     if (api == nullptr) return sound;
+    // Fed from its first frame (past an ID3v2 tag), so that a file cut out of a longer sound is primed too.
+    const auto info = ReadMp3FileInfo(file);
+    const auto frames = info && info->HasId3 && info->FramesOffset < file.size() ? file.subspan(info->FramesOffset) : file;
     TMpg123Decoder decoder(*api);
-    if (decoder.Ready()) decoder.Decode(file, maxFrames, sound);
+    if (decoder.Ready()) decoder.Decode(frames, maxFrames, sound);
     return sound;
 }
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "swf/sound/AvCodecApi.h"
+#include "swf/codec/AvCodecApi.h"
 
 namespace show::swf::sound {
 namespace {
@@ -48,8 +48,8 @@ public:
         const AVCodec* codec = Api.FindDecoder(AV_CODEC_ID_NELLYMOSER);
         if (codec == nullptr) return;
         Context = Api.AllocContext(codec);
-        Packet = Api.AllocPacket();
-        Frame = Api.AllocFrame();
+        Packet = Api.PacketAlloc();
+        Frame = Api.FrameAlloc();
         if (Context == nullptr || Packet == nullptr || Frame == nullptr) {
             Release();
             return;
@@ -106,8 +106,8 @@ private:
 
     void Release()
     {
-        if (Frame != nullptr) Api.FreeFrame(&Frame);
-        if (Packet != nullptr) Api.FreePacket(&Packet);
+        if (Frame != nullptr) Api.FrameFree(&Frame);
+        if (Packet != nullptr) Api.PacketFree(&Packet);
         if (Context != nullptr) Api.FreeContext(&Context);
     }
 
@@ -150,7 +150,7 @@ uint32_t NellymoserRateHz(const TSoundFormat& format)
 TNativeSound DecodeNellymoser(const TSoundFormat& format, std::span<const uint8_t> data, std::size_t maxFrames)
 {
     TNativeSound sound;
-    const TAvCodecApi* api = LoadedAvCodec();
+    const TAvCodecApi* api = ProcessAvCodecApi();
     if (api == nullptr) return sound;
     TNellymoserDecoder decoder(*api, NellymoserRateHz(format));
     decoder.Decode(data, maxFrames, sound);
@@ -159,7 +159,7 @@ TNativeSound DecodeNellymoser(const TSoundFormat& format, std::span<const uint8_
 
 std::unique_ptr<TNativeBlockDecoder> MakeNellymoserStreamDecoder(const TSoundFormat& format)
 {
-    const TAvCodecApi* api = LoadedAvCodec();
+    const TAvCodecApi* api = ProcessAvCodecApi();
     if (api == nullptr) return nullptr;
     auto decoder = std::make_unique<TNellymoserStream>(*api, NellymoserRateHz(format));
     if (!decoder->Ready()) return nullptr;

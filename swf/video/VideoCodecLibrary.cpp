@@ -1,6 +1,6 @@
 #include "swf/video/VideoCodecLibrary.h"
 
-#include "swf/video/AvCodecApi.h"
+#include "swf/codec/AvCodecApi.h"
 
 namespace show::swf {
 

@@ -7,15 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "swf/codec/AvCodecLibraries.h"
+
 namespace show::swf {
 
 struct TAvCodecApi;
-
-// The libraries' file names (the FFmpeg generation the build's headers are).
-struct TAvCodecLibraries {
-    std::string Codec = "libavcodec.so.59";
-    std::string Util = "libavutil.so.57";
-};
 
 class TVideoCodecLibrary {
 public:

@@ -1,6 +1,6 @@
 #include "swf/video/VideoDecoder.h"
 
-#include "swf/video/AvCodecApi.h"
+#include "swf/codec/AvCodecApi.h"
 #include "swf/video/VideoPacket.h"
 #include "swf/video/VideoPicture.h"
 

@@ -5,7 +5,7 @@
 // parsed is then played for its first frames, with the mouse over it, keys
 // pressed and text typed and pasted, and each frame drawn small, as the show
 // would, its sound pulled after each; it may load from a folder holding a
-// picture, a movie, variables and an XML document.
+// picture, a movie, variables, an XML document and an MP3 sound.
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -16,6 +16,7 @@
 #include "swf/render/Renderer.h"
 #include "swf/render/StageImage.h"
 #include "swf/render/ToolkitBitmapPainter.h"
+#include "tests/fuzz/MediaSeedPayloads.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -111,6 +112,8 @@ const std::filesystem::path& MakeLoadFolder()
     WriteFile(folder / "child.swf", std::string("FWS\x06\x11\0\0\0\0\0\x0c\x01\0\x40\0\0\0", 17));
     WriteFile(folder / "vars.txt", "a=1&b=two%20words&c");
     WriteFile(folder / "data.xml", "<?xml version='1.0'?><root a='1'><item>text &amp; more</item><empty/></root>");
+    const std::vector<uint8_t>& mp3 = show::swf::fuzzseeds::Mp3Frames;
+    WriteFile(folder / "sound.mp3", std::string(mp3.begin(), mp3.end()));
     return folder;
 }
 

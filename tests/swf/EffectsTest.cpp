@@ -18,6 +18,7 @@
 #include "tests/swf/support/PlayedMovie.h"
 #include <QImage>
 #include <gtest/gtest.h>
+#include <limits>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -254,6 +255,16 @@ TEST(Filters, ColourMatrixOnKnownColours)
     one.pixels = {Argb(255, 30, 60, 90)};
     one.Apply(grey);
     ExpectNear(one.At(0, 0), Argb(255, 60, 60, 60), 1, "grey");
+
+    // A script may leave NaN cells: the channel they reach is 0, the others as the matrix says.
+    Filter unknownGreen;
+    unknownGreen.kind = Filter::Kind::ColorMatrix;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    unknownGreen.colorMatrix = {1, 0, 0, 0, 0, nan, nan, nan, nan, nan, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0};
+    Canvas kept(1, 1);
+    kept.pixels = {Argb(255, 200, 100, 50)};
+    kept.Apply(unknownGreen);
+    EXPECT_EQ(kept.At(0, 0), Argb(255, 200, 0, 50));
 }
 
 // One box pass along one direction of an alpha plane as the definition

@@ -1,6 +1,8 @@
 // MP3 sound: ffmpeg's encoding decoded by us against ffmpeg's own decoding, at
 // each MPEG version's rate, mono and stereo; an event sound's seek samples and
-// sample count; a stream split into blocks giving the same sound as the whole.
+// sample count; a stream split into blocks giving the same sound as the whole;
+// a sound cut out of a longer one, whose first frame's bit reservoir reaches
+// back before it, heard from that frame's first granule that it holds whole.
 #include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -15,10 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using show::swf::test::BestAlignment;
+using show::swf::test::DecodeWithFfmpeg;
 using show::swf::test::ReadBytes;
-using show::swf::test::ReadRawSamples;
 using show::swf::test::RunFfmpeg;
 using show::swf::test::SplitMp3Frames;
+using show::swf::test::TestToneSource;
 using show::swf::test::TMp3Frame;
 
 struct TEncodedMp3 {
@@ -29,19 +32,14 @@ struct TEncodedMp3 {
 
 TEncodedMp3 EncodeMp3(const fs::path& folder, uint32_t rateHz, bool stereo)
 {
-    const std::string rate = std::to_string(rateHz);
-    const std::string signal = stereo ? "0.4*sin(2*PI*440*t)*(1+0.5*sin(2*PI*3*t))|0.3*sin(2*PI*1713*t)+0.2*sin(2*PI*97*t)"
-                                      : "0.4*sin(2*PI*440*t)*(1+0.5*sin(2*PI*3*t))+0.2*sin(2*PI*1713*t)";
-    const fs::path mp3 = folder / ("sound-" + rate + (stereo ? "-stereo" : "-mono") + ".mp3");
-    const fs::path raw = folder / "reference.raw";
-    EXPECT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "aevalsrc=" + signal + ":s=" + rate + ":d=1.3", "-c:a", "libmp3lame",
-                           "-b:a", rateHz < 22050 ? "32k" : "64k", "-write_xing", "0", "-id3v2_version", "0", "-f",
-                           "mp3", mp3.string()}));
-    EXPECT_TRUE(RunFfmpeg({"-i", mp3.string(), "-f", "s16le", "-ar", "44100", "-ac", "2", raw.string()}));
+    const fs::path mp3 = folder / ("sound-" + std::to_string(rateHz) + (stereo ? "-stereo" : "-mono") + ".mp3");
+    EXPECT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", TestToneSource(rateHz, stereo), "-c:a", "libmp3lame", "-b:a",
+                           rateHz < 22050 ? "32k" : "64k", "-write_xing", "0", "-id3v2_version", "0", "-f", "mp3",
+                           mp3.string()}));
     TEncodedMp3 encoded;
+    EXPECT_TRUE(DecodeWithFfmpeg(mp3, encoded.Reference));
     encoded.Frames = ReadBytes(mp3);
     encoded.Split = SplitMp3Frames(encoded.Frames);
-    encoded.Reference = ReadRawSamples(raw);
     return encoded;
 }
 
@@ -162,6 +160,83 @@ TEST(Mp3Decoding, AFileSoundsAsItsFramesWithoutItsTags)
     for (const TMp3Frame& frame : bare.Split) frameSamples += frame.Samples;
     const TSamples fromFrames = DecodeEventSound(ReadSoundFormat(Mp3Flags(22050, true)), frameSamples, EventData(bare.Frames, 0));
     EXPECT_EQ(DecodeMp3File(file), fromFrames);
+}
+
+// The bytes a layer III frame's first granule begins before its own main data
+// (main_data_begin), for frames without CRC.
+uint32_t ReservoirReachBack(const std::vector<uint8_t>& bytes, const TMp3Frame& frame)
+{
+    const bool mpeg1 = ((bytes[frame.Offset + 1] >> 3) & 3) == 3;
+    return mpeg1 ? (bytes[frame.Offset + 4] << 1 | bytes[frame.Offset + 5] >> 7) : bytes[frame.Offset + 4];
+}
+
+TEST(Mp3Decoding, ASoundCutFromALongerOneStartsWhereItsFirstFrameHasData)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const fs::path folder = scratch.path().toStdString();
+    struct TCase {
+        uint32_t RateHz;
+        bool Stereo;
+        bool FirstFrameHeard;  // MPEG-1 frames have two granules, the second's data may all be in the frame
+    };
+    for (const TCase& cut : {TCase{44100, false, true}, TCase{44100, true, true}, TCase{22050, true, false},
+                             TCase{11025, false, false}}) {
+        const std::string name = std::to_string(cut.RateHz) + (cut.Stereo ? " stereo" : " mono");
+        const TEncodedMp3 encoded = EncodeMp3(folder, cut.RateHz, cut.Stereo);
+        // The stream from the first frame past the start whose data reaches back into the frames before it.
+        std::size_t from = 1;
+        while (from < encoded.Split.size() && ReservoirReachBack(encoded.Frames, encoded.Split[from]) == 0) ++from;
+        ASSERT_LT(from + 10, encoded.Split.size()) << name;
+        const std::vector<uint8_t> frames(encoded.Frames.begin() + static_cast<std::ptrdiff_t>(encoded.Split[from].Offset),
+                                          encoded.Frames.end());
+        const fs::path cutFile = folder / "cut.mp3";
+        show::swf::test::WriteBytes(cutFile, frames);
+        TSamples reference;
+        ASSERT_TRUE(DecodeWithFfmpeg(cutFile, reference, {"-f", "mp3"})) << name;
+        uint32_t frameSamples = 0;
+        for (std::size_t i = from; i < encoded.Split.size(); ++i) frameSamples += encoded.Split[i].Samples;
+        const TSoundFormat format = ReadSoundFormat(Mp3Flags(cut.RateHz, cut.Stereo));
+        const TSamples whole = DecodeEventSound(format, frameSamples, EventData(frames, 0));
+
+        // The first frame's output (at 44.1 kHz, stereo) is where the cut shows.
+        const auto firstFrame = static_cast<std::ptrdiff_t>(2 * encoded.Split[from].Samples * 44100 / cut.RateHz);
+        ASSERT_GT(reference.size(), static_cast<std::size_t>(2 * firstFrame)) << name;
+        ASSERT_GT(whole.size(), static_cast<std::size_t>(2 * firstFrame)) << name;
+        if (cut.FirstFrameHeard) {
+            const TSamples referenceStart(reference.begin(), reference.begin() + firstFrame);
+            ASSERT_TRUE(std::any_of(referenceStart.begin(), referenceStart.end(), [](int16_t v) { return std::abs(v) > 1000; }))
+                << name << ": the cut frame holds sound of its own";
+            const auto start = BestAlignment(referenceStart, TSamples(whole.begin(), whole.begin() + firstFrame), 2);
+            EXPECT_GE(start.Correlation, 0.99) << name;
+        }
+        const auto all = BestAlignment(reference, whole, 2);
+        EXPECT_GE(all.Correlation, 0.99) << name;
+        EXPECT_LE(std::abs(all.Lag), 2) << name;
+
+        // As a file (Sound.loadSound) behind an ID3v2 tag of padding alone: the same sound.
+        std::vector<uint8_t> file = {'I', 'D', '3', 4, 0, 0, 0, 0, 0, 20};
+        file.resize(file.size() + 20, 0);
+        file.insert(file.end(), frames.begin(), frames.end());
+        const auto fromFile = BestAlignment(whole, DecodeMp3File(file), 0);
+        EXPECT_GE(fromFile.Correlation, 0.9999) << name;
+
+        // As a stream of one frame a block: the same sound's start.
+        const auto stream = MakeStreamSoundDecoder(format);
+        ASSERT_NE(stream, nullptr) << name;
+        TSamples streamed;
+        for (std::size_t i = from; i < encoded.Split.size(); ++i) {
+            const uint32_t samples = encoded.Split[i].Samples;
+            std::vector<uint8_t> block = {static_cast<uint8_t>(samples & 0xFF), static_cast<uint8_t>(samples >> 8), 0, 0};
+            const auto first = encoded.Frames.begin() + static_cast<std::ptrdiff_t>(encoded.Split[i].Offset);
+            block.insert(block.end(), first, first + static_cast<std::ptrdiff_t>(encoded.Split[i].Size));
+            const TSamples out = stream->DecodeBlock(block);
+            streamed.insert(streamed.end(), out.begin(), out.end());
+        }
+        EXPECT_GE(streamed.size() + 2 * 300, whole.size()) << name;
+        ASSERT_LE(streamed.size(), whole.size()) << name;
+        EXPECT_TRUE(std::equal(streamed.begin(), streamed.end(), whole.begin())) << name;
+    }
 }
 
 TEST(Mp3Decoding, GarbageGivesBoundedOutput)

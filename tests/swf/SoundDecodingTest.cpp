@@ -18,10 +18,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using show::swf::test::BestAlignment;
+using show::swf::test::DecodeWithFfmpeg;
 using show::swf::test::ReadBytes;
 using show::swf::test::ReadFlvAudio;
 using show::swf::test::ReadRawSamples;
 using show::swf::test::RunFfmpeg;
+using show::swf::test::TestToneSource;
 using show::swf::test::TFlvAudioPacket;
 using show::swf::test::WriteBytes;
 using show::swf::test::WriteFlvAudio;
@@ -185,15 +187,12 @@ struct TEncodedAdpcm {
 
 TEncodedAdpcm EncodeAdpcm(const fs::path& folder, uint32_t rateHz, bool stereo)
 {
-    const std::string rate = std::to_string(rateHz);
-    const std::string signal = stereo ? "0.4*sin(2*PI*440*t)*(1+0.5*sin(2*PI*3*t))|0.3*sin(2*PI*1713*t)+0.2*sin(2*PI*97*t)"
-                                      : "0.4*sin(2*PI*440*t)*(1+0.5*sin(2*PI*3*t))+0.2*sin(2*PI*1713*t)";
-    const fs::path flv = folder / ("adpcm-" + rate + (stereo ? "-stereo" : "-mono") + ".flv");
-    const fs::path raw = folder / "reference.raw";
-    EXPECT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "aevalsrc=" + signal + ":s=" + rate + ":d=1.3", "-c:a", "adpcm_swf",
-                           flv.string()}));
-    EXPECT_TRUE(RunFfmpeg({"-i", flv.string(), "-f", "s16le", "-ar", "44100", "-ac", "2", raw.string()}));
-    return {ReadFlvAudio(ReadBytes(flv)), ReadRawSamples(raw)};
+    const fs::path flv = folder / ("adpcm-" + std::to_string(rateHz) + (stereo ? "-stereo" : "-mono") + ".flv");
+    EXPECT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", TestToneSource(rateHz, stereo), "-c:a", "adpcm_swf", flv.string()}));
+    TEncodedAdpcm encoded;
+    EXPECT_TRUE(DecodeWithFfmpeg(flv, encoded.Reference));
+    encoded.Packets = ReadFlvAudio(ReadBytes(flv));
+    return encoded;
 }
 
 // Bits of `from`, most significant first, appended to `to` (a bit count kept in `toBits`).

@@ -162,17 +162,28 @@ int Distance(uint32_t argb, Rgba colour)
                      std::abs(int(argb & 255) - colour.b)});
 }
 
-class VideoCodecs : public testing::TestWithParam<TEncoder> {};
+class VideoCodecs : public testing::TestWithParam<TEncoder> {
+protected:
+    // The parameter's test frames encoded (a packet a movie frame, after the
+    // codec's leading ones that hold no picture) and the movie showing them.
+    void EncodeMovie(std::vector<Bytes>& packets, std::shared_ptr<const Movie>& movie)
+    {
+        const TEncoder& encoder = GetParam();
+        packets = EncodeFrames(encoder);
+        ASSERT_EQ(packets.size(), size_t(FrameCount + FirstPicture(encoder.codec)));
+        movie = Parse(VideoMovie(encoder.codec, packets));
+        ASSERT_TRUE(movie);
+    }
+};
 
 // Each movie frame shows its stream frame, drawn over twice the stream's
 // size by the object's matrix, and nothing beyond it.
 TEST_P(VideoCodecs, EachMovieFrameShowsItsStreamFrame)
 {
     const TEncoder& encoder = GetParam();
-    const std::vector<Bytes> packets = EncodeFrames(encoder);
-    ASSERT_EQ(packets.size(), size_t(FrameCount + FirstPicture(encoder.codec)));
-    const auto movie = Parse(VideoMovie(encoder.codec, packets));
-    ASSERT_TRUE(movie);
+    std::vector<Bytes> packets;
+    std::shared_ptr<const Movie> movie;
+    ASSERT_NO_FATAL_FAILURE(EncodeMovie(packets, movie));
     Player player(movie);
     Renderer renderer(movie);
     for (int frame = 0; frame < int(packets.size()); ++frame) {
@@ -199,10 +210,9 @@ TEST_P(VideoCodecs, EachMovieFrameShowsItsStreamFrame)
 TEST_P(VideoCodecs, SeekingDecodesFromTheKeyFrameBeforeTheTarget)
 {
     const TEncoder& encoder = GetParam();
-    const std::vector<Bytes> packets = EncodeFrames(encoder);
-    ASSERT_EQ(packets.size(), size_t(FrameCount + FirstPicture(encoder.codec)));
-    const auto movie = Parse(VideoMovie(encoder.codec, packets));
-    ASSERT_TRUE(movie);
+    std::vector<Bytes> packets;
+    std::shared_ptr<const Movie> movie;
+    ASSERT_NO_FATAL_FAILURE(EncodeMovie(packets, movie));
     const VideoStream* stream = StreamOf(*movie);
     ASSERT_TRUE(stream);
     std::vector<size_t> keys;

@@ -14,9 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using show::swf::test::BestAlignment;
+using show::swf::test::DecodeWithFfmpeg;
 using show::swf::test::ReadBytes;
 using show::swf::test::ReadFlvAudio;
-using show::swf::test::ReadRawSamples;
 using show::swf::test::RunFfmpeg;
 using show::swf::test::TFlvAudioPacket;
 
@@ -38,17 +38,14 @@ TEST(VoiceSoundDecoding, MatchesFfmpegWholeAndAsAStream)
     for (const auto& c : cases) {
         const std::string name = std::string(c.encoder) + " " + std::to_string(c.rateHz);
         const fs::path flv = folder / (std::string(c.encoder) + std::to_string(c.rateHz) + ".flv");
-        const fs::path raw = folder / "reference.raw";
         ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i",
                                "aevalsrc=0.4*sin(2*PI*440*t)*(1+0.5*sin(2*PI*3*t))+0.2*sin(2*PI*1213*t):s=" +
                                    std::to_string(c.rateHz) + ":d=1.5",
                                "-c:a", c.encoder, flv.string()}))
             << name;
         // Decoded by the library we decode with, where ffmpeg has a decoder of its own too.
-        ASSERT_TRUE(RunFfmpeg({"-c:a", c.encoder, "-i", flv.string(), "-f", "s16le", "-ar", "44100", "-ac", "2",
-                               raw.string()}))
-            << name;
-        const TSamples reference = ReadRawSamples(raw);
+        TSamples reference;
+        ASSERT_TRUE(DecodeWithFfmpeg(flv, reference, {"-c:a", c.encoder})) << name;
         const std::vector<TFlvAudioPacket> packets = ReadFlvAudio(ReadBytes(flv));
         ASSERT_GT(packets.size(), 10u) << name;
         const TSoundFormat format = ReadSoundFormat(packets.front().Flags);

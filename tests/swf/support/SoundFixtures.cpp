@@ -37,6 +37,24 @@ std::vector<int16_t> ReadRawSamples(const std::filesystem::path& path)
     return samples;
 }
 
+bool DecodeWithFfmpeg(const std::filesystem::path& input, std::vector<int16_t>& samples,
+                      const std::vector<std::string>& inputOptions)
+{
+    const std::filesystem::path raw = input.parent_path() / "reference.raw";
+    std::vector<std::string> arguments = inputOptions;
+    arguments.insert(arguments.end(), {"-i", input.string(), "-f", "s16le", "-ar", "44100", "-ac", "2", raw.string()});
+    if (!RunFfmpeg(arguments)) return false;
+    samples = ReadRawSamples(raw);
+    return true;
+}
+
+std::string TestToneSource(uint32_t rateHz, bool stereo)
+{
+    const std::string signal = stereo ? "0.4*sin(2*PI*440*t)*(1+0.5*sin(2*PI*3*t))|0.3*sin(2*PI*1713*t)+0.2*sin(2*PI*97*t)"
+                                      : "0.4*sin(2*PI*440*t)*(1+0.5*sin(2*PI*3*t))+0.2*sin(2*PI*1713*t)";
+    return "aevalsrc=" + signal + ":s=" + std::to_string(rateHz) + ":d=1.3";
+}
+
 namespace {
 
 uint32_t ReadBig(const std::vector<uint8_t>& bytes, std::size_t at, int size)

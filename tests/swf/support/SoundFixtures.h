@@ -20,6 +20,17 @@ void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& b
 // Interleaved 16-bit samples of a raw little-endian file (ffmpeg's -f s16le).
 std::vector<int16_t> ReadRawSamples(const std::filesystem::path& path);
 
+// ffmpeg's decoding of `input` as interleaved 16-bit stereo at 44.1 kHz (the
+// decoders' output form), through a scratch file beside it; `inputOptions`
+// (a decoder to use, say) go before the input. False when ffmpeg fails.
+bool DecodeWithFfmpeg(const std::filesystem::path& input, std::vector<int16_t>& samples,
+                      const std::vector<std::string>& inputOptions = {});
+
+// The tone the decoders' tests encode, as an ffmpeg lavfi source: a beating
+// 440 Hz tone with a higher one mixed in (mono) or on the second channel
+// with a low one (stereo), 1.3 seconds at `rateHz`.
+std::string TestToneSource(uint32_t rateHz, bool stereo);
+
 // One audio tag of an FLV file: its flags byte (the SWF sound format's) and its body.
 struct TFlvAudioPacket {
     uint8_t Flags = 0;

@@ -1,4 +1,8 @@
-#include "swf/video/AvCodecApi.h"
+// Resolving the FFmpeg function table: one loader for a given pair of library
+// names, and the process's one-time table from the default names.
+#include "swf/codec/AvCodecApi.h"
+
+#include <optional>
 
 #include "platform/RuntimeLibrary.h"
 
@@ -13,6 +17,7 @@ bool LoadAvCodecApi(const TAvCodecLibraries& libraries, TAvCodecApi& api, std::s
         {"av_frame_unref", reinterpret_cast<void**>(&loaded.FrameUnref)},
         {"av_frame_move_ref", reinterpret_cast<void**>(&loaded.FrameMoveRef)},
         {"av_mallocz", reinterpret_cast<void**>(&loaded.MallocZeroed)},
+        {"av_channel_layout_default", reinterpret_cast<void**>(&loaded.DefaultChannelLayout)},
         {"av_log_set_level", reinterpret_cast<void**>(&loaded.SetLogLevel)},
     };
     const TLibrarySymbol codecSymbols[] = {
@@ -31,6 +36,25 @@ bool LoadAvCodecApi(const TAvCodecLibraries& libraries, TAvCodecApi& api, std::s
     loaded.SetLogLevel(AV_LOG_QUIET);
     api = loaded;
     return true;
+}
+
+namespace {
+
+std::optional<TAvCodecApi> LoadDefaultAvCodecApi()
+{
+    TAvCodecApi api;
+    std::string error;
+    if (!LoadAvCodecApi(TAvCodecLibraries{}, api, error)) return std::nullopt;
+    return api;
+}
+
+}  // namespace
+
+const TAvCodecApi* ProcessAvCodecApi()
+{
+    // A function-local static: initialised once, and safely when threads race.
+    static const std::optional<TAvCodecApi> loaded = LoadDefaultAvCodecApi();
+    return loaded ? &*loaded : nullptr;
 }
 
 }  // namespace show::swf

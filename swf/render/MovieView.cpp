@@ -125,6 +125,7 @@ void TMovieView::TakeLoaded(unsigned load, std::shared_ptr<const Movie> movie, c
     options.DecodeImage = DecodeToolkitImage;
     options.BitmapPainter = MakeToolkitBitmapPainter();
     MoviePlayer = std::make_unique<Player>(MovieData, TraceLines{}, options);
+    UnheardSoundClock.emplace(MovieData->header.frameRate);
     MovieRenderer = std::make_unique<Renderer>(MovieData);
     if (PendingGoto >= 0) MoviePlayer->GotoFrame(static_cast<uint32_t>(PendingGoto));
     if (!PlayWanted) MoviePlayer->Stop();
@@ -167,6 +168,12 @@ void TMovieView::OnPacerFrame(std::int64_t frame)
     for (int step = steps; step > 0; --step) MoviePlayer->Advance();
     // After the frames, so that a stream they start is there for the voice's first period.
     if (!Sound.Playing() && Sound.HasOutput() && MoviePlayer->HasSound()) Sound.Start(*MoviePlayer);
+    if (!Sound.HasOutput() && MoviePlayer->HasSound() && UnheardSoundClock) {
+        for (int step = steps; step > 0; --step) {
+            UnheardSound.assign(UnheardSoundClock->NextPeriod() * 2, 0);
+            MoviePlayer->RenderSound(UnheardSound);
+        }
+    }
     FramesDone = frame;
     UpdateCursor();
     update();

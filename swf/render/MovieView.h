@@ -20,13 +20,16 @@
 #include "platform/Clock.h"
 #include "platform/FramePacer.h"
 #include "swf/render/MovieSound.h"
+#include "swf/sound/FrameSoundClock.h"
 
 #include <QCursor>
 #include <QImage>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace show::swf {
 
@@ -122,6 +125,10 @@ private:
     std::unique_ptr<Player> MoviePlayer;
     std::unique_ptr<Renderer> MovieRenderer;
     TMovieSound Sound;        // the movie's voice; stopped before MoviePlayer goes
+    // Without an output (another instance sounds the show), the movie's sound
+    // runs unheard on the frame clock, so its sounds end as they would heard.
+    std::optional<sound::TFrameSoundClock> UnheardSoundClock;
+    std::vector<std::int16_t> UnheardSound;
     TFramePacer Pacer;
     std::int64_t FramesDone = 0;
     int PendingGoto = -1;     // a GotoFrame before the movie was ready

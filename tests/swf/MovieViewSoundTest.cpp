@@ -9,6 +9,7 @@
 #include "audio/AudioFormat.h"
 #include "audio/AudioOutput.h"
 #include "swf/render/MovieView.h"
+#include "tools/swfwriter/ActionAssembler.h"
 #include "tools/swfwriter/SwfWriter.h"
 
 #include <QEvent>
@@ -55,6 +56,31 @@ Bytes StreamMovie(uint16_t frames, bool sound)
         if (sound) movie.SoundStreamBlock(block);
         movie.ShowFrame();
     }
+    return movie.Finish();
+}
+
+// A movie that stops on its first frame and plays a 0.3 s sound from script,
+// whose onSoundComplete sends the root to its third frame.
+Bytes SoundCompletingMovie()
+{
+    using writer::ActionAssembler;
+    using writer::Op;
+    SwfWriter movie(8, {0, 11000, 0, 8000}, FrameRate);
+    sound::TSoundFormat format;
+    format.Codec = sound::TSoundCodec::PcmLittle;
+    format.RateHz = AudioRate;
+    constexpr uint32_t samples = AudioRate * 3 / 10;
+    movie.DefineSound(1, format, samples, Bytes(samples * 2, 0x10));
+    movie.ExportAssets({{1, "tone"}});
+    ActionAssembler onComplete;
+    onComplete.Push({3.0, 1.0, "_root"}).Do(Op::GetVariable).Push({"gotoAndStop"}).Do(Op::CallMethod).Do(Op::Pop);
+    ActionAssembler script;
+    script.Do(Op::Stop);
+    script.Push({"s", 0.0, "Sound"}).Do(Op::NewObject).Do(Op::SetVariable);
+    script.Push({"tone", 1.0, "s"}).Do(Op::GetVariable).Push({"attachSound"}).Do(Op::CallMethod).Do(Op::Pop);
+    script.Push({"s"}).Do(Op::GetVariable).Push({"onSoundComplete"}).DefineFunction("", {}, onComplete).Do(Op::SetMember);
+    script.Push({0.0, "s"}).Do(Op::GetVariable).Push({"start"}).Do(Op::CallMethod).Do(Op::Pop);
+    movie.DoAction(script.Bytes()).ShowFrame().ShowFrame().ShowFrame();
     return movie.Finish();
 }
 
@@ -227,6 +253,20 @@ TEST_F(MovieViewSound, WithoutAnOutputAMovieWithSoundOpensNothing)
     EXPECT_GT(view.CurrentFrame(), 0) << "the movie plays";
     EXPECT_EQ(view.SoundFramesPlayed(), 0U);
     EXPECT_EQ(output->Destination(), TAudioDestination::NotStarted) << "the output was never opened";
+}
+
+// An instance that does not sound the show (no output) still runs its movie's
+// sound on the frame clock: the sound ends and the script waiting for it goes on.
+TEST_F(MovieViewSound, WithoutAnOutputASoundStillEndsOnTheFrameClock)
+{
+    TMovieView view;
+    view.resize(550, 400);
+    view.show();
+    LoadAndWait(view, Write(SoundCompletingMovie(), "completing.swf"));
+    EXPECT_EQ(view.CurrentFrame(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.CurrentFrame() == 2; }, 5000))
+        << "onSoundComplete ran: frame " << view.CurrentFrame();
+    EXPECT_EQ(view.SoundFramesPlayed(), 0U) << "nothing was heard";
 }
 
 TEST_F(MovieViewSound, WithDrawingMadeSlowThePictureKeepsWithTheSound)

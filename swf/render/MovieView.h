@@ -13,7 +13,8 @@
 // one voice, opened once the movie has sound and stopped when the view hides,
 // loads another movie or goes; each tick then advances the frames the movie's
 // stream sound has run ahead of the picture besides the one due, so that the
-// picture keeps with the sound (FramesToAdvanceWithSound).
+// picture keeps with the sound (FramesToAdvanceWithSound). Without an output
+// the movie's sound runs unheard on the frame clock, so its sounds still end.
 #pragma once
 
 #include "audio/AudioOutput.h"

@@ -464,22 +464,25 @@ TEST(EffectsParse, BlursAreKeptWithinWhatScriptsMaySet)
     }
 }
 
+// A solid rectangle shape of `colour` over `area`, defined as character `id`.
+void DefineRectangle(SwfWriter& movie, uint16_t id, Rgba colour, const Rect& area)
+{
+    FillStyle fill;
+    fill.color = colour;
+    ShapeBuilder shape;
+    shape.Rectangle(area, shape.AddFill(fill));
+    movie.DefineShape(id, 3, shape, area);
+}
+
 // A 40-pixel red square with a 10-pixel black drop shadow at (20, 20), and a
 // grey square multiplied over a yellow bar at (120, 20), on white.
 QImage PlayShadowAndMultiply(double viewScale)
 {
     SwfWriter movie(8, Rect{0, 200 * Px, 0, 100 * Px}, 12);
     movie.SetBackgroundColor(Rgba{255, 255, 255, 255});
-    const auto square = [&](uint16_t id, Rgba colour, const Rect& area) {
-        FillStyle fill;
-        fill.color = colour;
-        ShapeBuilder shape;
-        shape.Rectangle(area, shape.AddFill(fill));
-        movie.DefineShape(id, 3, shape, area);
-    };
-    square(1, Rgba{255, 0, 0, 255}, Rect{0, 40 * Px, 0, 40 * Px});
-    square(2, Rgba{255, 255, 0, 255}, Rect{0, 80 * Px, 0, 20 * Px});
-    square(3, Rgba{128, 128, 128, 255}, Rect{0, 40 * Px, 0, 40 * Px});
+    DefineRectangle(movie, 1, Rgba{255, 0, 0, 255}, Rect{0, 40 * Px, 0, 40 * Px});
+    DefineRectangle(movie, 2, Rgba{255, 255, 0, 255}, Rect{0, 80 * Px, 0, 20 * Px});
+    DefineRectangle(movie, 3, Rgba{128, 128, 128, 255}, Rect{0, 40 * Px, 0, 40 * Px});
     PlaceObject shadowed;
     shadowed.depth = 1;
     shadowed.characterId = 1;
@@ -536,11 +539,7 @@ TEST(EffectsMovie, ColourTransformAppliesToTheFilteredResult)
 {
     SwfWriter movie(8, Rect{0, 200 * Px, 0, 100 * Px}, 12);
     movie.SetBackgroundColor(Rgba{255, 255, 255, 255});
-    FillStyle fill;
-    fill.color = Rgba{0, 0, 255, 255};
-    ShapeBuilder shape;
-    shape.Rectangle(Rect{0, 40 * Px, 0, 40 * Px}, shape.AddFill(fill));
-    movie.DefineShape(1, 3, shape, Rect{0, 40 * Px, 0, 40 * Px});
+    DefineRectangle(movie, 1, Rgba{0, 0, 255, 255}, Rect{0, 40 * Px, 0, 40 * Px});
     const auto place = [&](uint16_t depth, double x, const ColorTransform& cxform) {
         PlaceObject placed;
         placed.depth = depth;
@@ -581,17 +580,10 @@ TEST(EffectsMovie, SubtractAndInvertUnderAMaskClip)
 {
     SwfWriter movie(8, Rect{0, 200 * Px, 0, 100 * Px}, 12);
     movie.SetBackgroundColor(Rgba{255, 255, 255, 255});
-    const auto rectangle = [&](uint16_t id, Rgba colour, const Rect& area) {
-        FillStyle fill;
-        fill.color = colour;
-        ShapeBuilder shape;
-        shape.Rectangle(area, shape.AddFill(fill));
-        movie.DefineShape(id, 3, shape, area);
-    };
-    rectangle(1, Rgba{255, 255, 0, 255}, Rect{0, 200 * Px, 30 * Px, 70 * Px});
-    rectangle(2, Rgba{0, 0, 0, 255}, Rect{0, 100 * Px, 0, 100 * Px});
-    rectangle(3, Rgba{128, 128, 128, 255}, Rect{60 * Px, 140 * Px, 20 * Px, 80 * Px});
-    rectangle(4, Rgba{128, 128, 128, 255}, Rect{20 * Px, 50 * Px, 20 * Px, 80 * Px});
+    DefineRectangle(movie, 1, Rgba{255, 255, 0, 255}, Rect{0, 200 * Px, 30 * Px, 70 * Px});
+    DefineRectangle(movie, 2, Rgba{0, 0, 0, 255}, Rect{0, 100 * Px, 0, 100 * Px});
+    DefineRectangle(movie, 3, Rgba{128, 128, 128, 255}, Rect{60 * Px, 140 * Px, 20 * Px, 80 * Px});
+    DefineRectangle(movie, 4, Rgba{128, 128, 128, 255}, Rect{20 * Px, 50 * Px, 20 * Px, 80 * Px});
     PlaceObject bar;
     bar.depth = 1;
     bar.characterId = 1;
@@ -636,11 +628,7 @@ QImage PlayRedSquareWithScript(const Bytes& script)
 {
     SwfWriter movie(8, Rect{0, 100 * Px, 0, 100 * Px}, 12);
     movie.SetBackgroundColor(Rgba{255, 255, 255, 255});
-    FillStyle fill;
-    fill.color = Rgba{255, 0, 0, 255};
-    ShapeBuilder shape;
-    shape.Rectangle(Rect{0, 40 * Px, 0, 40 * Px}, shape.AddFill(fill));
-    movie.DefineShape(1, 3, shape, Rect{0, 40 * Px, 0, 40 * Px});
+    DefineRectangle(movie, 1, Rgba{255, 0, 0, 255}, Rect{0, 40 * Px, 0, 40 * Px});
     PlaceObject square;
     square.depth = 1;
     square.characterId = 1;
@@ -692,11 +680,7 @@ TEST(EffectsMovie, FiltersBeyondTheFramesWorkAreLeftOut)
 {
     SwfWriter movie(8, Rect{0, 200 * Px, 0, 100 * Px}, 12);
     movie.SetBackgroundColor(Rgba{255, 255, 255, 255});
-    FillStyle fill;
-    fill.color = Rgba{255, 0, 0, 255};
-    ShapeBuilder shape;
-    shape.Rectangle(Rect{0, 40 * Px, 0, 40 * Px}, shape.AddFill(fill));
-    movie.DefineShape(1, 3, shape, Rect{0, 40 * Px, 0, 40 * Px});
+    DefineRectangle(movie, 1, Rgba{255, 0, 0, 255}, Rect{0, 40 * Px, 0, 40 * Px});
     const auto place = [&](uint16_t depth, double x, int side) {
         PlaceObject placed;
         placed.depth = depth;
@@ -720,15 +704,8 @@ TEST(EffectsMovie, ButtonRecordsDrawWithTheirBlendMode)
 {
     SwfWriter movie(8, Rect{0, 100 * Px, 0, 100 * Px}, 12);
     movie.SetBackgroundColor(Rgba{255, 255, 255, 255});
-    const auto square = [&](uint16_t id, Rgba colour, const Rect& area) {
-        FillStyle fill;
-        fill.color = colour;
-        ShapeBuilder shape;
-        shape.Rectangle(area, shape.AddFill(fill));
-        movie.DefineShape(id, 3, shape, area);
-    };
-    square(1, Rgba{128, 128, 128, 255}, Rect{0, 40 * Px, 0, 40 * Px});
-    square(2, Rgba{255, 255, 0, 255}, Rect{0, 80 * Px, 0, 20 * Px});
+    DefineRectangle(movie, 1, Rgba{128, 128, 128, 255}, Rect{0, 40 * Px, 0, 40 * Px});
+    DefineRectangle(movie, 2, Rgba{255, 255, 0, 255}, Rect{0, 80 * Px, 0, 20 * Px});
     writer::BitWriter button;
     button.U16(3).U8(0).U16(0);
     button.U8(0x0F | 0x20).U16(1).U16(1).WriteMatrix(Matrix{}).WriteCxform(ColorTransform{}, true).U8(3);
@@ -761,11 +738,7 @@ TEST(EffectsMovie, DeeplyNestedLayersStillDraw)
 {
     SwfWriter movie(8, Rect{0, 100 * Px, 0, 100 * Px}, 12);
     movie.SetBackgroundColor(Rgba{255, 255, 255, 255});
-    FillStyle fill;
-    fill.color = Rgba{0, 0, 255, 255};
-    ShapeBuilder shape;
-    shape.Rectangle(Rect{0, 60 * Px, 0, 60 * Px}, shape.AddFill(fill));
-    movie.DefineShape(1, 3, shape, Rect{0, 60 * Px, 0, 60 * Px});
+    DefineRectangle(movie, 1, Rgba{0, 0, 255, 255}, Rect{0, 60 * Px, 0, 60 * Px});
     Bytes blur = {1, /*blur*/ 1};
     AppendFixed(blur, 2);
     AppendFixed(blur, 2);

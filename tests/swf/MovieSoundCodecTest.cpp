@@ -5,6 +5,7 @@
 // without it); the movies around them by the SWF writer. Heard alike means a
 // correlation of at least 0.99 once aligned.
 #include "swf/Parser.h"
+#include "tests/swf/support/ParsedMovie.h"
 #include "swf/Player.h"
 #include "swf/sound/FrameSoundClock.h"
 #include "swf/sound/Mp3File.h"
@@ -86,9 +87,7 @@ double BestCorrelation(const std::vector<double>& ours, const std::vector<double
 
 std::unique_ptr<Player> Play(const Bytes& swf)
 {
-    ParseResult parsed = ParseMovie(swf, {});
-    if (!parsed.movie) throw std::runtime_error(parsed.error);
-    return std::make_unique<Player>(std::make_shared<const Movie>(std::move(*parsed.movie)));
+    return std::make_unique<Player>(std::make_shared<const Movie>(test::ParseOk(swf)));
 }
 
 // The left channel of `frames` frames, each frame's period after it; `between` after each advance.

@@ -5,6 +5,7 @@
 // frames and stopping with the clip, and the frames the picture owes a
 // stream the output has heard ahead. Fixtures are written with the SWF writer.
 #include "swf/Parser.h"
+#include "tests/swf/support/ParsedMovie.h"
 #include "swf/Player.h"
 #include "swf/sound/FrameSoundClock.h"
 #include "tools/swfwriter/ActionAssembler.h"
@@ -47,9 +48,7 @@ Bytes Constant(size_t samples, int16_t value)
 
 std::unique_ptr<Player> Play(const Bytes& swf)
 {
-    ParseResult parsed = ParseMovie(swf, {});
-    if (!parsed.movie) throw std::runtime_error(parsed.error);
-    return std::make_unique<Player>(std::make_shared<const Movie>(std::move(*parsed.movie)));
+    return std::make_unique<Player>(std::make_shared<const Movie>(test::ParseOk(swf)));
 }
 
 // Each frame's sound (left channel), `frames` frames; `between` runs after each frame's advance.

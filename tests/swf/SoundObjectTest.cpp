@@ -6,6 +6,7 @@
 // movie is written with the SWF writer, the MP3 by the ffmpeg command
 // (skipped without it).
 #include "swf/Parser.h"
+#include "tests/swf/support/ParsedMovie.h"
 #include "swf/Player.h"
 #include "tools/swfwriter/ActionAssembler.h"
 #include "tools/swfwriter/SwfWriter.h"
@@ -46,12 +47,10 @@ writer::Bytes LoadingMovie(const std::vector<std::string>& names)
 
 std::vector<std::string> TracedLines(const writer::Bytes& swf, const std::string& folder)
 {
-    ParseResult parsed = ParseMovie(swf, {});
-    if (!parsed.movie) throw std::runtime_error(parsed.error);
     std::vector<std::string> lines;
     TPlayerOptions options;
     options.MovieFolder = folder;
-    Player player(std::make_shared<const Movie>(std::move(*parsed.movie)),
+    Player player(std::make_shared<const Movie>(test::ParseOk(swf)),
                   [&lines](const std::string& line) { lines.push_back(line); }, options);
     EXPECT_TRUE(player.HasSound()) << "a Sound object was made";
     player.Advance();

@@ -3,6 +3,7 @@
 // sound file, share one decode instead of each holding its own. Fixtures are
 // written with the SWF writer, the MP3 by the ffmpeg command (skipped without it).
 #include "swf/Parser.h"
+#include "tests/swf/support/ParsedMovie.h"
 #include "swf/PlayerStage.h"
 #include "swf/ScriptSounds.h"
 #include "tools/swfwriter/ActionAssembler.h"
@@ -22,9 +23,7 @@ using writer::Op;
 
 std::shared_ptr<const Movie> Parsed(const writer::Bytes& swf)
 {
-    ParseResult parsed = ParseMovie(swf, {});
-    if (!parsed.movie) throw std::runtime_error(parsed.error);
-    return std::make_shared<const Movie>(std::move(*parsed.movie));
+    return std::make_shared<const Movie>(test::ParseOk(swf));
 }
 
 // Each of `names` made a Sound whose attached (or loaded) sound is read back.

@@ -3,6 +3,7 @@
 // what a count of output frames holds) it leaves nothing to hear. Fixtures
 // are written with the SWF writer and heard through Player::RenderSound.
 #include "swf/Parser.h"
+#include "tests/swf/support/ParsedMovie.h"
 #include "swf/Player.h"
 #include "tools/swfwriter/ActionAssembler.h"
 #include "tools/swfwriter/SwfWriter.h"
@@ -42,9 +43,7 @@ writer::Bytes StartingAt(double offsetSeconds)
 // How many output frames of the first two seconds are heard.
 size_t HeardFrames(const writer::Bytes& swf)
 {
-    ParseResult parsed = ParseMovie(swf, {});
-    if (!parsed.movie) throw std::runtime_error(parsed.error);
-    Player player(std::make_shared<const Movie>(std::move(*parsed.movie)));
+    Player player(std::make_shared<const Movie>(test::ParseOk(swf)));
     std::vector<int16_t> stereo(2 * 2 * SoundFrames);
     player.RenderSound(stereo);
     return static_cast<size_t>(std::count_if(stereo.begin(), stereo.end(), [](int16_t s) { return s != 0; })) / 2;

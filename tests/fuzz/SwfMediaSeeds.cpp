@@ -12,14 +12,12 @@
 // plays it (and its mutations) for a few frames.
 //   swf_media_seeds OUT_DIR
 #include "tests/fuzz/MediaSeedPayloads.h"
+#include "tests/fuzz/SeedFiles.h"
 #include "tools/swfwriter/ActionAssembler.h"
 #include "tools/swfwriter/SwfWriter.h"
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -387,20 +385,11 @@ writer::Bytes Vp6Video()
 }
 writer::Bytes Vp6AlphaVideo() { return VideoMovie(5, {{0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00}, {0x00, 0x00, 0x00, 0x02, 0x01}}, 16, 16, false); }
 
-struct Seed {
-    const char* file;
-    std::function<writer::Bytes()> make;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fputs("usage: swf_media_seeds OUT_DIR\n", stderr);
-        return 2;
-    }
-    const Seed seeds[] = {
+    const show::swf::fuzz::TSeed seeds[] = {
         {"sound-pcm8.swf", Uncompressed8},
         {"sound-pcm16-stereo.swf", Uncompressed16Stereo},
         {"sound-adpcm2-mono.swf", [] { return AdpcmSound(2, false); }},
@@ -424,17 +413,5 @@ int main(int argc, char** argv)
         {"video-frames-h264-damaged.swf", DamagedAvc},
         {"video-frames-screen-damaged.swf", DamagedScreenVideo},
     };
-    const std::filesystem::path folder(argv[1]);
-    std::filesystem::create_directories(folder);
-    for (const Seed& seed : seeds) {
-        const writer::Bytes bytes = seed.make();
-        std::ofstream out(folder / seed.file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            std::fprintf(stderr, "swf_media_seeds: cannot write %s\n", (folder / seed.file).c_str());
-            return 1;
-        }
-        std::printf("%s: %zu bytes%s\n", seed.file, bytes.size(), bytes.size() > 4096 ? " (over the tight limit)" : "");
-    }
-    return 0;
+    return show::swf::fuzz::WriteSeeds("swf_media_seeds", argc, argv, seeds);
 }

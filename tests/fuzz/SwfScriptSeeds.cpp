@@ -9,14 +9,12 @@
 // stays under the fuzz target's tight size limit, so that the target plays
 // it (and every mutation of it) for a few frames.
 //   swf_script_seeds OUT_DIR
+#include "tests/fuzz/SeedFiles.h"
 #include "tools/swfwriter/ActionAssembler.h"
 #include "tools/swfwriter/SwfWriter.h"
 
 #include <bit>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -737,20 +735,11 @@ writer::Bytes ScriptEffects()
     return MovieWithScripts({frame, second, ActionAssembler{}});
 }
 
-struct Seed {
-    const char* file;
-    std::function<writer::Bytes()> make;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fputs("usage: swf_script_seeds OUT_DIR\n", stderr);
-        return 2;
-    }
-    const Seed seeds[] = {
+    const show::swf::fuzz::TSeed seeds[] = {
         {"script-functions.swf", Functions},
         {"script-prototypes.swf", Prototypes},
         {"script-try-throw.swf", TryThrow},
@@ -766,17 +755,5 @@ int main(int argc, char** argv)
         {"script-effects.swf", ScriptEffects},
         {"effects-tags.swf", EffectTags},
     };
-    const std::filesystem::path folder(argv[1]);
-    std::filesystem::create_directories(folder);
-    for (const Seed& seed : seeds) {
-        const writer::Bytes bytes = seed.make();
-        std::ofstream out(folder / seed.file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            std::fprintf(stderr, "swf_script_seeds: cannot write %s\n", (folder / seed.file).c_str());
-            return 1;
-        }
-        std::printf("%s: %zu bytes\n", seed.file, bytes.size());
-    }
-    return 0;
+    return show::swf::fuzz::WriteSeeds("swf_script_seeds", argc, argv, seeds);
 }

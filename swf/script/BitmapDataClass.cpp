@@ -202,14 +202,6 @@ struct TChannelNumber {
 };
 constexpr TChannelNumber ChannelNumbers[] = {{"RED_CHANNEL", 1}, {"GREEN_CHANNEL", 2}, {"BLUE_CHANNEL", 4}, {"ALPHA_CHANNEL", 8}};
 
-ScriptObject* MakeFunction(ObjectHeap& heap, const Builtins& classes, NativeFunction function)
-{
-    ScriptObject* made = heap.Make();
-    made->native = function;
-    made->prototype = classes.FunctionPrototype;
-    return made;
-}
-
 }  // namespace
 
 std::optional<TPixelRect> ReadPixelRect(NativeCall& call, const Value& rectangle)
@@ -236,7 +228,7 @@ void InstallBitmapDataClass(ObjectHeap& heap, Builtins& classes, ScriptObject& g
     const auto budget = std::make_shared<TPixelBudget>();
     GiveBitmapBudget(*constructor, budget);
     for (const TBitmapProperty& property : Properties)
-        prototype->accessors[property.name] = Accessor{Value(MakeFunction(heap, classes, property.getter)), Value()};
+        prototype->accessors[property.name] = Accessor{Value(MakeNativeFunction(heap, classes, property.getter)), Value()};
     for (const TBitmapMethod& method : Methods)
         DefineBitmapDataMethod(heap, classes, *prototype, method.name, method.method);
     InstallBitmapDataTransfers(heap, classes, *constructor, *prototype, budget);

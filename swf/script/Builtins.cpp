@@ -27,12 +27,18 @@ ScriptObject* MakeArray(ObjectHeap& heap, const Builtins& classes, std::span<con
     return array;
 }
 
-ScriptObject* DefineNative(ObjectHeap& heap, const Builtins& classes, ScriptObject& owner, const std::string& name,
-                           NativeFunction function)
+ScriptObject* MakeNativeFunction(ObjectHeap& heap, const Builtins& classes, NativeFunction function)
 {
     ScriptObject* made = heap.Make();
     made->native = function;
     made->prototype = classes.FunctionPrototype;
+    return made;
+}
+
+ScriptObject* DefineNative(ObjectHeap& heap, const Builtins& classes, ScriptObject& owner, const std::string& name,
+                           NativeFunction function)
+{
+    ScriptObject* made = MakeNativeFunction(heap, classes, function);
     owner.members[name] = Value(made);
     owner.flags[name] = DontEnum;
     return made;

@@ -44,7 +44,10 @@ Builtins InstallBuiltins(ObjectHeap& heap, ScriptObject& globals);
 ScriptObject* MakeArray(ObjectHeap& heap, const Builtins& classes, std::span<const Value> elements);
 
 // For the class files: a native function object (inheriting from Function's
-// prototype) set as `name` on `owner`.
+// prototype) that no object holds yet (an accessor's getter or setter, a
+// method a class sets itself).
+ScriptObject* MakeNativeFunction(ObjectHeap& heap, const Builtins& classes, NativeFunction function);
+// The same, set as `name` on `owner`.
 ScriptObject* DefineNative(ObjectHeap& heap, const Builtins& classes, ScriptObject& owner, const std::string& name,
                            NativeFunction function);
 // A plain object (inheriting from Object's prototype) set hidden as `name`

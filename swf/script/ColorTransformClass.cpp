@@ -117,14 +117,6 @@ Value ToText(NativeCall& call)
     return Value(text + ")");
 }
 
-ScriptObject* MakeFunction(ObjectHeap& heap, const Builtins& classes, NativeFunction function)
-{
-    ScriptObject* made = heap.Make();
-    made->native = function;
-    made->prototype = classes.FunctionPrototype;
-    return made;
-}
-
 // The package object `name` of `owner`, made when missing.
 ScriptObject& Package(ObjectHeap& heap, const Builtins& classes, ScriptObject& owner, const std::string& name)
 {
@@ -164,10 +156,10 @@ void InstallColorTransformClass(ObjectHeap& heap, Builtins& classes, ScriptObjec
                                         AlphaOffset,     RedOffset,     GreenOffset,     BlueOffset};
     for (const Part part : DefinitionOrder)
         prototype->accessors[PartNames[part]] =
-            Accessor{Value(MakeFunction(heap, classes, PartAccessors[part].Getter)),
-                     Value(MakeFunction(heap, classes, PartAccessors[part].Setter))};
+            Accessor{Value(MakeNativeFunction(heap, classes, PartAccessors[part].Getter)),
+                     Value(MakeNativeFunction(heap, classes, PartAccessors[part].Setter))};
     prototype->accessors["rgb"] =
-        Accessor{Value(MakeFunction(heap, classes, GetRgb)), Value(MakeFunction(heap, classes, SetRgb))};
+        Accessor{Value(MakeNativeFunction(heap, classes, GetRgb)), Value(MakeNativeFunction(heap, classes, SetRgb))};
     DefineNative(heap, classes, *prototype, "concat", Concat);
     DefineNative(heap, classes, *prototype, "toString", ToText);
     prototype->flags.erase("concat");

@@ -223,18 +223,6 @@ Value MakeDisplacementMapFilterObject(NativeCall& call, const Filter& filter, Sc
     return Value(made);
 }
 
-namespace {
-
-ScriptObject* MakeNativeFunction(ObjectHeap& heap, const Builtins& classes, NativeFunction function)
-{
-    ScriptObject* made = heap.Make();
-    made->native = function;
-    made->prototype = classes.FunctionPrototype;
-    return made;
-}
-
-}  // namespace
-
 void InstallDisplacementMapFilterClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals)
 {
     ScriptObject& package = PackageOf(heap, classes, PackageOf(heap, classes, globals, "flash"), "filters");

@@ -432,14 +432,6 @@ Value SetCacheAsBitmap(NativeCall& call)
     return Value();
 }
 
-ScriptObject* MakeNativeFunction(ObjectHeap& heap, const Builtins& classes, NativeFunction function)
-{
-    ScriptObject* made = heap.Make();
-    made->native = function;
-    made->prototype = classes.FunctionPrototype;
-    return made;
-}
-
 Value ConstructBitmapFilter(NativeCall& call) { return Value(call.ThisObject()); }
 Value CloneNothing(NativeCall&) { return Value(); }
 

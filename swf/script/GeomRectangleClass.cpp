@@ -300,14 +300,6 @@ constexpr TRectangleMethod RectangleMethods[] = {
     {"containsRectangle", ContainsRectangle},
 };
 
-ScriptObject* MakeFunction(ObjectHeap& heap, const Builtins& classes, NativeFunction function)
-{
-    ScriptObject* made = heap.Make();
-    made->native = function;
-    made->prototype = classes.FunctionPrototype;
-    return made;
-}
-
 }  // namespace
 
 void InstallGeomRectangleClass(ObjectHeap& heap, Builtins& classes, ScriptObject& globals)
@@ -318,8 +310,8 @@ void InstallGeomRectangleClass(ObjectHeap& heap, Builtins& classes, ScriptObject
     DefineClass(heap, classes, geom, "Rectangle", Construct, prototype);
     for (const auto& method : RectangleMethods) DefineNative(heap, classes, *prototype, method.name, method.function);
     for (const auto& property : RectangleProperties) {
-        prototype->accessors[property.name] = Accessor{Value(MakeFunction(heap, classes, property.getter)),
-                                                       Value(MakeFunction(heap, classes, property.setter))};
+        prototype->accessors[property.name] = Accessor{Value(MakeNativeFunction(heap, classes, property.getter)),
+                                                       Value(MakeNativeFunction(heap, classes, property.setter))};
         prototype->flags[property.name] = DontEnum | DontDelete;
     }
 }

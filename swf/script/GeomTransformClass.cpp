@@ -205,10 +205,7 @@ constexpr TTransformProperty TransformProperties[] = {
 Value MakeFunction(ObjectHeap& heap, const Builtins& classes, NativeFunction function)
 {
     if (!function) return Value();
-    ScriptObject* made = heap.Make();
-    made->native = function;
-    made->prototype = classes.FunctionPrototype;
-    return Value(made);
+    return Value(MakeNativeFunction(heap, classes, function));
 }
 
 }  // namespace

@@ -224,14 +224,6 @@ Value SetTabIndex(NativeCall& call)
     return Value();
 }
 
-ScriptObject* MakeNative(ObjectHeap& heap, const Builtins& classes, NativeFunction function)
-{
-    ScriptObject* made = heap.Make();
-    made->native = function;
-    made->prototype = classes.FunctionPrototype;
-    return made;
-}
-
 }  // namespace
 
 void InstallInputObjects(ObjectHeap& heap, Builtins& classes, ScriptObject& globals)
@@ -266,8 +258,8 @@ void InstallInputObjects(ObjectHeap& heap, Builtins& classes, ScriptObject& glob
 
     // A clip's tabIndex is hidden from for-in; a button's shows.
     for (ScriptObject* prototype : {classes.MovieClipPrototype, classes.ButtonPrototype}) {
-        prototype->accessors["tabIndex"] = Accessor{Value(MakeNative(heap, classes, GetTabIndex)),
-                                                    Value(MakeNative(heap, classes, SetTabIndex))};
+        prototype->accessors["tabIndex"] = Accessor{Value(MakeNativeFunction(heap, classes, GetTabIndex)),
+                                                    Value(MakeNativeFunction(heap, classes, SetTabIndex))};
         if (prototype == classes.MovieClipPrototype) prototype->flags["tabIndex"] = DontEnum;
     }
     DefineNative(heap, classes, *classes.MovieClipPrototype, "startDrag", StartDragMethod);

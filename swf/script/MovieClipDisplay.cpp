@@ -13,14 +13,6 @@ namespace show::swf {
 
 namespace {
 
-ScriptObject* MakeNativeFunction(ObjectHeap& heap, const Builtins& classes, NativeFunction function)
-{
-    ScriptObject* made = heap.Make();
-    made->native = function;
-    made->prototype = classes.FunctionPrototype;
-    return made;
-}
-
 Value GetOpaqueBackground(NativeCall& call)
 {
     const auto self = ThisClip(call);

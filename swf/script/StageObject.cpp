@@ -23,19 +23,11 @@ std::string Lower(std::string text)
     return text;
 }
 
-ScriptObject* MakeFunction(ObjectHeap& heap, const Builtins& classes, NativeFunction function)
-{
-    ScriptObject* made = heap.Make();
-    made->native = function;
-    made->prototype = classes.FunctionPrototype;
-    return made;
-}
-
 void DefineAccessor(ObjectHeap& heap, const Builtins& classes, ScriptObject& owner, const std::string& name,
                     NativeFunction getter, NativeFunction setter)
 {
-    owner.accessors[name] = Accessor{Value(MakeFunction(heap, classes, getter)),
-                                     setter ? Value(MakeFunction(heap, classes, setter)) : Value(Null{})};
+    owner.accessors[name] = Accessor{Value(MakeNativeFunction(heap, classes, getter)),
+                                     setter ? Value(MakeNativeFunction(heap, classes, setter)) : Value(Null{})};
     owner.flags[name] = DontEnum | DontDelete;
 }
 

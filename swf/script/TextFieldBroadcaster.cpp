@@ -18,10 +18,7 @@ constexpr const char* ListenersName = "_listeners";
 // A native function object that no object holds as a member (an accessor's getter or setter).
 Value AccessorFunction(ObjectHeap& heap, const Builtins& classes, NativeFunction function)
 {
-    ScriptObject* made = heap.Make();
-    made->native = function;
-    made->prototype = classes.FunctionPrototype;
-    return Value(made);
+    return Value(MakeNativeFunction(heap, classes, function));
 }
 
 // Where `this`'s own members live: a field's variables, or a plain object.

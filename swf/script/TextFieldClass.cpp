@@ -384,10 +384,7 @@ Value SetProperty(NativeCall& call)
 // A native function object that no object holds as a member (an accessor's getter or setter).
 Value NativeValue(ObjectHeap& heap, const Builtins& classes, NativeFunction function)
 {
-    ScriptObject* made = heap.Make();
-    made->native = function;
-    made->prototype = classes.FunctionPrototype;
-    return Value(made);
+    return Value(MakeNativeFunction(heap, classes, function));
 }
 
 template <size_t... Index>

@@ -65,10 +65,7 @@ Value ReadOnly(NativeCall&) { return Value(); }
 
 Value FunctionValue(ObjectHeap& heap, const Builtins& classes, NativeFunction function)
 {
-    ScriptObject* made = heap.Make();
-    made->native = function;
-    made->prototype = classes.FunctionPrototype;
-    return Value(made);
+    return Value(MakeNativeFunction(heap, classes, function));
 }
 
 struct TVideoProperty {
